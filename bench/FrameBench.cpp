@@ -1,0 +1,68 @@
+// A scene of a few hundred objects, each with a component that runs a few
+// routines, stepped frame by frame: time per frame and heap allocations per frame.
+#include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
+#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Time.h"
+
+namespace {
+using namespace sb;
+
+class Busy : public Component {
+public:
+    float acc = 0;
+
+protected:
+    void Start() override {
+        StartRoutine(EveryFrame());
+        StartRoutine(EndOfFrames());
+        StartRoutine(Timed());
+    }
+    void Update() override { acc += Time::deltaTime; }
+    void FixedUpdate() override { acc += Time::fixedDeltaTime; }
+    void LateUpdate() override { acc *= 0.999f; }
+
+private:
+    Routine EveryFrame() {
+        for (;;) co_await WaitNextFrame{};
+    }
+    Routine EndOfFrames() {
+        for (;;) co_await WaitEndOfFrame{};
+    }
+    // Restarts a short routine every second: starting must not allocate either.
+    Routine Timed() {
+        for (;;) {
+            co_await WaitSeconds{0.25f};
+            StartRoutine(Burst());
+            co_await WaitFixedStep{};
+        }
+    }
+    Routine Burst() { co_await WaitRealSeconds{0.1f}; }
+};
+
+void BM_Frame(benchmark::State& state) {
+    RegisterEngineTypes();
+    Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        GameObject* o = engine.world.CreateGameObject("o" + std::to_string(i));
+        o->AddComponent<Busy>();
+    }
+    for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f); // warm the pools
+    size_t before = bench::HeapAllocations();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames));
+    state.counters["routines"] = engine.world.Routines().RunningCount();
+}
+BENCHMARK(BM_Frame)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

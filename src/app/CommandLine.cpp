@@ -1,0 +1,80 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace sb::app {
+
+const char* Usage() {
+    return "usage: spinblade [options]\n"
+           "  --headless            run without a window\n"
+           "  --seconds S           run S seconds of frames (1/60 s each when headless), then exit\n"
+           "  --seed N              seed the engine's random generator (a whole number >= 0)\n"
+           "  --report FILE         write a JSON report of the run to FILE\n"
+           "  --input FILE          replay pointer and key input from a script\n"
+           "  --screenshot FILE     write the last frame as a PNG (needs a window or SDL_VIDEODRIVER=offscreen)\n"
+           "  --check-content [DIR] validate the content folder (default: the shipped content) and exit\n"
+           "  --content DIR         load content from DIR instead of the shipped folder\n"
+           "  --help                print this message\n";
+}
+
+namespace {
+bool ParseFloat(const std::string& s, float& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && std::isfinite(out);
+}
+bool ParseSeed(const std::string& s, uint64_t& out) {
+    const char* b = s.data();
+    const char* e = b + s.size();
+    auto [p, ec] = std::from_chars(b, e, out);
+    return ec == std::errc() && p == e && !s.empty();
+}
+} // namespace
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    auto value = [&](size_t& i, const std::string& flag, std::string& out) {
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+            r.error = flag + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    for (size_t i = 0; i < args.size() && r.error.empty(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--seconds") {
+            if (!value(i, a, v)) break;
+            if (!ParseFloat(v, o.seconds) || o.seconds < 0) r.error = "--seconds needs a number >= 0, got \"" + v + "\"";
+        } else if (a == "--seed") {
+            if (!value(i, a, v)) break;
+            uint64_t s = 0;
+            if (!ParseSeed(v, s)) r.error = "--seed needs a whole number >= 0, got \"" + v + "\"";
+            else o.seed = s;
+        } else if (a == "--report") {
+            value(i, a, o.reportFile);
+        } else if (a == "--input") {
+            value(i, a, o.inputFile);
+        } else if (a == "--screenshot") {
+            value(i, a, o.screenshotFile);
+        } else if (a == "--content") {
+            value(i, a, o.contentDir);
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.contentDir = args[++i];
+        } else {
+            r.error = "unknown argument \"" + a + "\"";
+        }
+    }
+    return r;
+}
+
+} // namespace sb::app

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sb::app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    float seconds = -1; // < 0: not given
+    std::optional<uint64_t> seed;
+    std::string reportFile;
+    std::string inputFile;
+    std::string screenshotFile;
+    bool checkContent = false;
+    std::string contentDir; // empty: the shipped content
+};
+
+struct ParseResult {
+    Options options;
+    std::string error; // empty when the arguments were good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();
+
+} // namespace sb::app

@@ -1,0 +1,64 @@
+#include "app/HeadlessRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "app/MainScene.h"
+#include "engine/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/settings/SettingsStore.h"
+#include "game/GameModule.h"
+
+namespace sb::app {
+
+void SetDotted(nlohmann::json& report, const std::string& key, nlohmann::json value) {
+    nlohmann::json* node = &report;
+    size_t start = 0;
+    for (;;) {
+        size_t dot = key.find('.', start);
+        std::string part = key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (dot == std::string::npos) {
+            (*node)[part] = std::move(value);
+            return;
+        }
+        node = &(*node)[part];
+        start = dot + 1;
+    }
+}
+
+nlohmann::json BuildReport(Engine& engine, int frames, float seconds, uint64_t seed) {
+    nlohmann::json report;
+    report["frames"] = frames;
+    report["seconds"] = seconds;
+    report["seed"] = seed;
+    nlohmann::json store = nlohmann::json::object();
+    for (auto& [key, value] : SettingsStore::Current().Entries()) store[key] = value;
+    report["store"] = store;
+    WriteGameReport(engine.world, [&](const std::string& key, nlohmann::json value) { SetDotted(report, key, std::move(value)); });
+    return report;
+}
+
+int RunHeadless(const Options& options) {
+    uint64_t seed = options.seed.value_or(0);
+    Random::InitState(seed);
+    Engine engine;
+    if (!SetUpMainScenes(engine, options)) return 1;
+    float seconds = options.seconds < 0 ? 10.0f : options.seconds;
+    int frames = static_cast<int>(std::lround(seconds / kHeadlessFrameTime));
+    for (int i = 0; i < frames; ++i) engine.Frame(kHeadlessFrameTime);
+    nlohmann::json report = BuildReport(engine, frames, seconds, seed);
+    if (!options.reportFile.empty()) {
+        std::ofstream out(options.reportFile);
+        if (!out || !(out << report.dump(2) << '\n')) {
+            Log::Error("Cannot write the report to \"" + options.reportFile + "\"");
+            return 1;
+        }
+    } else {
+        std::printf("%s\n", report.dump(2).c_str());
+    }
+    return 0;
+}
+
+} // namespace sb::app

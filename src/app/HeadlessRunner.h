@@ -1,0 +1,24 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "app/CommandLine.h"
+
+namespace sb {
+class Engine;
+}
+
+namespace sb::app {
+
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+
+// Runs the main scene for the given seconds of 1/60 s frames and returns the report.
+// Returns a process exit code.
+int RunHeadless(const Options& options);
+
+// The report: frames, seconds, seed, the settings store, and the game's sections.
+nlohmann::json BuildReport(Engine& engine, int frames, float seconds, uint64_t seed);
+
+// "a.b" = v becomes {"a": {"b": v}}.
+void SetDotted(nlohmann::json& report, const std::string& dottedKey, nlohmann::json value);
+
+} // namespace sb::app

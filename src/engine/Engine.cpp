@@ -1,0 +1,85 @@
+#include "engine/Engine.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
+namespace sb {
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine() {
+    Time::Reset();
+    current = this;
+}
+
+Engine::~Engine() {
+    world.Clear();
+    if (current == this) current = nullptr;
+}
+
+Engine* Engine::Current() { return current; }
+
+void Engine::SetApplicationFocus(bool hasFocus) { pendingFocus = hasFocus ? 1 : 0; }
+
+void Engine::FixedStep() {
+    // 1. Physics ticks, the physics engine's step, contacts and triggers,
+    //    then routines waiting for the physics step.
+    world.FixedTick();
+    if (physics) physics->Step(Time::fixedDeltaTime);
+    if (physics) physics->DispatchNotifications();
+    world.Routines().ResumeFixedStep();
+}
+
+void Engine::Frame(float realDeltaTime) {
+    // Scheduling: the scaled frame is min(real frame, maximum) × time scale, and a
+    // fixed step runs while the fixed clock plus one step is not past the scaled clock.
+    realDeltaTime = std::max(0.0f, realDeltaTime);
+    Time::unscaledDeltaTime = realDeltaTime;
+    Time::unscaledTime += realDeltaTime;
+    const float scaled = std::min(realDeltaTime, Time::maximumDeltaTime) * std::max(0.0f, Time::timeScale);
+    const double frameTime = Time::time + scaled;
+    ++Time::frameCount;
+
+    // 1. Fixed steps.
+    lastFixedSteps = 0;
+    Time::inFixedStep = true;
+    while (Time::fixedDeltaTime > 0 && Time::fixedTime + Time::fixedDeltaTime <= frameTime + 1e-9) {
+        if (lastFixedSteps == Time::maxFixedStepsPerFrame) {
+            Time::fixedTime = frameTime; // drop the rest of a long stall
+            break;
+        }
+        Time::fixedTime += Time::fixedDeltaTime;
+        Time::time = Time::fixedTime;
+        Time::deltaTime = Time::fixedDeltaTime;
+        FixedStep();
+        ++lastFixedSteps;
+    }
+    Time::inFixedStep = false;
+    Time::time = frameTime;
+    Time::deltaTime = scaled;
+
+    if (pendingFocus >= 0) {
+        focus = pendingFocus == 1;
+        pendingFocus = -1;
+        world.SendApplicationFocus(focus);
+    }
+    // 2. Input.
+    if (input) input->BeginFrame();
+    // 3. Frame ticks (first-run hooks of new components come just before).
+    world.Tick();
+    // 4. Routines waiting for the next frame or for seconds.
+    world.Routines().ResumeFrame();
+    // 5. Late frame ticks.
+    world.LateTick();
+    // 6. Drawing and the immediate-mode interface pass.
+    if (renderer) renderer->Draw(world);
+    // 7. Routines waiting for the end of the frame.
+    world.Routines().ResumeEndOfFrame();
+    // 8. Deferred destruction, then a scene load if one was asked for.
+    world.ProcessDestroyQueue();
+    scenes.ProcessPendingLoad(world);
+}
+
+} // namespace sb

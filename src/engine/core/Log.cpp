@@ -1,0 +1,35 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+namespace sb {
+namespace {
+Log::Sink& CurrentSink() {
+    static Log::Sink sink;
+    return sink;
+}
+bool echo = false;
+
+void Write(Log::Level level, std::string_view line) {
+    auto& sink = CurrentSink();
+    if (sink) {
+        sink(level, line);
+        if (!echo) return;
+    }
+    std::fprintf(stderr, "%s%.*s\n", level == Log::Level::Error ? "error: " : "", static_cast<int>(line.size()),
+                 line.data());
+}
+} // namespace
+
+void Log::Info(std::string_view line) { Write(Level::Info, line); }
+void Log::Error(std::string_view line) { Write(Level::Error, line); }
+
+Log::Sink Log::SetSink(Sink sink) {
+    Sink old = std::move(CurrentSink());
+    CurrentSink() = std::move(sink);
+    return old;
+}
+
+void Log::SetEcho(bool e) { echo = e; }
+
+} // namespace sb

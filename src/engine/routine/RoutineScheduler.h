@@ -1,0 +1,62 @@
+#pragma once
+#include <coroutine>
+#include <cstdint>
+#include <vector>
+
+#include "engine/routine/Routine.h"
+
+namespace sb {
+
+class Component;
+
+// Keeps every running routine and resumes them in the frame's phases.
+// Starting or stopping routines while others are being resumed is safe:
+// slots are walked by index and a routine only resumes for a wait that began
+// before the current phase started.
+class RoutineScheduler {
+public:
+    RoutineScheduler();
+    ~RoutineScheduler();
+
+    static RoutineScheduler& Current();
+    static void SetCurrent(RoutineScheduler* scheduler);
+
+    RoutineHandle Start(Component* owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopAll(const Component* owner);
+    bool IsRunning(RoutineHandle handle) const;
+    int RunningCount() const { return running; }
+
+    // Frame phases.
+    void ResumeFixedStep();
+    void ResumeFrame(); // next frame, scaled and real seconds
+    void ResumeEndOfFrame();
+
+    // Called by the awaiter of the routine that is suspending.
+    void SetWait(uint32_t slot, WaitKind kind, float seconds);
+
+private:
+    struct Slot {
+        std::coroutine_handle<Routine::promise_type> handle;
+        Component* owner = nullptr;
+        WaitKind kind = WaitKind::None;
+        double wakeTime = 0;
+        double startTime = 0;
+        uint64_t waitSeq = 0;
+        uint32_t generation = 0;
+        bool resuming = false;
+        bool stopRequested = false;
+    };
+
+    void Resume(uint32_t index);
+    void Release(uint32_t index);
+    template <class Ready>
+    void ResumeWhere(Ready ready);
+
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    uint64_t seq = 1;
+    int running = 0;
+};
+
+} // namespace sb

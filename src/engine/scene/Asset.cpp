@@ -1,0 +1,6 @@
+#include "engine/scene/Asset.h"
+
+namespace sb {
+SB_REGISTER(Asset, void)
+void Asset::Bind(ClassBinder<Asset>&) {}
+} // namespace sb

@@ -1,0 +1,85 @@
+#pragma once
+#include "engine/reflect/ClassDB.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Object.h"
+
+namespace sb {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+// A behaviour attached to one scene object. The engine calls the hooks below;
+// docs/ARCHITECTURE.md gives the order.
+class Component : public Object {
+    SB_CLASS(Component)
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *owner; }
+    Transform& transform() const;
+
+    bool enabled() const { return isEnabled; }
+    // Runs OnEnable/OnDisable when the object is active in the hierarchy.
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+    // OnDestroy has run (the object is about to be freed).
+    bool IsDestroyed() const { return destroyed; }
+
+    // Runs the routine's first step now, inside this call; later steps resume
+    // at its waits. It ends with this component or when its object deactivates.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    template <class T>
+    T* GetComponent() const;
+
+    // The template component this one was cloned from (null if not a clone of a template).
+    const Component* TemplateSource() const { return templateSource; }
+
+protected:
+    // Creation: once, when the object first becomes active.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    // First run: before the first frame tick or physics tick.
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool hasFocus) {}
+    // Physics notifications, delivered after each physics step.
+    virtual void OnCollisionEnter(const Collision& collision) {}
+    virtual void OnTriggerEnter(Collider& other) {}
+    virtual void OnTriggerStay(Collider& other) {}
+    virtual void OnTriggerExit(Collider& other) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    friend class PhysicsNotifier;
+
+    GameObject* owner = nullptr;
+    bool isEnabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool destroyed = false; // OnDestroy ran
+    bool pendingDestroy = false;
+    int tickIndex = -1; // slot in the world's tick list
+    const Component* templateSource = nullptr;
+};
+
+} // namespace sb
+
+#include "engine/scene/GameObject.h"
+
+namespace sb {
+template <class T>
+T* Component::GetComponent() const {
+    return owner->GetComponent<T>();
+}
+} // namespace sb

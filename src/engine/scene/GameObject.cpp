@@ -1,0 +1,60 @@
+#include "engine/scene/GameObject.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/World.h"
+
+namespace sb {
+
+SB_REGISTER(GameObject, void)
+void GameObject::Bind(ClassBinder<GameObject>&) {}
+
+GameObject::GameObject() {
+    auto t = std::make_unique<Transform>();
+    transformComponent = t.get();
+    t->owner = this;
+    components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = transformComponent; t; t = t->parent())
+        if (!t->gameObject().isActiveSelf) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool value) {
+    if (value == isActiveSelf) return;
+    bool was = activeInHierarchy();
+    isActiveSelf = value;
+    ApplyActive(was);
+}
+
+void GameObject::ApplyActive(bool wasActive) {
+    bool now = activeInHierarchy();
+    if (!world || !live || wasActive == now) return;
+    if (now) world->ActivateTree(*this);
+    else world->DeactivateTree(*this);
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->owner = this;
+    components.push_back(std::move(c));
+    if (world && live && !world->building && activeInHierarchy()) {
+        world->AwakeComponent(*raw);
+    }
+}
+
+Component* GameObject::AddComponent(const ClassInfo& cls) {
+    if (!cls.create || !cls.isComponent) {
+        Log::Error("Cannot add \"" + cls.name + "\": not a component type that can be created");
+        return nullptr;
+    }
+    std::unique_ptr<Object> made = cls.create();
+    auto* c = static_cast<Component*>(made.release());
+    AttachComponent(std::unique_ptr<Component>(c));
+    return c;
+}
+
+} // namespace sb

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace sb {
+
+class Object;
+class ClassInfo;
+
+// Shared record that outlives its object, so handles can tell a dead object.
+struct ObjectLife {
+    Object* object = nullptr;
+};
+
+// Base of everything the engine owns and content can reference: scene objects,
+// components and data assets.
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+
+    uint64_t InstanceId() const { return instanceId; }
+    const std::shared_ptr<ObjectLife>& Life() const { return life; }
+    // The class binding of the dynamic type (null for unbound types).
+    virtual const ClassInfo* GetClass() const { return nullptr; }
+
+private:
+    uint64_t instanceId;
+    std::shared_ptr<ObjectLife> life;
+};
+
+class RefBase {
+public:
+    RefBase() = default;
+    explicit RefBase(const Object* o) : life(o ? o->Life() : nullptr) {}
+    Object* GetObject() const { return life ? life->object : nullptr; }
+    // True for a ref that was set and whose object is gone.
+    bool IsDangling() const { return life && !life->object; }
+    bool IsSet() const { return life != nullptr; }
+    void Reset() { life.reset(); }
+
+protected:
+    std::shared_ptr<ObjectLife> life;
+};
+
+// A handle to an engine object that reads as null once the object is destroyed.
+// Copying it does not allocate.
+template <class T>
+class Ref : public RefBase {
+public:
+    using Target = T;
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const T* o) : RefBase(static_cast<const Object*>(o)) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : RefBase(other) {}
+
+    T* Get() const { return static_cast<T*>(GetObject()); }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(const T* o) const { return Get() == o; }
+};
+
+} // namespace sb

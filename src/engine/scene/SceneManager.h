@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sb {
+
+class World;
+
+// The scene list, loading by index and the scene-loaded notice.
+class SceneManager {
+public:
+    // Builds a scene's objects into the world; false when it could not (it has logged why).
+    using Builder = std::function<bool(World&)>;
+    using LoadedListener = std::function<void(int sceneIndex)>;
+
+    static SceneManager& Current();
+
+    int AddScene(std::string name, Builder build);
+    int SceneCount() const { return static_cast<int>(scenes.size()); }
+    const std::string& SceneName(int index) const { return scenes.at(static_cast<size_t>(index)).name; }
+    int ActiveSceneIndex() const { return activeIndex; }
+
+    // Asks for a load; it happens at the end of the frame, replacing the current scene.
+    void LoadScene(int index);
+    bool HasPendingLoad() const { return pendingIndex >= 0; }
+
+    // Listeners hear of each completed load, after every creation hook ran.
+    int AddLoadedListener(LoadedListener listener);
+    void RemoveLoadedListener(int id);
+
+    // Runs a pending load now: the frame calls this last. Returns true when one ran.
+    bool ProcessPendingLoad(World& world);
+    // Loads at once (start-up and tests).
+    bool LoadSceneNow(World& world, int index);
+
+    SceneManager();
+    ~SceneManager();
+
+private:
+    struct Entry {
+        std::string name;
+        Builder build;
+    };
+    struct Listener {
+        int id;
+        LoadedListener fn;
+    };
+    std::vector<Entry> scenes;
+    std::vector<Listener> listeners;
+    int activeIndex = -1;
+    int pendingIndex = -1;
+    int nextListenerId = 1;
+    int nextHandle = 1;
+};
+
+} // namespace sb

@@ -1,0 +1,103 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/GameObject.h"
+
+namespace sb {
+
+SB_REGISTER(Transform, Component)
+void Transform::Bind(ClassBinder<Transform>& b) {
+    b.Field<&Transform::localPosition>("localPosition")
+        .Field<&Transform::localRotation>("localRotation")
+        .Field<&Transform::localScale>("localScale");
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return childList[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view childName) const {
+    for (Transform* c : childList)
+        if (c->gameObject().name == childName) return c;
+    return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parentTransform) return 0;
+    auto& sib = parentTransform->childList;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->parentTransform) t = t->parentTransform;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parentTransform)
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parentTransform) return;
+    if (newParent && newParent->IsChildOf(this)) return; // would make a cycle
+    Vec3 wp = position();
+    Quat wr = rotation();
+    Vec3 ws = lossyScale();
+    bool wasActive = gameObject().activeInHierarchy();
+    if (parentTransform) {
+        auto& sib = parentTransform->childList;
+        sib.erase(std::find(sib.begin(), sib.end(), this));
+    }
+    parentTransform = newParent;
+    if (newParent) newParent->childList.push_back(this);
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
+        localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    }
+    gameObject().ApplyActive(wasActive);
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+    Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1.0f), localScale);
+    return parentTransform ? parentTransform->localToWorldMatrix() * local : local;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::position() const {
+    return parentTransform ? parentTransform->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 p) { localPosition = parentTransform ? parentTransform->InverseTransformPoint(p) : p; }
+
+Quat Transform::rotation() const { return parentTransform ? parentTransform->rotation() * localRotation : localRotation; }
+
+void Transform::SetRotation(Quat q) {
+    localRotation = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * q) : q;
+}
+
+Vec3 Transform::lossyScale() const {
+    return parentTransform ? parentTransform->lossyScale() * localScale : localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 p) const {
+    Vec3 local = localRotation * (localScale * p) + localPosition;
+    return parentTransform ? parentTransform->TransformPoint(local) : local;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 p) const {
+    Vec3 inParent = parentTransform ? parentTransform->InverseTransformPoint(p) : p;
+    Vec3 unrotated = glm::inverse(localRotation) * (inParent - localPosition);
+    return Vec3(localScale.x != 0 ? unrotated.x / localScale.x : 0, localScale.y != 0 ? unrotated.y / localScale.y : 0,
+                localScale.z != 0 ? unrotated.z / localScale.z : 0);
+}
+
+} // namespace sb

@@ -1,0 +1,61 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace sb {
+
+// Position, rotation and scale relative to the parent, and the ordered children.
+class Transform final : public Component {
+    SB_CLASS(Transform)
+public:
+    Vec3 localPosition{0.0f};
+    Quat localRotation{1, 0, 0, 0};
+    Vec3 localScale{1.0f};
+
+    Transform* parent() const { return parentTransform; }
+    const std::vector<Transform*>& children() const { return childList; }
+    int childCount() const { return static_cast<int>(childList.size()); }
+    Transform* GetChild(int index) const;
+    Transform* Find(std::string_view childName) const; // direct child by name
+    int GetSiblingIndex() const;
+    Transform* root();
+
+    // Keeps the world pose when worldPositionStays, else keeps the local values.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 position() const;
+    void SetPosition(Vec3 p);
+    Quat rotation() const;
+    void SetRotation(Quat q);
+    Vec3 eulerAngles() const { return EulerAngles(rotation()); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Euler(e)); }
+    Vec3 localEulerAngles() const { return EulerAngles(localRotation); }
+    void SetLocalEulerAngles(Vec3 e) { localRotation = Euler(e); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * Forward; }
+    Vec3 right() const { return rotation() * Right; }
+    Vec3 up() const { return rotation() * Up; }
+
+    Vec3 TransformPoint(Vec3 p) const;
+    Vec3 InverseTransformPoint(Vec3 p) const;
+    Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+    Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
+
+    void Translate(Vec3 delta) { SetPosition(position() + delta); }
+    // Turns about the local axes by Euler angles (degrees).
+    void Rotate(Vec3 eulerDegrees) { localRotation = localRotation * Euler(eulerDegrees); }
+    bool IsChildOf(const Transform* other) const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    Transform* parentTransform = nullptr;
+    std::vector<Transform*> childList;
+};
+
+} // namespace sb

@@ -1,0 +1,392 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace sb {
+namespace {
+World* current = nullptr;
+}
+
+World::World() {
+    objects.reserve(1024);
+    tickList.reserve(4096);
+    destroyQueue.reserve(256);
+    delayedDestroys.reserve(64);
+    current = this;
+    RoutineScheduler::SetCurrent(&routines);
+}
+
+World::~World() {
+    Clear();
+    if (current == this) current = nullptr;
+    RoutineScheduler::SetCurrent(nullptr);
+}
+
+World& World::Current() {
+    if (!current) {
+        static World fallback;
+        current = &fallback;
+    }
+    return *current;
+}
+
+bool World::HasCurrent() { return current != nullptr; }
+
+GameObject* World::NewObject(std::string name, bool asTemplate) {
+    auto o = std::make_unique<GameObject>();
+    GameObject* raw = o.get();
+    raw->name = std::move(name);
+    raw->world = this;
+    raw->isTemplate = asTemplate;
+    raw->live = !asTemplate;
+    raw->sceneHandle = sceneHandle;
+    objects.push_back(std::move(o));
+    if (building && !asTemplate) buildList.push_back(raw);
+    return raw;
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+    GameObject* o = NewObject(std::move(name), parent && parent->gameObject().isTemplate);
+    if (parent) {
+        o->transformComponent->parentTransform = parent;
+        parent->childList.push_back(o->transformComponent);
+    }
+    return o;
+}
+
+GameObject* World::CreateTemplate(std::string name) { return NewObject(std::move(name), true); }
+
+GameObject* World::Find(std::string_view name) const {
+    for (const auto& o : objects)
+        if (o && !o->isTemplate && o->activeInHierarchy() && o->name == name) return o.get();
+    return nullptr;
+}
+
+int World::ObjectCount() const {
+    int n = 0;
+    for (const auto& o : objects)
+        if (o && !o->isTemplate) ++n;
+    return n;
+}
+
+void World::AwakeComponent(Component& c) {
+    if (c.awoken || c.destroyed) return;
+    if (dynamic_cast<Transform*>(&c)) {
+        c.awoken = true;
+        return;
+    }
+    c.awoken = true;
+    c.tickIndex = static_cast<int>(tickList.size());
+    tickList.push_back(&c);
+    ++pendingStarts;
+    c.Awake();
+    // Awake may have deactivated the object or disabled the component.
+    if (!c.destroyed && c.isActiveAndEnabled()) c.OnEnable();
+}
+
+void World::ActivateTree(GameObject& root) {
+    if (!root.activeInHierarchy()) return;
+    // Index loops: hooks may add components or children.
+    for (size_t i = 0; i < root.components.size(); ++i) {
+        Component& c = *root.components[i];
+        if (!c.awoken) AwakeComponent(c);
+        else if (c.isEnabled && !c.destroyed) {
+            c.OnEnable();
+            if (!c.started) ++pendingStarts;
+        }
+    }
+    for (size_t i = 0; i < root.transform().childList.size(); ++i) {
+        GameObject& child = root.transform().childList[i]->gameObject();
+        if (child.isActiveSelf) ActivateTree(child);
+    }
+}
+
+void World::DeactivateTree(GameObject& root) {
+    for (size_t i = 0; i < root.components.size(); ++i) {
+        Component& c = *root.components[i];
+        routines.StopAll(&c);
+        if (c.awoken && c.isEnabled && !c.destroyed) c.OnDisable();
+    }
+    for (size_t i = 0; i < root.transform().childList.size(); ++i) {
+        GameObject& child = root.transform().childList[i]->gameObject();
+        if (child.isActiveSelf) DeactivateTree(child);
+    }
+}
+
+void World::BeginBuild(int handle) {
+    building = true;
+    sceneHandle = handle;
+    buildList.clear();
+}
+
+void World::EndBuild() {
+    building = false;
+    std::vector<Component*> order;
+    for (GameObject* o : buildList)
+        if (o->activeInHierarchy())
+            for (auto& c : o->components) order.push_back(c.get());
+    buildList.clear();
+    // Creation hooks in execution order, then in the order the scene lists them.
+    std::stable_sort(order.begin(), order.end(), [](const Component* a, const Component* b) {
+        const ClassInfo* ca = a->GetClass();
+        const ClassInfo* cb = b->GetClass();
+        return (ca ? ca->executionOrder : 0) < (cb ? cb->executionOrder : 0);
+    });
+    std::vector<RefBase> alive;
+    alive.reserve(order.size());
+    for (Component* c : order) alive.emplace_back(c);
+    for (size_t i = 0; i < order.size(); ++i) {
+        Component* c = static_cast<Component*>(alive[i].GetObject());
+        if (c && c->owner->activeInHierarchy()) AwakeComponent(*c);
+    }
+}
+
+void World::RunPendingStarts() {
+    if (pendingStarts <= 0) return;
+    pendingStarts = 0;
+    for (size_t i = 0; i < tickList.size(); ++i) {
+        Component* c = tickList[i];
+        if (!c || c->started || c->destroyed || !c->isActiveAndEnabled()) continue;
+        c->started = true;
+        c->Start();
+    }
+}
+
+void World::FixedTick() {
+    RunPendingStarts();
+    for (size_t i = 0; i < tickList.size(); ++i) {
+        Component* c = tickList[i];
+        if (c && c->started && !c->destroyed && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+}
+
+void World::Tick() {
+    RunPendingStarts();
+    for (size_t i = 0; i < tickList.size(); ++i) {
+        Component* c = tickList[i];
+        if (c && c->started && !c->destroyed && c->isActiveAndEnabled()) c->Update();
+    }
+}
+
+void World::LateTick() {
+    for (size_t i = 0; i < tickList.size(); ++i) {
+        Component* c = tickList[i];
+        if (c && c->started && !c->destroyed && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+}
+
+void World::SendApplicationFocus(bool hasFocus) {
+    for (size_t i = 0; i < tickList.size(); ++i) {
+        Component* c = tickList[i];
+        if (c && !c->destroyed && c->isActiveAndEnabled()) c->OnApplicationFocus(hasFocus);
+    }
+}
+
+void World::Destroy(Object* object, float delaySeconds) {
+    if (!object) return;
+    if (auto* t = dynamic_cast<Transform*>(object)) {
+        Log::Error("Cannot destroy the Transform of \"" + t->gameObject().name + "\"; destroy the object instead");
+        return;
+    }
+    if (delaySeconds > 0.0f) {
+        delayedDestroys.push_back({RefBase(object), Time::time + delaySeconds});
+        return;
+    }
+    if (auto* g = dynamic_cast<GameObject*>(object)) {
+        if (g->pendingDestroy) return;
+        g->pendingDestroy = true;
+    } else if (auto* c = dynamic_cast<Component*>(object)) {
+        if (c->pendingDestroy) return;
+        c->pendingDestroy = true;
+    }
+    destroyQueue.emplace_back(object);
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object) return;
+    Transform* root = object->transform().root();
+    std::vector<Transform*> stack{root};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->gameObject().sceneHandle = 0;
+        for (Transform* c : t->childList) stack.push_back(c);
+    }
+}
+
+void World::Unregister(Component& c) {
+    routines.StopAll(&c);
+    if (c.tickIndex >= 0 && static_cast<size_t>(c.tickIndex) < tickList.size() && tickList[c.tickIndex] == &c) {
+        tickList[c.tickIndex] = nullptr;
+        needsCompaction = true;
+    }
+    c.tickIndex = -1;
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.destroyed) return;
+    if (c.awoken && c.isEnabled && c.owner->activeInHierarchy()) c.OnDisable();
+    c.destroyed = true;
+    if (c.awoken) {
+        if (!c.started) --pendingStarts;
+        c.OnDestroy();
+    }
+    Unregister(c);
+}
+
+void World::DestroyNow(GameObject& object) {
+    // Disable and destroy hooks for the whole tree first, then free it.
+    std::vector<GameObject*> tree;
+    std::vector<Transform*> stack{&object.transform()};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        tree.push_back(&t->gameObject());
+        for (Transform* c : t->childList) stack.push_back(c);
+    }
+    for (GameObject* g : tree)
+        for (size_t i = 0; i < g->components.size(); ++i) DestroyComponentNow(*g->components[i]);
+    if (Transform* p = object.transform().parentTransform) {
+        auto& sib = p->childList;
+        sib.erase(std::find(sib.begin(), sib.end(), &object.transform()));
+        object.transform().parentTransform = nullptr;
+    }
+    for (GameObject* g : tree) {
+        for (auto& slot : objects)
+            if (slot.get() == g) {
+                slot.reset();
+                needsCompaction = true;
+                break;
+            }
+    }
+}
+
+void World::ProcessDestroyQueue() {
+    for (size_t i = 0; i < delayedDestroys.size();) {
+        if (Time::time >= delayedDestroys[i].time) {
+            Object* o = delayedDestroys[i].object.GetObject();
+            delayedDestroys[i] = std::move(delayedDestroys.back());
+            delayedDestroys.pop_back();
+            if (o) Destroy(o);
+        } else {
+            ++i;
+        }
+    }
+    // OnDestroy hooks may queue more; the index loop takes them too.
+    for (size_t i = 0; i < destroyQueue.size(); ++i) {
+        Object* o = destroyQueue[i].GetObject();
+        if (!o) continue;
+        if (auto* g = dynamic_cast<GameObject*>(o)) {
+            DestroyNow(*g);
+        } else if (auto* c = dynamic_cast<Component*>(o)) {
+            DestroyComponentNow(*c);
+            auto& list = c->owner->components;
+            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+    }
+    destroyQueue.clear();
+    if (needsCompaction) {
+        // Holes are closed only here, so tick passes can walk by index safely.
+        objects.erase(std::remove(objects.begin(), objects.end(), nullptr), objects.end());
+        tickList.erase(std::remove(tickList.begin(), tickList.end(), nullptr), tickList.end());
+        for (size_t i = 0; i < tickList.size(); ++i) tickList[i]->tickIndex = static_cast<int>(i);
+        needsCompaction = false;
+    }
+}
+
+void World::UnloadScene() {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects)
+        if (o && !o->isTemplate && o->sceneHandle != 0 && !o->transform().parentTransform) roots.push_back(o.get());
+    for (GameObject* r : roots) DestroyNow(*r);
+    needsCompaction = true;
+    ProcessDestroyQueue();
+}
+
+void World::Clear() {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects)
+        if (o && !o->transform().parentTransform) roots.push_back(o.get());
+    for (GameObject* r : roots) DestroyNow(*r);
+    destroyQueue.clear();
+    delayedDestroys.clear();
+    needsCompaction = true;
+    ProcessDestroyQueue();
+    pendingStarts = 0;
+}
+
+GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap& remap) {
+    GameObject* dst = NewObject(src.name, false);
+    dst->layer = src.layer;
+    dst->isActiveSelf = src.isActiveSelf;
+    remap[&src] = dst;
+    remap[src.transformComponent] = dst->transformComponent;
+    Transform& dt = *dst->transformComponent;
+    dt.localPosition = src.transformComponent->localPosition;
+    dt.localRotation = src.transformComponent->localRotation;
+    dt.localScale = src.transformComponent->localScale;
+    if (parent) {
+        dt.parentTransform = parent;
+        parent->childList.push_back(&dt);
+    }
+    for (auto& c : src.components) {
+        if (c.get() == src.transformComponent) continue;
+        const ClassInfo* cls = c->GetClass();
+        if (!cls || !cls->create) {
+            Log::Error("Cannot clone a component of an unbound type on \"" + src.name + "\"");
+            continue;
+        }
+        std::unique_ptr<Object> made = cls->create();
+        auto* nc = static_cast<Component*>(made.release());
+        CopyFields(*cls, *c, *nc);
+        nc->isEnabled = c->isEnabled;
+        // Clones of clones still answer to the original template.
+        nc->templateSource = c->templateSource ? c->templateSource : (src.isTemplate ? c.get() : nullptr);
+        nc->owner = dst;
+        dst->components.emplace_back(nc);
+        remap[c.get()] = nc;
+    }
+    for (Transform* child : src.transformComponent->childList) CloneTree(child->gameObject(), &dt, remap);
+    return dst;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    lastCloneMap.clear();
+    bool wasBuilding = building;
+    // The clone's hooks run below, after every reference is remapped.
+    building = false;
+    GameObject* root = CloneTree(original, parent, lastCloneMap);
+    if (!original.isTemplate) root->name = original.name + "(Clone)";
+    for (auto& [from, to] : lastCloneMap) {
+        (void)from;
+        if (auto* c = dynamic_cast<Component*>(to)) {
+            if (const ClassInfo* cls = c->GetClass()) RemapFields(*cls, *c, lastCloneMap);
+        }
+    }
+    building = wasBuilding;
+    if (building) {
+        std::vector<Transform*> stack{&root->transform()};
+        while (!stack.empty()) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            buildList.push_back(&t->gameObject());
+            for (Transform* c : t->childList) stack.push_back(c);
+        }
+    } else {
+        ActivateTree(*root);
+    }
+    return root;
+}
+
+GameObject* World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+    GameObject* clone = Instantiate(original, parent);
+    clone->transform().SetPosition(position);
+    clone->transform().SetRotation(rotation);
+    return clone;
+}
+
+} // namespace sb

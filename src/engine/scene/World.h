@@ -1,0 +1,145 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+
+namespace sb {
+
+class Asset;
+
+// Every live scene object, template and component, with the hook passes the
+// frame runs over them. One world per engine; reach it with World::Current().
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+
+    // A new object in the current scene (kept objects go through DontDestroyOnLoad).
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // A template root: never ticked or found, only cloned.
+    GameObject* CreateTemplate(std::string name);
+
+    // Clones an object tree: components and their bound fields are copied, and
+    // references that point inside the original point inside the clone. With a
+    // parent the clone keeps its local pose under it.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    template <class T>
+    T* Instantiate(const T& componentOfOriginal, Transform* parent = nullptr) {
+        GameObject* clone = Instantiate(componentOfOriginal.gameObject(), parent);
+        return clone ? static_cast<T*>(lastCloneMap.at(&componentOfOriginal)) : nullptr;
+    }
+
+    // Destroys at the end of the frame (after a delay of scaled seconds).
+    void Destroy(Object* object, float delaySeconds = 0.0f);
+    // Keeps the object's root across scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects)
+            if (o && !o->isTemplate && (includeInactive || o->activeInHierarchy()))
+                if (T* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        for (const auto& o : objects)
+            if (o && !o->isTemplate && (includeInactive || o->activeInHierarchy()))
+                for (const auto& c : o->components)
+                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    GameObject* Find(std::string_view name) const;
+    // Every live clone component made from this template component.
+    template <class Fn>
+    void ForEachCloneOf(const Component* source, Fn&& fn) const {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            GameObject* o = objects[i].get();
+            if (!o || o->IsTemplate() || o->IsPendingDestroy()) continue;
+            for (size_t j = 0; j < o->Components().size(); ++j) {
+                Component* c = o->Components()[j].get();
+                if (c->TemplateSource() == source && !c->IsDestroyed()) fn(*c);
+            }
+        }
+    }
+    int ObjectCount() const;
+
+    // Scene building: objects made between BeginBuild and EndBuild get their
+    // creation hooks only at EndBuild, all of them before any first run.
+    void BeginBuild(int sceneHandle);
+    void EndBuild();
+    // Destroys every object of the scene at once (kept objects and templates stay).
+    void UnloadScene();
+    // Destroys every object, kept and template ones too.
+    void Clear();
+    int CurrentSceneHandle() const { return sceneHandle; }
+
+    // Frame passes, in the order the engine's frame calls them.
+    void RunPendingStarts();
+    void FixedTick();
+    void Tick();
+    void LateTick();
+    void ProcessDestroyQueue();
+    void SendApplicationFocus(bool hasFocus);
+
+    RoutineScheduler& Routines() { return routines; }
+
+    // Engine systems (physics, drawing) may own objects that the world must hand over.
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects; }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    GameObject* NewObject(std::string name, bool asTemplate);
+    void AwakeComponent(Component& c);
+    void ActivateTree(GameObject& root);   // creation and enable hooks after becoming active
+    void DeactivateTree(GameObject& root); // disable hooks, routines stop
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& c);
+    void Unregister(Component& c);
+    GameObject* CloneTree(const GameObject& src, Transform* parent, RefRemap& remap);
+
+    RoutineScheduler routines;
+    std::vector<std::unique_ptr<GameObject>> objects; // creation order; holes until compaction
+    std::vector<Component*> tickList;                  // awoken components; holes until compaction
+    std::vector<RefBase> destroyQueue;
+    struct Delayed {
+        RefBase object;
+        double time;
+    };
+    std::vector<Delayed> delayedDestroys;
+    std::vector<GameObject*> buildList;
+    RefRemap lastCloneMap;
+    int sceneHandle = 1;
+    int nextSceneHandle = 2;
+    int pendingStarts = 0;
+    bool building = false;
+    bool needsCompaction = false;
+};
+
+// Shorthands for game code, on the current world.
+inline GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr) {
+    return World::Current().Instantiate(original, parent);
+}
+inline void Destroy(Object* object, float delaySeconds = 0.0f) { World::Current().Destroy(object, delaySeconds); }
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Current().FindObjectOfType<T>(includeInactive);
+}
+
+} // namespace sb

@@ -1,0 +1,296 @@
+#include "engine/settings/FileSettingsStore.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace sb {
+namespace {
+
+constexpr std::string_view kFileName = "settings.json";
+constexpr std::string_view kTempInfix = ".tmp-";
+
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::string EnvOrEmpty(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string HomeDirectory() {
+    if (std::string home = EnvOrEmpty("HOME"); !home.empty()) return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buffer(size > 0 ? static_cast<size_t>(size) : 16384, '\0');
+    passwd entry{};
+    passwd* result = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return "";
+}
+
+bool IsValidUtf8Key(std::string_view key) {
+    try {
+        (void)json(std::string(key)).dump();
+        return true;
+    } catch (const json::exception&) {
+        return false;
+    }
+}
+
+// Parses a whole settings file; on failure returns false with a short description.
+bool ParseSettings(const std::string& text, std::map<std::string, int, std::less<>>& out, std::string& problem) {
+    json document;
+    try {
+        document = json::parse(text);
+    } catch (const json::exception& e) {
+        problem = std::string("malformed JSON: ") + e.what();
+        return false;
+    }
+    if (!document.is_object()) {
+        problem = std::string("not a JSON object but ") + document.type_name();
+        return false;
+    }
+    for (const auto& [key, value] : document.items()) {
+        bool inRange = false;
+        if (value.is_number_unsigned()) {
+            inRange = value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+        } else if (value.is_number_integer()) {
+            auto v = value.get<std::int64_t>();
+            inRange = v >= INT_MIN && v <= INT_MAX;
+        } else {
+            problem = "value of " + json(key).dump() + " is not an integer but " + value.type_name();
+            return false;
+        }
+        if (!inRange) {
+            problem = "value of " + json(key).dump() + " is out of 32-bit range: " + value.dump();
+            return false;
+        }
+        out.insert_or_assign(key, value.get<int>());
+    }
+    return true;
+}
+
+// Reads the whole file. Returns false with errno set; ENOENT means "no file yet".
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int error = errno;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        data.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string UtcTimestamp() {
+    auto now = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+} // namespace
+
+FileSettingsStore::FileSettingsStore(std::string dir)
+    : directory(dir.empty() ? "." : std::move(dir)), filePath((fs::path(directory) / kFileName).string()) {
+    Load();
+}
+
+std::string FileSettingsStore::DefaultDirectory() {
+    if (std::string dataDir = EnvOrEmpty("SPINBLADE_DATA_DIR"); !dataDir.empty()) return dataDir;
+    // XDG says relative values are invalid and must be ignored.
+    if (std::string xdg = EnvOrEmpty("XDG_DATA_HOME"); !xdg.empty() && xdg.front() == '/')
+        return (fs::path(xdg) / "spinblade").string();
+    std::string home = HomeDirectory();
+    if (home.empty()) return "spinblade-data";
+    return (fs::path(home) / ".local" / "share" / "spinblade").string();
+}
+
+void FileSettingsStore::Load() {
+    std::error_code ec;
+    fs::create_directories(directory, ec);
+    if (ec) {
+        Log::Error("Settings: cannot create directory " + directory + " for " + filePath + ": " + ec.message());
+        inSync = false;
+        return;
+    }
+
+    RemoveStaleTemporaries();
+
+    std::string text;
+    if (!ReadWholeFile(filePath, text)) {
+        if (errno == ENOENT) return; // No file yet: an empty store matches it.
+        Log::Error("Settings: cannot read " + filePath + ": " + ErrnoText(errno) + "; starting empty");
+        inSync = false;
+        return;
+    }
+    std::string problem;
+    std::map<std::string, int, std::less<>> parsed;
+    if (!ParseSettings(text, parsed, problem)) {
+        MoveAside(problem);
+        return;
+    }
+    values = std::move(parsed);
+}
+
+// Temporary files are named settings.json.tmp-<pid>-<n>; only those of dead processes are removed.
+void FileSettingsStore::RemoveStaleTemporaries() const {
+    const std::string prefix = std::string(kFileName) + std::string(kTempInfix);
+    std::error_code ec;
+    fs::directory_iterator it(directory, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        char* end = nullptr;
+        long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (end == name.c_str() + prefix.size() || *end != '-' || pid <= 0 || pid == getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        std::error_code removeError;
+        fs::remove(it->path(), removeError);
+    }
+}
+
+void FileSettingsStore::MoveAside(const std::string& problem) {
+    inSync = false; // The next write replaces whatever is left at the path.
+    std::string base = filePath + ".corrupt-" + UtcTimestamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+    fs::rename(filePath, target, ec);
+    if (ec) {
+        Log::Error("Settings: " + filePath + " is corrupt (" + problem + "); could not move it aside (" +
+                   ec.message() + "); starting empty");
+        return;
+    }
+    Log::Error("Settings: " + filePath + " is corrupt (" + problem + "); moved it to " + target + "; starting empty");
+}
+
+bool FileSettingsStore::Save() const {
+    static std::atomic<unsigned> tempCounter{0};
+    std::string text;
+    try {
+        text = json(values).dump(2) + "\n";
+    } catch (const json::exception& e) {
+        Log::Error("Settings: could not save " + filePath + ": " + e.what());
+        return false;
+    }
+    const std::string tempPath = filePath + std::string(kTempInfix) + std::to_string(getpid()) + "-" +
+                                 std::to_string(tempCounter.fetch_add(1));
+    auto fail = [&](const char* step, int error, bool created) {
+        if (created) ::unlink(tempPath.c_str());
+        Log::Error("Settings: could not save " + filePath + " (" + step + "): " + ErrnoText(error));
+        return false;
+    };
+
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("create temporary file", errno, false);
+    if (!WriteAll(fd, text)) {
+        int error = errno;
+        ::close(fd);
+        return fail("write", error, true);
+    }
+    if (::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return fail("fsync", error, true);
+    }
+    if (::close(fd) != 0) return fail("close", errno, true);
+    if (::rename(tempPath.c_str(), filePath.c_str()) != 0) return fail("rename", errno, true);
+
+    // Make the rename itself durable. Some filesystems cannot fsync a directory (EINVAL).
+    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL)) {
+        int error = errno;
+        Log::Error("Settings: saved " + filePath + " but could not fsync its directory: " + ErrnoText(error));
+    }
+    if (dirFd >= 0) ::close(dirFd);
+    return true;
+}
+
+int FileSettingsStore::GetInt(std::string_view key, int defaultValue) const {
+    std::lock_guard lock(mutex);
+    auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second;
+}
+
+void FileSettingsStore::SetInt(std::string_view key, int value) {
+    if (!IsValidUtf8Key(key)) {
+        Log::Error("Settings: key is not valid UTF-8, not stored in " + filePath);
+        return;
+    }
+    std::lock_guard lock(mutex);
+    auto it = values.find(key);
+    if (it != values.end() && it->second == value && inSync) return;
+    if (it != values.end())
+        it->second = value;
+    else
+        values.emplace(std::string(key), value);
+    inSync = Save();
+}
+
+bool FileSettingsStore::HasKey(std::string_view key) const {
+    std::lock_guard lock(mutex);
+    return values.find(key) != values.end();
+}
+
+void FileSettingsStore::DeleteKey(std::string_view key) {
+    std::lock_guard lock(mutex);
+    auto it = values.find(key);
+    if (it == values.end() && inSync) return;
+    if (it != values.end()) values.erase(it);
+    inSync = Save();
+}
+
+void FileSettingsStore::DeleteAll() {
+    std::lock_guard lock(mutex);
+    if (values.empty() && inSync) return;
+    values.clear();
+    inSync = Save();
+}
+
+std::vector<std::pair<std::string, int>> FileSettingsStore::Entries() const {
+    std::lock_guard lock(mutex);
+    return {values.begin(), values.end()};
+}
+
+} // namespace sb

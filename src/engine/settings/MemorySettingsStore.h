@@ -1,0 +1,24 @@
+#pragma once
+#include "engine/settings/SettingsStore.h"
+
+#include <map>
+#include <mutex>
+
+namespace sb {
+
+// A settings store that lives only in memory (tests, headless runs).
+class MemorySettingsStore final : public SettingsStore {
+public:
+    int GetInt(std::string_view key, int defaultValue = 0) const override;
+    void SetInt(std::string_view key, int value) override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+    std::vector<std::pair<std::string, int>> Entries() const override;
+
+private:
+    mutable std::mutex mutex;
+    std::map<std::string, int, std::less<>> values;
+};
+
+} // namespace sb

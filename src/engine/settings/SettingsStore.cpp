@@ -1,0 +1,32 @@
+#include "engine/settings/SettingsStore.h"
+
+#include "engine/settings/FileSettingsStore.h"
+
+#include <mutex>
+
+namespace sb {
+namespace {
+std::mutex currentMutex;
+std::unique_ptr<SettingsStore>& CurrentSlot() {
+    static std::unique_ptr<SettingsStore> current;
+    return current;
+}
+} // namespace
+
+SettingsStore& SettingsStore::Current() {
+    std::lock_guard lock(currentMutex);
+    auto& current = CurrentSlot();
+    if (!current) current = std::make_unique<FileSettingsStore>(FileSettingsStore::DefaultDirectory());
+    return *current;
+}
+
+void SettingsStore::SetCurrent(std::unique_ptr<SettingsStore> store) {
+    std::unique_ptr<SettingsStore> old;
+    {
+        std::lock_guard lock(currentMutex);
+        old = std::exchange(CurrentSlot(), std::move(store));
+    }
+    // The old store is destroyed outside the lock.
+}
+
+} // namespace sb

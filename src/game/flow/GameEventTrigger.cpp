@@ -1,0 +1,15 @@
+#include "game/flow/GameEventTrigger.h"
+
+namespace sb {
+
+SB_REGISTER(GameEventTrigger, Component)
+void GameEventTrigger::Bind(ClassBinder<GameEventTrigger>& b) {
+    b.Field<&GameEventTrigger::events>("events").ExecutionOrder(kExecutionOrder);
+}
+
+void GameEventTrigger::Awake() {
+    // Later entries win over earlier ones for the same channel.
+    for (const EventData& e : events) e.Setup();
+}
+
+} // namespace sb
