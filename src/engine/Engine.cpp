@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/ui/ImmediateGui.h"
 
 namespace sb {
 namespace {
@@ -74,7 +75,10 @@ void Engine::Frame(float realDeltaTime) {
     // 5. Late frame ticks.
     world.LateTick();
     // 6. Drawing and the immediate-mode interface pass.
+    ImmediateGui::Clear();
     if (renderer) renderer->Draw(world);
+    world.GuiPass();
+    if (renderer) renderer->DrawImmediate();
     // 7. Routines waiting for the end of the frame.
     world.Routines().ResumeEndOfFrame();
     // 8. Deferred destruction, then a scene load if one was asked for.

@@ -25,8 +25,10 @@ public:
 class RenderSystem {
 public:
     virtual ~RenderSystem() = default;
-    // Draws the scene, then the immediate-mode interface pass.
+    // Draws the scene and the interface toolkit's canvases.
     virtual void Draw(World& world) = 0;
+    // Draws the labels of the immediate-mode pass (ImmediateGui), after the scene.
+    virtual void DrawImmediate() = 0;
 };
 
 // Owns the world and the scene list and runs the frame.

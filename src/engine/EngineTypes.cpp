@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Text.h"
 
 namespace sb {
 
@@ -12,6 +13,7 @@ void RegisterEngineTypes() {
     Component::StaticClass();
     Transform::StaticClass();
     Asset::StaticClass();
+    Text::StaticClass();
 }
 
 } // namespace sb

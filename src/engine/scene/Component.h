@@ -52,6 +52,8 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool hasFocus) {}
+    // The immediate-mode interface pass, after drawing (ImmediateGui::DrawLabel).
+    virtual void OnGUI() {}
     // Physics notifications, delivered after each physics step.
     virtual void OnCollisionEnter(const Collision& collision) {}
     virtual void OnTriggerEnter(Collider& other) {}

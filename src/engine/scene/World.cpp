@@ -178,6 +178,13 @@ void World::LateTick() {
     }
 }
 
+void World::GuiPass() {
+    for (size_t i = 0; i < tickList.size(); ++i) {
+        Component* c = tickList[i];
+        if (c && c->started && !c->destroyed && c->isActiveAndEnabled()) c->OnGUI();
+    }
+}
+
 void World::SendApplicationFocus(bool hasFocus) {
     for (size_t i = 0; i < tickList.size(); ++i) {
         Component* c = tickList[i];

@@ -94,6 +94,7 @@ public:
     void LateTick();
     void ProcessDestroyQueue();
     void SendApplicationFocus(bool hasFocus);
+    void GuiPass();
 
     RoutineScheduler& Routines() { return routines; }
 
