@@ -77,11 +77,5 @@ private:
 
 } // namespace sb
 
+// GetComponent and the object model come with GameObject.h.
 #include "engine/scene/GameObject.h"
-
-namespace sb {
-template <class T>
-T* Component::GetComponent() const {
-    return owner->GetComponent<T>();
-}
-} // namespace sb

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/reflect/ClassDB.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
 
 namespace sb {
@@ -77,28 +78,14 @@ private:
 
 } // namespace sb
 
-#include "engine/scene/Transform.h"
+#include "engine/scene/Component.h"
 
 namespace sb {
 template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (Transform* child : transform().children())
-        if (T* t = child->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
-    return nullptr;
-}
-template <class T>
-T* GameObject::GetComponentInParent() const {
-    for (const Transform* t = &transform(); t; t = t->parent())
-        if (T* c = t->gameObject().template GetComponent<T>()) return c;
-    return nullptr;
-}
-template <class T>
-void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy()) return;
-    for (auto& c : components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (Transform* child : transform().children()) child->gameObject().template GetComponentsInChildren<T>(out, includeInactive);
+T* Component::GetComponent() const {
+    return owner->GetComponent<T>();
 }
 } // namespace sb
+
+// The tree-walking templates need Transform: they are defined at its end.
+#include "engine/scene/Transform.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 
 namespace sb {
 
@@ -58,4 +58,28 @@ private:
     std::vector<Transform*> childList;
 };
 
+} // namespace sb
+
+namespace sb {
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (Transform* child : transform().children())
+        if (T* t = child->gameObject().template GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+template <class T>
+T* GameObject::GetComponentInParent() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (T* c = t->gameObject().template GetComponent<T>()) return c;
+    return nullptr;
+}
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform().children()) child->gameObject().template GetComponentsInChildren<T>(out, includeInactive);
+}
 } // namespace sb

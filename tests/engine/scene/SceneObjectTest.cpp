@@ -1,0 +1,134 @@
+// Transforms, activation, deferred destruction, cloning and kept objects.
+#include <glm/gtc/epsilon.hpp>
+
+#include "support/EngineFixture.h"
+
+namespace sb::test {
+namespace {
+
+class Holder : public Component {
+    SB_CLASS(Holder)
+public:
+    Ref<GameObject> other;
+    Ref<Holder> peer;
+    float value = 1;
+    int awakes = 0, destroys = 0;
+
+protected:
+    void Awake() override { ++awakes; }
+    void OnDestroy() override { ++destroys; }
+};
+SB_REGISTER(Holder, Component)
+void Holder::Bind(ClassBinder<Holder>& b) {
+    b.Field<&Holder::other>("other").Field<&Holder::peer>("peer").Field<&Holder::value>("value");
+}
+
+bool Near(Vec3 a, Vec3 b, float eps = 1e-4f) { return glm::all(glm::epsilonEqual(a, b, eps)); }
+
+using SceneObjectTest = EngineFixture;
+
+TEST_F(SceneObjectTest, SetParentKeepsWorldPoseOrLocalValues) {
+    GameObject* parent = Make("parent");
+    parent->transform().localPosition = {10, 0, 0};
+    parent->transform().localRotation = Euler(0, 90, 0);
+    parent->transform().localScale = Vec3(2);
+    GameObject* child = Make("child");
+    child->transform().localPosition = {0, 0, 5};
+
+    child->transform().SetParent(&parent->transform(), true);
+    EXPECT_TRUE(Near(child->transform().position(), {0, 0, 5}));
+    EXPECT_TRUE(Near(child->transform().lossyScale(), Vec3(1)));
+
+    child->transform().SetParent(nullptr);
+    child->transform().SetParent(&parent->transform(), false);
+    // Local (0,0,5) scaled by 2 and turned +90° about y lands on +x.
+    EXPECT_TRUE(Near(child->transform().position(), {20, 0, 0}));
+    EXPECT_TRUE(Near(child->transform().forward(), {1, 0, 0}));
+}
+
+TEST_F(SceneObjectTest, DestroyedObjectLivesUntilTheEndOfTheFrame) {
+    struct Killer : Component {
+        Ref<GameObject> victim;
+        bool sawVictimAfterDestroy = false;
+        void Update() override {
+            if (!victim) return;
+            Destroy(victim.Get());
+            sawVictimAfterDestroy = static_cast<bool>(victim);
+        }
+    };
+    GameObject* victim = Make("victim");
+    Holder* h = victim->AddComponent<Holder>();
+    Ref<Holder> ref(h);
+    auto* killer = Make("killer")->AddComponent<Killer>();
+    killer->victim = victim;
+    Step(1);
+    EXPECT_TRUE(killer->sawVictimAfterDestroy);
+    EXPECT_FALSE(ref) << "gone after the frame";
+    EXPECT_EQ(world().Find("victim"), nullptr);
+}
+
+TEST_F(SceneObjectTest, CloneRemapsInnerReferencesAndKeepsOuterOnes) {
+    GameObject* outside = Make("outside");
+    GameObject* tmpl = world().CreateTemplate("blade");
+    GameObject* tip = world().CreateGameObject("tip", &tmpl->transform());
+    Holder* root = tmpl->AddComponent<Holder>();
+    Holder* inner = tip->AddComponent<Holder>();
+    root->other = tip;
+    root->peer = inner;
+    inner->other = outside;
+    inner->value = 7;
+    EXPECT_EQ(root->awakes, 0) << "templates never wake";
+
+    GameObject* clone = world().Instantiate(*tmpl);
+    Holder* cRoot = clone->GetComponent<Holder>();
+    GameObject* cTip = clone->transform().Find("tip") ? &clone->transform().Find("tip")->gameObject() : nullptr;
+    ASSERT_NE(cTip, nullptr);
+    EXPECT_EQ(cRoot->other.Get(), cTip);
+    EXPECT_EQ(cRoot->peer.Get(), cTip->GetComponent<Holder>());
+    EXPECT_EQ(cTip->GetComponent<Holder>()->other.Get(), outside);
+    EXPECT_EQ(cTip->GetComponent<Holder>()->value, 7);
+    EXPECT_EQ(cRoot->awakes, 1);
+    EXPECT_EQ(cRoot->TemplateSource(), root);
+}
+
+TEST_F(SceneObjectTest, ActivationRunsHooksDownTheTreeAndDefersCreation) {
+    GameObject* parent = Make("parent");
+    parent->SetActive(false);
+    GameObject* child = Make("child", &parent->transform());
+    Holder* h = child->AddComponent<Holder>();
+    EXPECT_EQ(h->awakes, 0) << "creation waits until the object is active";
+    parent->SetActive(true);
+    EXPECT_EQ(h->awakes, 1);
+    EXPECT_TRUE(child->activeInHierarchy());
+}
+
+TEST_F(SceneObjectTest, KeptObjectsSurviveASceneLoad) {
+    int loads = 0;
+    engine->scenes.AddScene("s", [&](World& w) {
+        ++loads;
+        w.CreateGameObject("scene object");
+        return true;
+    });
+    engine->scenes.LoadSceneNow(world(), 0);
+    GameObject* kept = Make("kept");
+    world().DontDestroyOnLoad(kept);
+    Ref<GameObject> keptRef(kept), sceneRef(world().Find("scene object"));
+    engine->scenes.LoadScene(0);
+    Step(1);
+    EXPECT_EQ(loads, 2);
+    EXPECT_TRUE(keptRef);
+    EXPECT_FALSE(sceneRef);
+    EXPECT_NE(world().Find("scene object"), nullptr);
+}
+
+TEST_F(SceneObjectTest, FindObjectOfTypeSkipsTemplatesAndInactive) {
+    world().CreateTemplate("t")->AddComponent<Holder>();
+    GameObject* off = Make("off");
+    off->AddComponent<Holder>();
+    off->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Holder>(), nullptr);
+    EXPECT_NE(FindObjectOfType<Holder>(true), nullptr);
+}
+
+} // namespace
+} // namespace sb::test
