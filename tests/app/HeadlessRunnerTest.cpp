@@ -64,3 +64,15 @@ TEST_F(HeadlessRunnerTest, BadArgumentsPrintUsageAndExitTwo) {
 }
 
 } // namespace
+
+namespace {
+TEST_F(HeadlessRunnerTest, CorruptStoreFileIsMovedAsideAndTheRunGoesOn) {
+    { std::ofstream(dir / "settings.json") << "{\"LevelNumber\": 3,"; }
+    ProcessResult r = RunSpinblade("--headless --seconds 0.1 --report '" + (dir / "r.json").string() + "'", dir);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("settings.json"), std::string::npos) << "the error names the file";
+    bool movedAside = false;
+    for (auto& e : fs::directory_iterator(dir)) movedAside |= e.path().filename().string().find("corrupt") != std::string::npos;
+    EXPECT_TRUE(movedAside);
+}
+} // namespace
