@@ -1,0 +1,13 @@
+#pragma once
+
+namespace sb {
+
+// The game manager's process-wide state, shared by direct reading and kept
+// across scene reloads. The heads-up display and fever mode join it later.
+class GameManager {
+public:
+    // The fever gauge: the carrier adds to it and decays it; a full gauge starts fever mode.
+    static inline float fever = 0.0f;
+};
+
+} // namespace sb

@@ -1,0 +1,65 @@
+#include "game/flow/InputController.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Interface.h"
+
+namespace sb {
+
+SB_REGISTER(InputController, Component)
+void InputController::Bind(ClassBinder<InputController>& b) {
+    b.Field<&InputController::swipeSensitivity>("swipeSensitivity")
+        .Field<&InputController::tapEvent>("tapEvent")
+        .Field<&InputController::tapHoldEvent>("tapHoldEvent")
+        .Field<&InputController::tapReleasedEvent>("tapReleasedEvent")
+        .Field<&InputController::swipeUpEvent>("swipeUpEvent")
+        .Field<&InputController::swipeDownEvent>("swipeDownEvent")
+        .Field<&InputController::swipeRightEvent>("swipeRightEvent")
+        .Field<&InputController::swipeLeftEvent>("swipeLeftEvent")
+        .Field<&InputController::justSwipeEvent>("justSwipeEvent")
+        .Field<&InputController::freeze>("freeze")
+        .Operation("ToggleFreeze", static_cast<void (InputController::*)(bool)>(&InputController::ToggleFreeze))
+        .Operation("ToggleFreeze", static_cast<void (InputController::*)(const EventPayload&)>(&InputController::ToggleFreeze));
+}
+
+void InputController::ToggleFreeze(const EventPayload& data) {
+    if (auto state = data.ReadBool(0, "InputController.ToggleFreeze")) freeze = *state;
+}
+
+bool InputController::TappingOnUI() const { return Interface::IsPointerOverElement(Input::PointerFingerId()); }
+
+Vec3 InputController::ReadPointer() const {
+    Camera* cam = Camera::main();
+    if (!cam) {
+        Log::Error("InputController found no main camera");
+        return mousePosition;
+    }
+    return cam->ScreenToViewportPoint(Input::mousePosition());
+}
+
+void InputController::Update() {
+    if (freeze) return;
+    if (Input::PointerWentDown()) {
+        if (TappingOnUI()) return;
+        mousePosition = ReadPointer();
+        Raise(tapEvent);
+    }
+    if (Input::PointerIsDown()) {
+        if (TappingOnUI()) return;
+        mousePosPrevFrame = mousePosition;
+        mousePosition = ReadPointer();
+        Raise(tapHoldEvent);
+        const float dy = mousePosition.y - mousePosPrevFrame.y;
+        const float dx = mousePosition.x - mousePosPrevFrame.x;
+        const float s = swipeSensitivity;
+        // The first rule that holds chooses; a rightward movement is a swipe left.
+        if (dy > s) Raise(swipeUpEvent);
+        else if (dy < -s) Raise(swipeDownEvent);
+        else if (dx > s) Raise(swipeLeftEvent);
+        else if (dx < -s) Raise(swipeRightEvent);
+    }
+    if (Input::PointerWentUp() && !TappingOnUI()) Raise(tapReleasedEvent);
+}
+
+} // namespace sb

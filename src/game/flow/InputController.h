@@ -1,0 +1,41 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "game/flow/GameEvent.h"
+
+namespace sb {
+
+// Turns the primary pointer into tap, hold, swipe and release raises, once per
+// frame. Presses over interface elements are ignored; freezing silences it.
+class InputController : public Component {
+    SB_CLASS(InputController)
+public:
+    // Movement between two held frames, along one axis, in viewport units
+    // (0..1 across the main camera's view, y up) that counts as a swipe.
+    float swipeSensitivity = 1.5f;
+    bool freeze = false;
+    Vec3 mousePosition{0.0f};
+    Vec3 mousePosPrevFrame{0.0f};
+
+    void ToggleFreeze(bool state) { freeze = state; }
+    // Element 0, a boolean: the paused state of the game.
+    void ToggleFreeze(const EventPayload& data);
+
+protected:
+    void Update() override;
+
+private:
+    bool TappingOnUI() const;
+    Vec3 ReadPointer() const;
+
+    Ref<GameEvent> tapEvent;
+    Ref<GameEvent> tapHoldEvent;
+    Ref<GameEvent> tapReleasedEvent;
+    Ref<GameEvent> swipeUpEvent;
+    Ref<GameEvent> swipeDownEvent;
+    Ref<GameEvent> swipeRightEvent;
+    Ref<GameEvent> swipeLeftEvent;
+    Ref<GameEvent> justSwipeEvent; // held for the editor; nothing raises it
+};
+
+} // namespace sb
