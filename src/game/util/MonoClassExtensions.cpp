@@ -1,6 +1,8 @@
 #include "game/util/MonoClassExtensions.h"
 
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,12 @@ namespace sb {
 
 Component* MonoClassExtensions::CopyComponentOf(const Component& original, GameObject& destination) {
     const ClassInfo* cls = original.GetClass();
-    if (!cls) {
-        Log::Error("CopyComponent: the component on \"" + original.gameObject().name + "\" has no class binding; nothing copied");
+    // A type without a binding of its own reports its nearest bound base, which
+    // would copy as that base: refuse it rather than add the wrong type.
+    std::unique_ptr<Object> sample = cls && cls->create ? cls->create() : nullptr;
+    if (!sample || typeid(*sample) != typeid(original)) {
+        Log::Error("CopyComponent: the component on \"" + original.gameObject().name +
+                   "\" has no class binding of its own type; nothing copied");
         return nullptr;
     }
     Component* copy = destination.AddComponent(*cls);

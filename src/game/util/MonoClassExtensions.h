@@ -13,17 +13,18 @@ namespace sb {
 // Static helpers for scene objects, components and transforms. Each takes the
 // thing it acts on first, so a call reads like a member call of that thing.
 struct MonoClassExtensions {
-    // Calls action(item), then returns item.
+    // Calls action(item), then returns item. The action sees item read-only:
+    // it can act on what a pointer points at, not change the value returned.
     template <class T, class F>
     static T With(T item, F&& action) {
-        std::forward<F>(action)(item);
+        std::forward<F>(action)(static_cast<const T&>(item));
         return item;
     }
 
     // Adds to destination a new component of original's concrete type and
     // copies every bound (public) field into it; its creation hooks run in the
     // add, before the copy, as for any added component. Null (and one log
-    // line) when the type is unbound or cannot be created.
+    // line) when the concrete type has no binding of its own or cannot be created.
     template <class T>
     static T* CopyComponent(const T& original, GameObject& destination) {
         return dynamic_cast<T*>(CopyComponentOf(original, destination));
