@@ -54,21 +54,23 @@ EventPayload LevelManager::LevelPayload() const {
 void LevelManager::OnGameLoaded(const EventPayload&) {
     if (!level.HasData()) level.GetNewLevelData();
     currentObjectivesCount = level.MaxObjectives();
-    Raise(levelLoadedEvent, LevelPayload());
+    if (levelLoadedEvent) Raise(levelLoadedEvent, LevelPayload());
 }
 
 void LevelManager::Play() {
     if (hasPlayed) return;
     hasPlayed = true;
-    Raise(levelStartedEvent, LevelPayload());
+    if (levelStartedEvent) Raise(levelStartedEvent, LevelPayload());
 }
 
 void LevelManager::OnObjectivesUpdated(const EventPayload&) {
     currentObjectivesCount -= 1;
-    if (currentObjectivesCount <= 0)
-        Raise(preLevelCompleteEvent, EventPayload{level.LevelNumber()});
-    else
+    // The payload is built only for a channel that is there to carry it.
+    if (currentObjectivesCount <= 0) {
+        if (preLevelCompleteEvent) Raise(preLevelCompleteEvent, EventPayload{level.LevelNumber()});
+    } else if (progressGameplayEvent) {
         Raise(progressGameplayEvent, EventPayload{currentObjectivesCount});
+    }
 }
 
 void LevelManager::PlayNextPressed() {

@@ -311,5 +311,55 @@ TEST_F(LevelManagerTest, ALevelRunsItsCourseThroughWiredChannels) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// What content authors against: the field names with their ranges and the
+// operations with the argument each takes.
+TEST(LevelFlowBinding, FieldsAndOperationsAreBoundUnderTheirAuthoredNames) {
+    const ClassInfo* lm = ClassDB::Find("LevelManager");
+    ASSERT_NE(lm, nullptr);
+    struct FieldCase {
+        const char* name;
+        const char* kind;
+        bool ranged;
+        double min, max;
+    };
+    for (const FieldCase& f : std::vector<FieldCase>{{"levelCounter", "ref", false, 0, 0},
+                                                     {"levelCounterLevelEnd", "ref", false, 0, 0},
+                                                     {"colorTransition", "color", false, 0, 0},
+                                                     {"scaleTransition", "float", true, 0, 5},
+                                                     {"levelBeforeBonusRounds", "int", true, 0, 10},
+                                                     {"level", "struct", false, 0, 0},
+                                                     {"dangerMode", "ref", false, 0, 0}}) {
+        SCOPED_TRACE(f.name);
+        const FieldInfo* info = lm->FindField(f.name);
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(info->ops->kind, f.kind);
+        EXPECT_EQ(info->range.has, f.ranged);
+        if (f.ranged) {
+            EXPECT_EQ(info->range.min, f.min);
+            EXPECT_EQ(info->range.max, f.max);
+        }
+    }
+    ASSERT_EQ(Level::Fields().size(), 1u);
+    EXPECT_EQ(Level::Fields()[0].name, "bonusLevelRequirement");
+
+    struct OpCase {
+        const char* cls;
+        const char* name;
+        ArgKind arg;
+    };
+    for (const OpCase& op : std::vector<OpCase>{{"LevelManager", "Play", ArgKind::None},
+                                                {"LevelManager", "PlayNextPressed", ArgKind::None},
+                                                {"LevelManager", "NextLevel", ArgKind::Float},
+                                                {"LevelManager", "UpdateLevelOnLevelEnd", ArgKind::None},
+                                                {"LevelManager", "OnGameLoaded", ArgKind::Payload},
+                                                {"LevelManager", "OnObjectivesUpdated", ArgKind::Payload},
+                                                {"VictoryAnimationController", "PreLevelCompleted", ArgKind::Payload}}) {
+        SCOPED_TRACE(op.name);
+        const ClassInfo* cls = ClassDB::Find(op.cls);
+        ASSERT_NE(cls, nullptr);
+        EXPECT_NE(cls->FindOperation(op.name, op.arg), nullptr);
+    }
+}
+
 } // namespace
 } // namespace sb::test
