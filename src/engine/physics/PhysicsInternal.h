@@ -191,10 +191,8 @@ struct RecordPool {
 
 // The Bullet world and every record.
 struct WorldState {
-    explicit WorldState(PhysicsWorld& owner);
+    WorldState();
     ~WorldState();
-
-    PhysicsWorld& owner;
     std::unique_ptr<btDefaultCollisionConfiguration> config;
     std::unique_ptr<Dispatcher> dispatcher;
     std::unique_ptr<btDbvtBroadphase> broadphase;

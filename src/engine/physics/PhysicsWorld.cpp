@@ -18,11 +18,10 @@ using namespace physics_detail;
 
 namespace {
 PhysicsWorld* current = nullptr;
-btShapePairCallback savedChildCallback = nullptr;
-btShapePairCallback savedCompoundCompoundCallback = nullptr;
 
 // Layer test between two parts of compounds (or a part and a whole object), asked by
 // Bullet for each child pair it is about to test. The query capsule carries its mask.
+// Shapes without our filter (none in this program) always pass, so it stays installed.
 bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
     auto* fa = static_cast<const ShapeFilter*>(a->getUserPointer());
     auto* fb = static_cast<const ShapeFilter*>(b->getUserPointer());
@@ -123,7 +122,7 @@ bool Doomed(const GameObject& go) {
     return false;
 }
 
-WorldState::WorldState(PhysicsWorld& o) : owner(o) {
+WorldState::WorldState() {
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
@@ -209,6 +208,7 @@ void WorldState::AddCollider(Collider& c) {
     c.record = r;
     r->trigger = c.isTrigger;
     r->queryStamp = 0;
+    r->pairsDirty = false;
     SetLayer(*r, c.gameObject().layer);
     r->applied = c.Shape().Scaled(c.transform().lossyScale());
     r->shape = BuildShape(r->applied, c.gameObject());
@@ -390,6 +390,7 @@ void WorldState::AddBody(Rigidbody& rb) {
     b->children.clear();
     b->layerBits = b->maskUnion = 0;
     b->pairsDirty = false;
+    b->stepVelocity = btVector3(0, 0, 0);
     b->kinematic = rb.isKinematic;
     b->mass = SafeMass(rb.mass);
     Transform& t = rb.transform();
@@ -620,11 +621,7 @@ void WorldState::Step(float dt) {
 
 } // namespace physics_detail
 
-PhysicsWorld::PhysicsWorld() : state(std::make_unique<WorldState>(*this)) {
-    if (!current) {
-        savedChildCallback = gCompoundChildShapePairCallback;
-        savedCompoundCompoundCallback = gCompoundCompoundChildShapePairCallback;
-    }
+PhysicsWorld::PhysicsWorld() : state(std::make_unique<WorldState>()) {
     gCompoundChildShapePairCallback = ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = ChildShapesCollide;
     current = this;
@@ -633,11 +630,7 @@ PhysicsWorld::PhysicsWorld() : state(std::make_unique<WorldState>(*this)) {
 
 PhysicsWorld::~PhysicsWorld() {
     state.reset();
-    if (current == this) {
-        current = nullptr;
-        gCompoundChildShapePairCallback = savedChildCallback;
-        gCompoundCompoundChildShapePairCallback = savedCompoundCompoundCallback;
-    }
+    if (current == this) current = nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::Current() { return current; }

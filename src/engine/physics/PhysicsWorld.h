@@ -17,7 +17,7 @@ struct WorldState;
 }
 
 // The physics engine (Bullet3) behind the frame's PhysicsSystem. Create one and hand it
-// to the engine (`engine.physics = &physicsWorld`); the newest one is Current(), and
+// to the engine (`engine.physics = &physicsWorld`); it becomes Current(), and
 // rigid bodies and colliders enter it when they are enabled (those already enabled
 // enter when it is created) and leave it when disabled or destroyed.
 //
@@ -35,7 +35,7 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The newest live physics world, or null.
+    // The physics world created last, until it is destroyed; null without one.
     static PhysicsWorld* Current();
 
     // One physics step of dt seconds (the fixed step).
