@@ -53,7 +53,7 @@ TEST_F(ColliderTest, SizeAndCentreEditedAtRunTimeApplyAtTheNextStep) {
 TEST_F(ColliderTest, ColliderAddedAtRunTimeAndShapedAfterwards) {
     // The bonus group's way: add a box, then move its centre, make it a trigger and size it.
     GameObject* group = Object("Group", Vec3(0.0f));
-    ContactLog* log = Log(group);
+    ContactLog* log = Watch(group);
     GameObject* ball = Object("Ball", Vec3(0, 0, 6));
     AddSphere(ball, 0.5f);
     AddBody(ball, false);
@@ -68,7 +68,7 @@ TEST_F(ColliderTest, ColliderAddedAtRunTimeAndShapedAfterwards) {
 
 TEST_F(ColliderTest, TurningIntoATriggerStopsHoldingABody) {
     MakeCrateOnFloor();
-    ContactLog* log = Log(crate);
+    ContactLog* log = Watch(crate);
     floor->isTrigger = true;
     PhysicsSteps(20);
     EXPECT_LT(crate->transform().position().y, 0.0f);

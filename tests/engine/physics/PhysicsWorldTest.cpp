@@ -17,12 +17,12 @@ protected:
     // edge. The volume and the sphere overlap while |x| < 1.5 at the start of a step.
     void MakeGateAndRunner() {
         gate = Box("Gate", Vec3(0.0f), Vec3(2.0f), true);
-        gateLog = Log(&gate->gameObject());
+        gateLog = Watch(&gate->gameObject());
         runner = Object("Runner", Vec3(-5.05f, 0, 0));
         AddSphere(runner, 0.5f);
         runnerBody = AddBody(runner, false);
         runnerBody->SetVelocity(Vec3(5, 0, 0));
-        runnerLog = Log(runner);
+        runnerLog = Watch(runner);
     }
 
     // The same sphere at rest in the middle of the volume.
@@ -60,7 +60,7 @@ TEST_F(PhysicsWorldTest, BodyPassingThroughAVolumeEntersStaysEachStepAndExitsOnc
 TEST_F(PhysicsWorldTest, TriggersNeedABodyOnOneSide) {
     // Two static colliders never report each other; a kinematic body does.
     BoxCollider* volume = Box("Volume", Vec3(0.0f), Vec3(4.0f), true);
-    ContactLog* log = Log(&volume->gameObject());
+    ContactLog* log = Watch(&volume->gameObject());
     Box("Wall", Vec3(0.5f, 0, 0));
     PhysicsSteps(3);
     EXPECT_EQ(log->enters, 0);
@@ -74,11 +74,11 @@ TEST_F(PhysicsWorldTest, TriggersNeedABodyOnOneSide) {
 
 TEST_F(PhysicsWorldTest, ContactEnterIsReportedOncePerTouchToBothSides) {
     BoxCollider* floor = Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
-    ContactLog* floorLog = Log(&floor->gameObject());
+    ContactLog* floorLog = Watch(&floor->gameObject());
     GameObject* crate = Object("Crate", Vec3(0, 1, 0));
     BoxCollider* crateBox = AddBox(crate);
     Rigidbody* rb = AddBody(crate);
-    ContactLog* crateLog = Log(crate);
+    ContactLog* crateLog = Watch(crate);
     PhysicsSteps(100);
 
     EXPECT_EQ(crateLog->lines, (std::vector<std::string>{"collision Floor"}));
@@ -96,13 +96,13 @@ TEST_F(PhysicsWorldTest, ContactEnterIsReportedOncePerTouchToBothSides) {
 
 TEST_F(PhysicsWorldTest, ChildColliderContactReachesTheBodysComponents) {
     BoxCollider* floor = Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
-    ContactLog* floorLog = Log(&floor->gameObject());
+    ContactLog* floorLog = Watch(&floor->gameObject());
     GameObject* carrier = Object("Carrier", Vec3(0, 1.5f, 0));
     Rigidbody* rb = AddBody(carrier);
     rb->constraints = RigidbodyConstraints::FreezeRotation;
-    ContactLog* carrierLog = Log(carrier);
+    ContactLog* carrierLog = Watch(carrier);
     BoxCollider* blade = Box("Blade", Vec3(0, 0, 2), Vec3(1.0f), false, &carrier->transform());
-    ContactLog* bladeLog = Log(&blade->gameObject());
+    ContactLog* bladeLog = Watch(&blade->gameObject());
     EXPECT_EQ(blade->attachedRigidbody(), rb);
 
     PhysicsSteps(100);
@@ -120,12 +120,12 @@ TEST_F(PhysicsWorldTest, ChildColliderContactReachesTheBodysComponents) {
 TEST_F(PhysicsWorldTest, MovedChildColliderCollidesWhereItIsNow) {
     Physics::gravity = Vec3(0.0f);
     BoxCollider* wall = Box("Wall", Vec3(5, 0, 0));
-    ContactLog* wallLog = Log(&wall->gameObject());
+    ContactLog* wallLog = Watch(&wall->gameObject());
     BoxCollider* gateBox = Box("Gate", Vec3(0, 0, 5), Vec3(1.0f), true);
-    ContactLog* gateLog = Log(&gateBox->gameObject());
+    ContactLog* gateLog = Watch(&gateBox->gameObject());
     GameObject* carrier = Object("Carrier", Vec3(0.0f));
     AddBody(carrier)->constraints = RigidbodyConstraints::FreezeAll;
-    ContactLog* carrierLog = Log(carrier);
+    ContactLog* carrierLog = Watch(carrier);
     BoxCollider* part = Box("Part", Vec3(0.0f), Vec3(1.0f), false, &carrier->transform());
     PhysicsSteps(5);
     EXPECT_TRUE(carrierLog->lines.empty());
@@ -150,7 +150,7 @@ TEST_F(PhysicsWorldTest, LayerSwitchStopsContactsOfPairsAlreadyTouching) {
     GameObject* carrier = Object("Carrier", Vec3(0, 1, 0)); // the body's own object stays on layer 0
     Rigidbody* rb = AddBody(carrier);
     rb->constraints = RigidbodyConstraints::FreezeRotation;
-    ContactLog* log = Log(carrier);
+    ContactLog* log = Watch(carrier);
     BoxCollider* blade = Box("Blade", Vec3(0.0f), Vec3(1.0f), false, &carrier->transform());
     blade->gameObject().layer = projectile;
     PhysicsSteps(60);
@@ -251,13 +251,13 @@ TEST_F(PhysicsWorldTest, DestroyingInsideAVolumeEndsItsStayAtOnce) {
 
 TEST_F(PhysicsWorldTest, CallbacksThatDeactivateAndDestroyAreSafe) {
     BoxCollider* gateBox = Box("Gate", Vec3(0.0f), Vec3(4.0f), true);
-    ContactLog* log = Log(&gateBox->gameObject());
+    ContactLog* log = Watch(&gateBox->gameObject());
     int gateCalls = 0, ballCalls = 0; // the logs die with their objects
     for (int i = 0; i < 3; ++i) {
         GameObject* go = Object("Ball" + std::to_string(i), Vec3(i * 1.2f, 0, 0));
         AddSphere(go, 0.5f);
         AddBody(go, false);
-        Log(go)->onTrigger = [&ballCalls](const std::string&, Collider&) { ++ballCalls; };
+        Watch(go)->onTrigger = [&ballCalls](const std::string&, Collider&) { ++ballCalls; };
     }
     // The volume switches off the first ball it meets, destroys the rest, then itself.
     log->onTrigger = [&](const std::string& kind, Collider& other) {
@@ -268,7 +268,7 @@ TEST_F(PhysicsWorldTest, CallbacksThatDeactivateAndDestroyAreSafe) {
     };
     PhysicsSteps(1);
     EXPECT_EQ(gateCalls, 3); // three enters
-    // The volume was told first each time, so no ball heard of it afterwards.
+    // The volume entered the physics world first, so it is told first: no ball heard of it.
     EXPECT_EQ(ballCalls, 0);
     PhysicsSteps(3);
     EXPECT_EQ(gateCalls, 3);
@@ -281,12 +281,12 @@ TEST_F(PhysicsWorldTest, CallbacksThatDeactivateAndDestroyAreSafe) {
 TEST_F(PhysicsWorldTest, ColliderDisabledInItsContactIsReachedOnlyOnce) {
     // The target's box is switched off when reached, so it counts once.
     BoxCollider* target = Box("Target", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
-    ContactLog* targetLog = Log(&target->gameObject());
+    ContactLog* targetLog = Watch(&target->gameObject());
     targetLog->onCollision = [target](const Collision&) { target->SetEnabled(false); };
     GameObject* crate = Object("Crate", Vec3(0, 1, 0));
     AddBox(crate);
     AddBody(crate);
-    ContactLog* crateLog = Log(crate);
+    ContactLog* crateLog = Watch(crate);
     PhysicsSteps(80);
     EXPECT_EQ(targetLog->collisions, 1);
     EXPECT_LE(crateLog->collisions, 1);

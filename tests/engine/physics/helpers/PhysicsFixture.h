@@ -110,7 +110,7 @@ protected:
         rb->angularDrag = 0.0f;
         return rb;
     }
-    static ContactLog* Log(GameObject* go) { return go->AddComponent<ContactLog>(); }
+    static ContactLog* Watch(GameObject* go) { return go->AddComponent<ContactLog>(); }
 
     std::unique_ptr<PhysicsWorld> physics;
 };
