@@ -88,4 +88,56 @@ void RemapFields(const ClassInfo& cls, Object& obj, const RefRemap& remap) {
     });
 }
 
+void ReadFields(const ClassInfo& cls, Object& obj, const nlohmann::json& values, JsonReader& r) {
+    if (!values.is_object()) {
+        r.Error(std::string("expected an object of fields, got ") + JsonTypeName(values));
+        return;
+    }
+    const FieldRange* outer = r.range;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        auto step = r.At(it.key());
+        const FieldInfo* field = nullptr;
+        void* owner = nullptr;
+        // The most derived level wins when a name repeats.
+        ForEachLevel(&cls, [&](const ClassInfo& level) {
+            for (const FieldInfo& f : level.fields)
+                if (f.name == it.key()) {
+                    field = &f;
+                    owner = level.upcast(&obj);
+                }
+        });
+        if (!field) {
+            std::string names;
+            cls.ForEachField([&](const FieldInfo& f) { names += (names.empty() ? "" : ", ") + f.name; });
+            r.Error("unknown field \"" + it.key() + "\" of " + cls.name + " (fields: " + (names.empty() ? "none" : names) + ")");
+            continue;
+        }
+        r.range = &field->range;
+        field->ops->read(field->Address(owner), it.value(), r);
+    }
+    r.range = outer;
+}
+
+nlohmann::json WriteFields(const ClassInfo& cls, const Object& obj, const JsonWriter& w) {
+    nlohmann::json out = nlohmann::json::object();
+    ForEachLevel(&cls, [&](const ClassInfo& level) {
+        void* o = level.upcast(const_cast<Object*>(&obj));
+        for (const FieldInfo& f : level.fields) out[f.name] = f.ops->write(f.Address(o), w);
+    });
+    return out;
+}
+
+const char* ArgKindName(ArgKind kind) {
+    switch (kind) {
+    case ArgKind::None: return "none";
+    case ArgKind::Payload: return "payload";
+    case ArgKind::Int: return "int";
+    case ArgKind::Float: return "float";
+    case ArgKind::Bool: return "bool";
+    case ArgKind::Text: return "text";
+    case ArgKind::ObjectRef: return "object";
+    }
+    return "?";
+}
+
 } // namespace sb
