@@ -163,8 +163,10 @@ Object* Resolver::Resolve(const json& v, const RefTarget& want, JsonReader& r) {
             r.Error("an asset reference takes \"asset\" alone");
             return nullptr;
         }
-        auto step = r.At("asset");
-        found = lib.ResolveAsset(v["asset"], fr);
+        {
+            auto step = r.At("asset");
+            found = lib.ResolveAsset(v["asset"], fr);
+        }
         return found ? Fit(found, want, r) : nullptr;
     }
     // Where "object" and "id" look: this file, or the template named.
@@ -271,13 +273,12 @@ ContentFile* ContentLibrary::Impl::ResolveFile(const json& pathJson, FileKind wa
         r.Error("dangling reference: no file \"" + path + "\" in the content folder");
         return nullptr;
     }
-    if (f->kind != want) {
-        r.Error("\"" + path + "\" is " + (f->kind == FileKind::Unknown ? "not a content file" : std::string("a ") + KindName(f->kind) + " file") +
-                ", not a " + KindName(want) + " file");
-        return nullptr;
-    }
     if (f->failed) {
         r.Error("\"" + path + "\" did not load (see its errors)");
+        return nullptr;
+    }
+    if (f->kind != want) {
+        r.Error("\"" + path + "\" is of kind \"" + KindName(f->kind) + "\", not \"" + KindName(want) + "\"");
         return nullptr;
     }
     fr.references.push_back({path, r.Here()});
@@ -526,7 +527,7 @@ void ContentLibrary::Impl::Scan(std::vector<ContentError>& errors) {
             continue;
         }
         if (p.extension() != ".json" || !it->is_regular_file(ec)) continue;
-        std::string rel = fs::relative(p, root, ec).generic_string();
+        std::string rel = p.lexically_relative(root).generic_string();
         ContentFile& f = files[rel];
         f.path = rel;
         // Links may not lead out of the folder.

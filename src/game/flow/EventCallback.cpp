@@ -19,8 +19,7 @@ ArgKind CallbackEntry::Kind() const {
 }
 
 namespace {
-void InvokeEntry(const CallbackEntry& e, Object& target, const EventPayload& data) {
-    const ClassInfo* cls = target.GetClass();
+void InvokeEntry(const CallbackEntry& e, Object& target, const ClassInfo* cls, const EventPayload& data) {
     if (e.resolvedClass != cls || !e.resolvedOperation) {
         e.resolvedClass = cls;
         e.resolvedOperation = cls ? cls->FindOperation(e.operation, e.Kind()) : nullptr;
@@ -107,13 +106,15 @@ void EventCallback::Invoke(const EventPayload& data) const {
         const CallbackEntry& e = entries[i];
         Object* target = e.target.GetObject();
         if (!target) continue; // gone with its scene
-        auto* comp = dynamic_cast<Component*>(target);
+        const ClassInfo* cls = target->GetClass();
+        // Only bound types have operations, so the binding tells a component without a dynamic_cast.
+        auto* comp = cls && cls->isComponent ? static_cast<Component*>(target) : nullptr;
         if (comp && comp->gameObject().IsTemplate()) {
-            World::Current().ForEachCloneOf(comp, [&](Component& clone) { InvokeEntry(e, clone, data); });
+            World::Current().ForEachCloneOf(comp, [&](Component& clone) { InvokeEntry(e, clone, cls, data); });
             continue;
         }
         if (comp && comp->IsDestroyed()) continue;
-        InvokeEntry(e, *target, data);
+        InvokeEntry(e, *target, cls, data);
     }
 }
 
