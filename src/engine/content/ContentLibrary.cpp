@@ -122,7 +122,7 @@ struct ContentLibrary::Impl {
 
     // Entries.
     void ReadAssetEntry(const json& e, bool needsId, FileRead& fr);
-    GameObject* ReadObject(const json& e, GameObject* parent, FileRead& fr, ObjectTree::Node& node);
+    GameObject* ReadObject(const json& e, GameObject* parent, FileRead& fr, ObjectTree::Node& node, int depth = 0);
     void ReadComponent(const json& e, GameObject& owner, FileRead& fr);
     void RegisterId(const json& id, Object* o, FileRead& fr);
     // Reads e[key] as target's fields once every object of the load exists.
@@ -356,8 +356,14 @@ void ContentLibrary::Impl::ReadAssetEntry(const json& e, bool needsId, FileRead&
     DeferKey(e, "fields", asset, *cls, fr);
 }
 
-GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, FileRead& fr, ObjectTree::Node& node) {
+GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, FileRead& fr, ObjectTree::Node& node, int depth) {
     JsonReader& r = fr.reader;
+    // Bounds the reader's recursion on a runaway file.
+    constexpr int kMaxDepth = 100;
+    if (depth > kMaxDepth) {
+        r.Error("objects nest more than " + std::to_string(kMaxDepth) + " deep");
+        return nullptr;
+    }
     if (!e.is_object()) {
         r.Error(std::string("expected an object entry {\"name\", ...}, got ") + JsonTypeName(e));
         return nullptr;
@@ -366,7 +372,7 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
     if (scene) CheckKeys(e, {"name", "id", "layer", "active", "transform", "components", "children", "instance"}, r, "an object");
     else CheckKeys(e, {"name", "id", "layer", "active", "transform", "components", "children"}, r, "a template object");
     const bool instance = scene && e.contains("instance");
-    std::string name = "?";
+    std::optional<std::string> name;
     if (e.contains("name")) {
         auto step = r.At("name");
         const json& n = e["name"];
@@ -389,12 +395,12 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
         if (source) {
             object = fr.tree.CopyTree(*source, parent);
             node.instanceOf = source;
-            if (e.contains("name") && name != "?") object->name = name;
+            if (name) object->name = *name;
         } else {
-            object = fr.tree.NewObject(name, parent); // stands in so the rest can still be checked
+            object = fr.tree.NewObject(name.value_or("?"), parent); // stands in so the rest can still be checked
         }
     } else {
-        object = fr.tree.NewObject(name, parent);
+        object = fr.tree.NewObject(name.value_or("?"), parent);
     }
     node.object = object;
     if (e.contains("id")) RegisterId(e["id"], object, fr);
@@ -425,7 +431,7 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
             for (size_t i = 0; i < list.size(); ++i) {
                 auto at = r.At(i);
                 ObjectTree::Node child;
-                if (ReadObject(list[i], object, fr, child)) node.children.push_back(std::move(child));
+                if (ReadObject(list[i], object, fr, child, depth + 1)) node.children.push_back(std::move(child));
             }
     }
     return object;

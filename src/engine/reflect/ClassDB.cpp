@@ -71,15 +71,19 @@ void ForEachLevel(const ClassInfo* cls, const std::function<void(const ClassInfo
     ForEachLevel(cls->base, fn);
     fn(*cls);
 }
-} // namespace
 
-void CopyFields(const ClassInfo& cls, const Object& src, Object& dst) {
+void CopyMatching(const ClassInfo& cls, const Object& src, Object& dst, bool includePrivate) {
     ForEachLevel(&cls, [&](const ClassInfo& level) {
         void* s = level.upcast(const_cast<Object*>(&src));
         void* d = level.upcast(&dst);
-        for (const FieldInfo& f : level.fields) f.ops->copy(f.Address(d), f.Address(s));
+        for (const FieldInfo& f : level.fields)
+            if (includePrivate || !f.isPrivate) f.ops->copy(f.Address(d), f.Address(s));
     });
 }
+} // namespace
+
+void CopyFields(const ClassInfo& cls, const Object& src, Object& dst) { CopyMatching(cls, src, dst, true); }
+void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst) { CopyMatching(cls, src, dst, false); }
 
 void RemapFields(const ClassInfo& cls, Object& obj, const RefRemap& remap) {
     ForEachLevel(&cls, [&](const ClassInfo& level) {

@@ -85,6 +85,11 @@ public:
         info.fields.back().readOnly = true;
         return *this;
     }
+    // The last field is authored but private to the type (CopyComponent skips it).
+    ClassBinder& Private() {
+        info.fields.back().isPrivate = true;
+        return *this;
+    }
     ClassBinder& ExecutionOrder(int order) {
         info.executionOrder = order;
         return *this;
@@ -159,6 +164,8 @@ ClassBinder<T> BindClass(std::string name) {
 
 // Copies every bound field (base fields included) from src to dst of the same class.
 void CopyFields(const ClassInfo& cls, const Object& src, Object& dst);
+// The same for the fields not marked Private.
+void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst);
 // Points every bound reference of obj found in remap at its copy.
 void RemapFields(const ClassInfo& cls, Object& obj, const RefRemap& remap);
 // Reads a JSON object of field values (base fields included) into obj. Fields

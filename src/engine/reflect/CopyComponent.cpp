@@ -16,7 +16,7 @@ Component* CopyComponent(const Component& original, GameObject& destination) {
         return nullptr;
     }
     Component* copy = destination.AddComponent(*cls);
-    if (copy) CopyFields(*cls, original, *copy);
+    if (copy) CopyPublicFields(*cls, original, *copy);
     return copy;
 }
 

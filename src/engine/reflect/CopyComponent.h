@@ -4,11 +4,11 @@
 namespace sb {
 
 // Adds to `destination` a new component of the same concrete type as
-// `original` and copies into it every bound field of that type (base types'
-// fields included); unbound members, the private state, are not copied. The
-// component is added first, so when `destination` is live its creation hooks
-// run before the copy, with the code defaults. References are copied as they
-// are: they still point where the original's point.
+// `original` and copies into it every public bound field of that type (base
+// types' fields included); fields bound with Private() and unbound members are
+// not copied. The component is added first, so when `destination` is live its
+// creation hooks run before the copy, with the code defaults. References are
+// copied as they are: they still point where the original's point.
 // Returns null, after one error line, for an unbound type, a Transform (every
 // object has its own) or a type that cannot be created.
 Component* CopyComponent(const Component& original, GameObject& destination);

@@ -61,6 +61,8 @@ public:
     std::string help;   // editor help text
     std::string header; // editor heading above the field
     bool readOnly = false;
+    // Authored but not public (a private field set in the editor): CopyComponent leaves it.
+    bool isPrivate = false;
 
     void* Address(void* owner) const { return access(owner); }
 };

@@ -158,6 +158,17 @@ TEST_F(ContentErrorTest, ALinkOutOfTheFolderIsRefused) {
     EXPECT_NE(ErrorAt("assets/Secret.json", "").find("outside the content folder"), std::string::npos);
 }
 
+TEST_F(ContentErrorTest, ARunawayNestingOfObjectsIsRefused) {
+    std::string objects = R"({"name": "Leaf"})";
+    std::string pointer = "/objects/0";
+    for (int i = 0; i < 101; ++i) {
+        objects = R"({"name": "N", "children": [)" + objects + "]}";
+        pointer += "/children/0";
+    }
+    content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [)" + objects + "]}");
+    EXPECT_NE(ErrorAt("scenes/Main.json", pointer).find("nest more than 100 deep"), std::string::npos);
+}
+
 TEST(ContentPathTest, AcceptsOnlyPlainRelativePaths) {
     for (const char* good : {"a.json", "scenes/Main.json", "a/b/c.json", "..a/b..json"}) EXPECT_EQ(ContentPathProblem(good), "") << good;
     for (const char* bad : {"", "/a.json", "../a.json", "a/../b.json", "a/..", "./a.json", "a//b.json", "a/", "a\\b.json", "c:a.json"})

@@ -14,7 +14,7 @@ protected:
     }
 };
 
-TEST_F(CopyComponentTest, AddsTheSameTypeWithEveryBoundFieldButNotPrivateState) {
+TEST_F(CopyComponentTest, AddsTheSameTypeWithEveryPublicFieldButNotPrivateOnes) {
     GameObject* from = Make("From");
     GameObject* to = Make("To");
     auto* original = from->AddComponent<Probe>();
@@ -23,6 +23,7 @@ TEST_F(CopyComponentTest, AddsTheSameTypeWithEveryBoundFieldButNotPrivateState) 
     original->other = from;
     original->path = {Waypoint{Vec3(1, 2, 3), 4, nullptr}};
     original->hidden = 99;
+    original->secret = 5;
 
     Probe* copy = CopyComponent(*original, *to);
     ASSERT_NE(copy, nullptr);
@@ -33,6 +34,7 @@ TEST_F(CopyComponentTest, AddsTheSameTypeWithEveryBoundFieldButNotPrivateState) 
     EXPECT_EQ(copy->other.Get(), from); // references are copied as they are
     EXPECT_EQ(copy->path[0].position, Vec3(1, 2, 3));
     EXPECT_EQ(copy->hidden, 7);
+    EXPECT_EQ(copy->secret, 0);
     // Added first: its creation hook saw the defaults.
     EXPECT_EQ(Probe::AwakeLog().back(), "To:none");
 }

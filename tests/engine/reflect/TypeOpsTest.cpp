@@ -188,6 +188,7 @@ TEST_F(CloneTest, InstantiateCopiesBoundFieldsAndRemapsInnerReferences) {
     probe->pivot = &outside->transform();
     probe->path = {Waypoint{Vec3(1), 2, child}};
     probe->hidden = 1;
+    probe->secret = 5;
     GameObject* clone = world().Instantiate(*original);
     auto* copy = clone->GetComponent<Probe>();
     ASSERT_NE(copy, nullptr);
@@ -195,6 +196,7 @@ TEST_F(CloneTest, InstantiateCopiesBoundFieldsAndRemapsInnerReferences) {
     EXPECT_EQ(copy->other.Get(), &clone->transform().GetChild(0)->gameObject());
     EXPECT_EQ(copy->path[0].marker.Get(), copy->other.Get());
     EXPECT_EQ(copy->pivot.Get(), &outside->transform());
+    EXPECT_EQ(copy->secret, 5); // private authored fields clone too
     EXPECT_EQ(copy->hidden, 7);
 }
 

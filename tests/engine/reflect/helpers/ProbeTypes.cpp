@@ -47,7 +47,9 @@ void Probe::Bind(ClassBinder<Probe>& b) {
         .Field<&Probe::asset>("asset")
         .Field<&Probe::numbers>("numbers")
         .Range(0, 9)
-        .Field<&Probe::path>("path");
+        .Field<&Probe::path>("path")
+        .Field<&Probe::secret>("secret")
+        .Private();
 }
 
 std::vector<std::string>& Probe::AwakeLog() {

@@ -52,7 +52,8 @@ public:
     std::vector<int> numbers; // each in range 0..9
     std::vector<Waypoint> path;
 
-    int hidden = 7; // not bound: private state that copies leave alone
+    int secret = 0; // bound with Private(): authored, cloned, but not copied by CopyComponent
+    int hidden = 7; // not bound
 
     // "name:peerCount" per creation hook, to see what the hook saw.
     static std::vector<std::string>& AwakeLog();
