@@ -1,5 +1,7 @@
 #include "engine/content/ContentLibrary.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <map>
 #include <optional>
@@ -520,10 +522,6 @@ void ContentLibrary::Impl::ReadPendingFields(FileRead& fr) {
 
 void ContentLibrary::Impl::Scan(std::vector<ContentError>& errors) {
     std::error_code ec;
-    if (!fs::is_directory(root, ec)) {
-        errors.push_back({root.string(), "", "is not a content folder"});
-        return;
-    }
     const fs::path canonicalRoot = fs::weakly_canonical(root, ec);
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
@@ -689,6 +687,11 @@ bool ContentLibrary::Open(const fs::path& root, std::vector<ContentError>& error
     }
     impl->opened = true;
     impl->root = root;
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        errors.push_back({root.string(), "", "is not a content folder"});
+        return false;
+    }
     impl->Scan(errors);
     impl->ReadSettings(errors);
     impl->LoadShared(errors);

@@ -1,5 +1,7 @@
 #include "engine/content/JsonFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <iterator>
 #include <unordered_set>

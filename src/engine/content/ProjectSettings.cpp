@@ -1,5 +1,7 @@
 #include "engine/content/ProjectSettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ContentPath.h"
 
 namespace sb {

@@ -1,5 +1,7 @@
 #include "engine/reflect/ClassDB.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sb {
 namespace {
 struct Registry {
@@ -126,7 +128,7 @@ nlohmann::json WriteFields(const ClassInfo& cls, const Object& obj, const JsonWr
     nlohmann::json out = nlohmann::json::object();
     ForEachLevel(&cls, [&](const ClassInfo& level) {
         void* o = level.upcast(const_cast<Object*>(&obj));
-        for (const FieldInfo& f : level.fields) out[f.name] = f.ops->write(f.Address(o), w);
+        for (const FieldInfo& f : level.fields) f.ops->write(f.Address(o), out[f.name], w);
     });
     return out;
 }

@@ -1,5 +1,7 @@
 #include "engine/reflect/JsonIO.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sb {
 
 std::string ContentError::ToString() const {
@@ -38,6 +40,11 @@ void JsonReader::Error(std::string message) {
     ++count;
     errors->push_back({file, Pointer(), std::move(message)});
 }
+
+size_t JsonSize(const nlohmann::json& v) { return v.size(); }
+const nlohmann::json& JsonAt(const nlohmann::json& a, size_t i) { return a[i]; }
+nlohmann::json& JsonAt(nlohmann::json& a, size_t i) { return a[i]; }
+void JsonMakeArray(nlohmann::json& v, size_t size) { v = nlohmann::json::array_t(size); }
 
 const char* JsonTypeName(const nlohmann::json& v) {
     switch (v.type()) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sb {
 
@@ -98,9 +98,16 @@ private:
 };
 
 struct JsonWriter {
-    // How a reference is written; without it a set reference writes {"name": ...}.
-    std::function<nlohmann::json(const Object*)> refName;
+    // How a reference is written into `out`; without it a set reference writes {"name": ...}.
+    std::function<void(const Object*, nlohmann::json& out)> refName;
 };
+
+// Small accessors, so headers that only declare JSON (json_fwd.hpp) can hold
+// the list and record templates of the class binding.
+size_t JsonSize(const nlohmann::json& value);
+const nlohmann::json& JsonAt(const nlohmann::json& array, size_t index);
+void JsonMakeArray(nlohmann::json& value, size_t size); // `size` nulls
+nlohmann::json& JsonAt(nlohmann::json& array, size_t index);
 
 // "a string", "a number", ... for messages.
 const char* JsonTypeName(const nlohmann::json& value);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace sb {
 namespace {
 using nlohmann::json;
@@ -85,7 +87,7 @@ void TypeTraits<bool>::Read(bool& v, const json& j, JsonReader& r) {
     if (!j.is_boolean()) return WrongType(j, "true or false", r);
     v = j.get<bool>();
 }
-json TypeTraits<bool>::Write(const bool& v, const JsonWriter&) { return v; }
+void TypeTraits<bool>::Write(const bool& v, json& out, const JsonWriter&) { out = v; }
 
 void TypeTraits<int>::Read(int& v, const json& j, JsonReader& r) {
     if (!j.is_number_integer()) return WrongType(j, "a whole number", r);
@@ -96,7 +98,7 @@ void TypeTraits<int>::Read(int& v, const json& j, JsonReader& r) {
     CheckRange(value, r);
     v = value;
 }
-json TypeTraits<int>::Write(const int& v, const JsonWriter&) { return v; }
+void TypeTraits<int>::Write(const int& v, json& out, const JsonWriter&) { out = v; }
 
 void TypeTraits<uint32_t>::Read(uint32_t& v, const json& j, JsonReader& r) {
     if (!j.is_number_integer()) return WrongType(j, "a whole number", r);
@@ -106,7 +108,7 @@ void TypeTraits<uint32_t>::Read(uint32_t& v, const json& j, JsonReader& r) {
     CheckRange(value, r);
     v = value;
 }
-json TypeTraits<uint32_t>::Write(const uint32_t& v, const JsonWriter&) { return v; }
+void TypeTraits<uint32_t>::Write(const uint32_t& v, json& out, const JsonWriter&) { out = v; }
 
 void TypeTraits<float>::Read(float& v, const json& j, JsonReader& r) {
     float value = 0;
@@ -114,7 +116,7 @@ void TypeTraits<float>::Read(float& v, const json& j, JsonReader& r) {
     CheckRange(value, r);
     v = value;
 }
-json TypeTraits<float>::Write(const float& v, const JsonWriter&) { return v; }
+void TypeTraits<float>::Write(const float& v, json& out, const JsonWriter&) { out = v; }
 
 void TypeTraits<double>::Read(double& v, const json& j, JsonReader& r) {
     if (!j.is_number()) return WrongType(j, "a number", r);
@@ -123,40 +125,40 @@ void TypeTraits<double>::Read(double& v, const json& j, JsonReader& r) {
     CheckRange(value, r);
     v = value;
 }
-json TypeTraits<double>::Write(const double& v, const JsonWriter&) { return v; }
+void TypeTraits<double>::Write(const double& v, json& out, const JsonWriter&) { out = v; }
 
 void TypeTraits<std::string>::Read(std::string& v, const json& j, JsonReader& r) {
     if (!j.is_string()) return WrongType(j, "a string", r);
     v = j.get<std::string>();
 }
-json TypeTraits<std::string>::Write(const std::string& v, const JsonWriter&) { return v; }
+void TypeTraits<std::string>::Write(const std::string& v, json& out, const JsonWriter&) { out = v; }
 
 void TypeTraits<Vec2>::Read(Vec2& v, const json& j, JsonReader& r) {
     float f[2];
     if (ReadFloats(j, r, f, "[x, y]")) v = Vec2(f[0], f[1]);
 }
-json TypeTraits<Vec2>::Write(const Vec2& v, const JsonWriter&) { return {v.x, v.y}; }
+void TypeTraits<Vec2>::Write(const Vec2& v, json& out, const JsonWriter&) { out = {v.x, v.y}; }
 
 void TypeTraits<Vec3>::Read(Vec3& v, const json& j, JsonReader& r) {
     float f[3];
     if (ReadFloats(j, r, f, "[x, y, z]")) v = Vec3(f[0], f[1], f[2]);
 }
-json TypeTraits<Vec3>::Write(const Vec3& v, const JsonWriter&) { return {v.x, v.y, v.z}; }
+void TypeTraits<Vec3>::Write(const Vec3& v, json& out, const JsonWriter&) { out = {v.x, v.y, v.z}; }
 
 void TypeTraits<Vec4>::Read(Vec4& v, const json& j, JsonReader& r) {
     float f[4];
     if (ReadFloats(j, r, f, "[x, y, z, w]")) v = Vec4(f[0], f[1], f[2], f[3]);
 }
-json TypeTraits<Vec4>::Write(const Vec4& v, const JsonWriter&) { return {v.x, v.y, v.z, v.w}; }
+void TypeTraits<Vec4>::Write(const Vec4& v, json& out, const JsonWriter&) { out = {v.x, v.y, v.z, v.w}; }
 
 // Rotations are authored as the editor shows them: Euler angles in degrees.
 void TypeTraits<Quat>::Read(Quat& v, const json& j, JsonReader& r) {
     float f[3];
     if (ReadFloats(j, r, f, "Euler angles [x, y, z] in degrees")) v = Euler(Vec3(f[0], f[1], f[2]));
 }
-json TypeTraits<Quat>::Write(const Quat& v, const JsonWriter&) {
+void TypeTraits<Quat>::Write(const Quat& v, json& out, const JsonWriter&) {
     Vec3 e = EulerAngles(v);
-    return {e.x, e.y, e.z};
+    out = {e.x, e.y, e.z};
 }
 
 void TypeTraits<Rgba>::Read(Rgba& v, const json& j, JsonReader& r) {
@@ -169,7 +171,7 @@ void TypeTraits<Rgba>::Read(Rgba& v, const json& j, JsonReader& r) {
         }
     v = Rgba{f[0], f[1], f[2], f[3]};
 }
-json TypeTraits<Rgba>::Write(const Rgba& v, const JsonWriter&) { return {v.r, v.g, v.b, v.a}; }
+void TypeTraits<Rgba>::Write(const Rgba& v, json& out, const JsonWriter&) { out = {v.r, v.g, v.b, v.a}; }
 
 void TypeTraits<Curve>::Read(Curve& v, const json& j, JsonReader& r) {
     if (!j.is_object()) return WrongType(j, "a curve object {\"keys\": [...]}", r);
@@ -226,14 +228,14 @@ void TypeTraits<Curve>::Read(Curve& v, const json& j, JsonReader& r) {
     }
     v = std::move(out);
 }
-json TypeTraits<Curve>::Write(const Curve& v, const JsonWriter&) {
+void TypeTraits<Curve>::Write(const Curve& v, json& out, const JsonWriter&) {
     json keys = json::array();
     for (const Keyframe& k : v.keys)
         keys.push_back({{"time", k.time}, {"value", k.value}, {"inTangent", WriteTangent(k.inTangent)},
                         {"outTangent", WriteTangent(k.outTangent)}});
-    return {{"keys", keys},
-            {"preWrap", WriteEnumValue(static_cast<int64_t>(v.preWrap), WrapModes())},
-            {"postWrap", WriteEnumValue(static_cast<int64_t>(v.postWrap), WrapModes())}};
+    out = {{"keys", keys}};
+    WriteEnumValue(static_cast<int64_t>(v.preWrap), WrapModes(), out["preWrap"]);
+    WriteEnumValue(static_cast<int64_t>(v.postWrap), WrapModes(), out["postWrap"]);
 }
 
 void ReadEnumValue(int64_t& value, const EnumInfo& info, const json& j, JsonReader& r) {
@@ -243,9 +245,9 @@ void ReadEnumValue(int64_t& value, const EnumInfo& info, const json& j, JsonRead
     value = *v;
 }
 
-json WriteEnumValue(int64_t value, const EnumInfo& info) {
-    if (const std::string* n = info.NameOf(value)) return *n;
-    return value; // a number no value names; only code can set one
+void WriteEnumValue(int64_t value, const EnumInfo& info, json& out) {
+    if (const std::string* n = info.NameOf(value)) out = *n;
+    else out = value; // a number no value names; only code can set one
 }
 
 Object* ReadRef(const json& j, const RefTarget& want, JsonReader& r, bool& cleared) {
@@ -258,10 +260,10 @@ Object* ReadRef(const json& j, const RefTarget& want, JsonReader& r, bool& clear
     return r.refs->Resolve(j, want, r);
 }
 
-json WriteRef(const Object* o, const JsonWriter& w) {
-    if (!o) return nullptr;
-    if (w.refName) return w.refName(o);
-    return {{"name", o->name}};
+void WriteRef(const Object* o, json& out, const JsonWriter& w) {
+    if (!o) out = nullptr;
+    else if (w.refName) w.refName(o, out);
+    else out = {{"name", o->name}};
 }
 
 bool ExpectArray(const json& j, JsonReader& r) {
@@ -296,10 +298,9 @@ void ReadStructFields(const std::vector<FieldInfo>& fields, void* record, const 
     r.range = outer;
 }
 
-json WriteStructFields(const std::vector<FieldInfo>& fields, const void* record, const JsonWriter& w) {
-    json out = json::object();
-    for (const FieldInfo& f : fields) out[f.name] = f.ops->write(f.Address(const_cast<void*>(record)), w);
-    return out;
+void WriteStructFields(const std::vector<FieldInfo>& fields, const void* record, json& out, const JsonWriter& w) {
+    out = json::object();
+    for (const FieldInfo& f : fields) f.ops->write(f.Address(const_cast<void*>(record)), out[f.name], w);
 }
 
 } // namespace sb

@@ -34,7 +34,7 @@ struct TypeOps {
     // Reads authored JSON into the value; problems go to the reader (the value may
     // then be partly written).
     void (*read)(void* value, const nlohmann::json& json, JsonReader& reader);
-    nlohmann::json (*write)(const void* value, const JsonWriter& writer);
+    void (*write)(const void* value, nlohmann::json& out, const JsonWriter& writer);
 };
 
 template <class T, class = void>
@@ -47,7 +47,7 @@ const TypeOps* OpsOf() {
         [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); },
         [](void* v, const RefRemap& m) { TypeTraits<T>::Remap(*static_cast<T*>(v), m); },
         [](void* v, const nlohmann::json& j, JsonReader& r) { TypeTraits<T>::Read(*static_cast<T*>(v), j, r); },
-        [](const void* v, const JsonWriter& w) { return TypeTraits<T>::Write(*static_cast<const T*>(v), w); }};
+        [](const void* v, nlohmann::json& out, const JsonWriter& w) { TypeTraits<T>::Write(*static_cast<const T*>(v), out, w); }};
     return &ops;
 }
 
@@ -91,7 +91,7 @@ struct NoRefs {
     struct TypeTraits<Type> : NoRefs {                                                                   \
         static constexpr const char* kind = Kind;                                                        \
         static void Read(Type& value, const nlohmann::json& json, JsonReader& reader);                   \
-        static nlohmann::json Write(const Type& value, const JsonWriter& writer);                        \
+        static void Write(const Type& value, nlohmann::json& out, const JsonWriter& writer);             \
     };
 SB_VALUE_TRAITS(bool, "bool")
 SB_VALUE_TRAITS(int, "int")
@@ -109,7 +109,7 @@ SB_VALUE_TRAITS(Curve, "curve")
 
 // Enumerations by value name; the enum must declare EnumInfoOf (EnumInfo.h).
 void ReadEnumValue(int64_t& value, const EnumInfo& info, const nlohmann::json& json, JsonReader& reader);
-nlohmann::json WriteEnumValue(int64_t value, const EnumInfo& info);
+void WriteEnumValue(int64_t value, const EnumInfo& info, nlohmann::json& out);
 
 template <class E>
 struct TypeTraits<E, std::enable_if_t<std::is_enum_v<E>>> : NoRefs {
@@ -120,8 +120,8 @@ struct TypeTraits<E, std::enable_if_t<std::is_enum_v<E>>> : NoRefs {
         ReadEnumValue(v, EnumInfoOf(E{}), json, reader);
         if (reader.ErrorCount() == before) value = static_cast<E>(v);
     }
-    static nlohmann::json Write(const E& value, const JsonWriter&) {
-        return WriteEnumValue(static_cast<int64_t>(value), EnumInfoOf(E{}));
+    static void Write(const E& value, nlohmann::json& out, const JsonWriter&) {
+        WriteEnumValue(static_cast<int64_t>(value), EnumInfoOf(E{}), out);
     }
 };
 
@@ -136,7 +136,7 @@ RefTarget RefTarget::Of() {
 
 // Null JSON clears the reference; anything else goes to the reader's resolver.
 Object* ReadRef(const nlohmann::json& json, const RefTarget& want, JsonReader& reader, bool& cleared);
-nlohmann::json WriteRef(const Object* object, const JsonWriter& writer);
+void WriteRef(const Object* object, nlohmann::json& out, const JsonWriter& writer);
 
 template <class T>
 struct TypeTraits<Ref<T>> {
@@ -151,7 +151,7 @@ struct TypeTraits<Ref<T>> {
         if (cleared) r = nullptr;
         else if (o) r = Ref<T>(dynamic_cast<T*>(o));
     }
-    static nlohmann::json Write(const Ref<T>& r, const JsonWriter& w) { return WriteRef(r.GetObject(), w); }
+    static void Write(const Ref<T>& r, nlohmann::json& out, const JsonWriter& w) { WriteRef(r.GetObject(), out, w); }
 };
 
 // False (after reporting) when json is not an array.
@@ -165,17 +165,16 @@ struct TypeTraits<std::vector<T>> {
     }
     static void Read(std::vector<T>& v, const nlohmann::json& json, JsonReader& reader) {
         if (!ExpectArray(json, reader)) return;
-        std::vector<T> out(json.size());
-        for (size_t i = 0; i < json.size(); ++i) {
+        std::vector<T> out(JsonSize(json));
+        for (size_t i = 0; i < out.size(); ++i) {
             auto step = reader.At(i);
-            TypeTraits<T>::Read(out[i], json[i], reader);
+            TypeTraits<T>::Read(out[i], JsonAt(json, i), reader);
         }
         v = std::move(out);
     }
-    static nlohmann::json Write(const std::vector<T>& v, const JsonWriter& w) {
-        nlohmann::json out = nlohmann::json::array();
-        for (const T& e : v) out.push_back(TypeTraits<T>::Write(e, w));
-        return out;
+    static void Write(const std::vector<T>& v, nlohmann::json& out, const JsonWriter& w) {
+        JsonMakeArray(out, v.size());
+        for (size_t i = 0; i < v.size(); ++i) TypeTraits<T>::Write(v[i], JsonAt(out, i), w);
     }
 };
 
@@ -186,7 +185,7 @@ concept BoundStruct = requires { { T::Fields() } -> std::same_as<const std::vect
 
 // Reads a JSON object of field values into a record; fields left out keep their values.
 void ReadStructFields(const std::vector<FieldInfo>& fields, void* record, const nlohmann::json& json, JsonReader& reader);
-nlohmann::json WriteStructFields(const std::vector<FieldInfo>& fields, const void* record, const JsonWriter& writer);
+void WriteStructFields(const std::vector<FieldInfo>& fields, const void* record, nlohmann::json& out, const JsonWriter& writer);
 
 template <BoundStruct T>
 struct TypeTraits<T> {
@@ -197,9 +196,7 @@ struct TypeTraits<T> {
     static void Read(T& v, const nlohmann::json& json, JsonReader& reader) {
         ReadStructFields(T::Fields(), &v, json, reader);
     }
-    static nlohmann::json Write(const T& v, const JsonWriter& w) {
-        return WriteStructFields(T::Fields(), &v, w);
-    }
+    static void Write(const T& v, nlohmann::json& out, const JsonWriter& w) { WriteStructFields(T::Fields(), &v, out, w); }
 };
 
 template <class T>

@@ -1,5 +1,7 @@
 #include "game/flow/EventCallback.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -172,18 +174,19 @@ void TypeTraits<CallbackEntry>::Read(CallbackEntry& e, const json& j, JsonReader
     e = std::move(out);
 }
 
-json TypeTraits<CallbackEntry>::Write(const CallbackEntry& e, const JsonWriter& w) {
-    json out{{"target", WriteRef(e.target.GetObject(), w)}, {"operation", e.operation}};
+void TypeTraits<CallbackEntry>::Write(const CallbackEntry& e, json& out, const JsonWriter& w) {
+    out = {{"operation", e.operation}};
+    WriteRef(e.target.GetObject(), out["target"], w);
+    json& argument = out["argument"];
     switch (e.Kind()) {
-    case ArgKind::None: out["argument"] = "none"; break;
-    case ArgKind::Payload: out["argument"] = "payload"; break;
-    case ArgKind::Int: out["argument"] = {{"int", e.intValue}}; break;
-    case ArgKind::Float: out["argument"] = {{"float", e.floatValue}}; break;
-    case ArgKind::Bool: out["argument"] = {{"bool", e.boolValue}}; break;
-    case ArgKind::Text: out["argument"] = {{"text", e.textValue}}; break;
-    case ArgKind::ObjectRef: out["argument"] = {{"object", WriteRef(e.objectValue.GetObject(), w)}}; break;
+    case ArgKind::None: argument = "none"; break;
+    case ArgKind::Payload: argument = "payload"; break;
+    case ArgKind::Int: argument = {{"int", e.intValue}}; break;
+    case ArgKind::Float: argument = {{"float", e.floatValue}}; break;
+    case ArgKind::Bool: argument = {{"bool", e.boolValue}}; break;
+    case ArgKind::Text: argument = {{"text", e.textValue}}; break;
+    case ArgKind::ObjectRef: WriteRef(e.objectValue.GetObject(), argument["object"], w); break;
     }
-    return out;
 }
 
 } // namespace sb

@@ -54,7 +54,7 @@ struct TypeTraits<CallbackEntry> {
     static constexpr const char* kind = "callbackEntry";
     static void Remap(CallbackEntry& e, const RefRemap& m);
     static void Read(CallbackEntry& e, const nlohmann::json& json, JsonReader& reader);
-    static nlohmann::json Write(const CallbackEntry& e, const JsonWriter& writer);
+    static void Write(const CallbackEntry& e, nlohmann::json& out, const JsonWriter& writer);
 };
 
 // Authored form of a list: an array of entries.
@@ -65,8 +65,8 @@ struct TypeTraits<EventCallback> {
     static void Read(EventCallback& c, const nlohmann::json& json, JsonReader& reader) {
         TypeTraits<std::vector<CallbackEntry>>::Read(c.entries, json, reader);
     }
-    static nlohmann::json Write(const EventCallback& c, const JsonWriter& w) {
-        return TypeTraits<std::vector<CallbackEntry>>::Write(c.entries, w);
+    static void Write(const EventCallback& c, nlohmann::json& out, const JsonWriter& w) {
+        TypeTraits<std::vector<CallbackEntry>>::Write(c.entries, out, w);
     }
 };
 

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/helpers/ContentTestSupport.h"
 #include "engine/reflect/helpers/ProbeTypes.h"
@@ -167,7 +169,9 @@ protected:
             world().BeginBuild(100);
             bool built = library.BuildScene(world(), scene, errs);
             world().EndBuild();
-            if (!built) EXPECT_EQ(world().ObjectCount(), 0) << scene;
+            if (!built) {
+                EXPECT_EQ(world().ObjectCount(), 0) << scene;
+            }
             ok = built && ok;
             world().UnloadScene();
         }

@@ -1,5 +1,6 @@
 // Reading authored JSON into bound fields and writing it back.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <limits>
