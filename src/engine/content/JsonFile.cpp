@@ -46,7 +46,10 @@ private:
     }
     std::string Pointer() const {
         std::string p;
-        for (const Frame& f : frames) p += "/" + (f.object ? EscapePointerToken(f.key) : std::to_string(f.index));
+        for (const Frame& f : frames) {
+            p += '/';
+            p += f.object ? EscapePointerToken(f.key) : std::to_string(f.index);
+        }
         return p;
     }
     std::vector<Frame> frames;

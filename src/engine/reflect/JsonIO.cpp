@@ -32,7 +32,10 @@ std::string JsonReader::Pointer() const { return PointerOf(tokens); }
 
 std::string JsonReader::PointerOf(const Mark& mark) {
     std::string p;
-    for (const std::string& t : mark) p += "/" + t;
+    for (const std::string& t : mark) {
+        p += '/';
+        p += t;
+    }
     return p;
 }
 
