@@ -14,6 +14,7 @@ namespace sb {
 class GameEventTrigger : public Component {
     SB_CLASS(GameEventTrigger)
 public:
+    // Lower than every other component's execution order: keep theirs above it.
     static constexpr int kExecutionOrder = -1000;
     std::vector<EventData> events;
 

@@ -3,6 +3,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/helpers/ContentTestSupport.h"
 #include "game/flow/GameEvent.h"
+#include "game/flow/GameEventTrigger.h"
 #include "game/flow/helpers/FlowTestTypes.h"
 #include "support/EngineFixture.h"
 
@@ -61,6 +62,12 @@ TEST_F(ChannelContentTest, TriggersBindBeforeAnyOtherCreationHookOfTheScene) {
     EXPECT_EQ(world().Find("Early")->GetComponent<Raiser>()->worked, 1);
     EXPECT_TRUE(infos.empty()) << infos.front();
     EXPECT_EQ(Channel("tap")->eventType, GameEventType::InputControl);
+}
+
+// The ordering above holds only while no other type asks to go first.
+TEST_F(ChannelContentTest, NoOtherTypeRunsItsCreationHookBeforeTheTriggers) {
+    for (const ClassInfo* cls : ClassDB::All())
+        if (cls != GameEventTrigger::StaticClass()) EXPECT_GT(cls->executionOrder, GameEventTrigger::kExecutionOrder) << cls->name;
 }
 
 TEST_F(ChannelContentTest, ASceneReloadRebindsTheSharedChannels) {
