@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckContent.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "engine/EngineTypes.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     }
     sb::RegisterEngineTypes();
     sb::RegisterGameTypes();
+    if (options.checkContent) return sb::app::RunCheckContent(options);
     // No window yet: every run is headless.
     return sb::app::RunHeadless(options);
 }
