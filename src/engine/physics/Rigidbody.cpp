@@ -1,5 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/reflect/EnumInfo.h"
+
 #include <cmath>
 #include <limits>
 
@@ -12,6 +14,34 @@ namespace sb {
 
 using physics_detail::FromBt;
 using physics_detail::ToBt;
+
+const EnumInfo& EnumInfoOf(RigidbodyConstraints) {
+    static const EnumInfo info = [] {
+        using C = RigidbodyConstraints;
+        EnumInfo i = MakeEnumInfo<C>("RigidbodyConstraints",
+                                     {{"None", C::None},
+                                      {"FreezePositionX", C::FreezePositionX},
+                                      {"FreezePositionY", C::FreezePositionY},
+                                      {"FreezePositionZ", C::FreezePositionZ},
+                                      {"FreezeRotationX", C::FreezeRotationX},
+                                      {"FreezeRotationY", C::FreezeRotationY},
+                                      {"FreezeRotationZ", C::FreezeRotationZ},
+                                      {"FreezePosition", C::FreezePosition},
+                                      {"FreezeRotation", C::FreezeRotation},
+                                      {"FreezeAll", C::FreezeAll}});
+        i.flags = true;
+        return i;
+    }();
+    return info;
+}
+
+const EnumInfo& EnumInfoOf(ForceMode) {
+    static const EnumInfo info = MakeEnumInfo<ForceMode>("ForceMode", {{"Force", ForceMode::Force},
+                                                                       {"Impulse", ForceMode::Impulse},
+                                                                       {"VelocityChange", ForceMode::VelocityChange},
+                                                                       {"Acceleration", ForceMode::Acceleration}});
+    return info;
+}
 
 SB_REGISTER(Rigidbody, Component)
 void Rigidbody::Bind(ClassBinder<Rigidbody>& b) {

@@ -32,6 +32,10 @@ enum class RigidbodyConstraints : int32_t {
     FreezeRotation = 112,
     FreezeAll = 126,
 };
+struct EnumInfo;
+const EnumInfo& EnumInfoOf(RigidbodyConstraints);
+const EnumInfo& EnumInfoOf(ForceMode);
+
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
 }

@@ -16,6 +16,8 @@ namespace sb {
 struct EnumInfo {
     std::string name;
     std::vector<std::pair<std::string, int64_t>> values;
+    // Flag sets: content may also list several names, which combine.
+    bool flags = false;
 
     // Null for a number no value has.
     const std::string* NameOf(int64_t value) const;

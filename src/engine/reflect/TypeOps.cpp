@@ -239,7 +239,21 @@ void TypeTraits<Curve>::Write(const Curve& v, json& out, const JsonWriter&) {
 }
 
 void ReadEnumValue(int64_t& value, const EnumInfo& info, const json& j, JsonReader& r) {
-    if (!j.is_string()) return r.Error("expected a " + info.name + " name (" + info.Names() + "), got " + JsonTypeName(j));
+    if (info.flags && j.is_array()) {
+        int64_t combined = 0;
+        size_t before = r.ErrorCount();
+        for (size_t i = 0; i < j.size(); ++i) {
+            auto step = r.At(i);
+            int64_t one = 0;
+            ReadEnumValue(one, info, j[i], r);
+            combined |= one;
+        }
+        if (r.ErrorCount() == before) value = combined;
+        return;
+    }
+    if (!j.is_string())
+        return r.Error("expected a " + info.name + " name (" + info.Names() + ")" + (info.flags ? " or a list of them" : "") +
+                       ", got " + JsonTypeName(j));
     auto v = info.ValueOf(j.get<std::string>());
     if (!v) return r.Error("unknown " + info.name + " " + JsonShort(j) + " (values: " + info.Names() + ")");
     value = *v;
@@ -247,6 +261,11 @@ void ReadEnumValue(int64_t& value, const EnumInfo& info, const json& j, JsonRead
 
 void WriteEnumValue(int64_t value, const EnumInfo& info, json& out) {
     if (const std::string* n = info.NameOf(value)) out = *n;
+    else if (info.flags) {
+        out = json::array();
+        for (auto& [name, bits] : info.values)
+            if (bits != 0 && (bits & (bits - 1)) == 0 && (value & bits) == bits) out.push_back(name);
+    }
     else out = value; // a number no value names; only code can set one
 }
 
