@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+
+namespace sb {
+
+class Engine;
+class EventInput;
+class Platform;
+
+struct LoopSettings {
+    // Seconds to run; below 0, until the platform reports a quit.
+    float seconds = -1;
+    // Above 0: every frame advances exactly this much (headless runs and
+    // screenshots, so they repeat); 0: frames follow the real clock.
+    float fixedFrameTime = 0;
+    // Called after the last frame is drawn, before it is shown (screenshots).
+    std::function<void()> afterLastFrame;
+};
+
+// Wires the platform's input and drawing into the engine and runs frames.
+// With a fixed frame time it runs round(seconds / frame time) frames. Returns
+// the number of frames run.
+int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
+
+} // namespace sb

@@ -1,0 +1,21 @@
+#include "engine/ui/Image.h"
+
+#include <cmath>
+
+namespace sb {
+
+SB_REGISTER(Image, Graphic)
+void Image::Bind(ClassBinder<Image>& b) {
+    b.Field<&Image::shape>("shape")
+        .Field<&Image::fillMethod>("fillMethod")
+        .Field<&Image::fillAmount>("fillAmount")
+        .Range(0, 1)
+        .Field<&Image::fillOrigin>("fillOrigin")
+        .Range(0, 3)
+        .Field<&Image::fillClockwise>("fillClockwise")
+        .Operation("SetFillAmount", &Image::SetFillAmount);
+}
+
+void Image::SetFillAmount(float amount) { fillAmount = std::isnan(amount) ? 0.0f : Clamp01(amount); }
+
+} // namespace sb
