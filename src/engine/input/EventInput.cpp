@@ -1,5 +1,7 @@
 #include "engine/input/EventInput.h"
 
+#include <array>
+
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Interface.h"
@@ -105,10 +107,19 @@ void EventInput::BeginFrame() {
     for (auto& k : s.keys) k.wentDown = k.wentUp = false;
 
     PullScript();
-    // Events apply in order; the first that must wait holds back the rest, so order is kept.
-    size_t applied = 0;
-    while (applied < queue.size() && Apply(queue[applied])) ++applied;
-    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(applied));
+    // Events apply in order. One that must wait holds back the later events of
+    // its own channel (the pointer, or that key), so each channel keeps its order.
+    std::array<bool, static_cast<size_t>(Key::Count) + 1> blocked{};
+    size_t kept = 0;
+    for (size_t i = 0; i < queue.size(); ++i) {
+        const InputEvent& e = queue[i];
+        const bool isKey = e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp;
+        const size_t channel = isKey && e.key < Key::Count ? static_cast<size_t>(e.key) + 1 : 0;
+        if (!blocked[channel] && Apply(e)) continue;
+        blocked[channel] = true;
+        queue[kept++] = e;
+    }
+    queue.resize(kept);
 
     Interface::ProcessPointer();
 }

@@ -21,7 +21,8 @@ struct InputEvent {
 // fall due by real time) and BeginFrame turns them into this frame's Input
 // state, then lets the interface toolkit see the pointer (button presses).
 // A press and its release never land in the same frame: the later of the two
-// waits for the next frame, so a short tap is still seen as down for a frame.
+// waits for the next frame, so a short tap is still seen as down for a frame
+// (keys likewise, each key on its own).
 class EventInput : public InputSystem {
 public:
     EventInput();

@@ -114,10 +114,12 @@ GLuint Compile(GLenum type, const char* header, const char* body, std::string& e
     return s;
 }
 
-GLuint Link(const char* header, const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, header, vs, error);
+GLuint Link(bool gles, const char* vs, const char* fs, std::string& error) {
+    // Positions need full precision (medium precision loses far geometry to the
+    // clip test); colours do not.
+    GLuint v = Compile(GL_VERTEX_SHADER, gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n", vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, header, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n", fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -165,10 +167,9 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(bool gles, std::string& error) {
-    const char* header = gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n";
-    meshProgram.id = Link(header, kMeshVertex, kMeshFragment, error);
+    meshProgram.id = Link(gles, kMeshVertex, kMeshFragment, error);
     if (!meshProgram.id) return false;
-    spriteProgram.id = Link(header, kSpriteVertex, kSpriteFragment, error);
+    spriteProgram.id = Link(gles, kSpriteVertex, kSpriteFragment, error);
     if (!spriteProgram.id) return false;
 
     MeshProgram& m = meshProgram;

@@ -110,8 +110,9 @@ void ParticleSystem::Simulate(float dt) {
     particles.resize(live);
     if (!playing) return;
     emitDebt += std::max(0.0f, emissionRate) * dt;
-    const int due = static_cast<int>(emitDebt);
-    emitDebt -= static_cast<float>(due);
+    // The slack keeps float sums like 15 × 0.4 from falling just short of a whole particle.
+    const int due = static_cast<int>(emitDebt + 1e-4f);
+    emitDebt = std::max(0.0f, emitDebt - static_cast<float>(due));
     Emit(due);
 }
 
