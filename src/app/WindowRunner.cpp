@@ -49,6 +49,7 @@ WindowRun RunWindowed(const Options& options) {
 
     LoopSettings loop;
     loop.seconds = options.seconds;
+    loop.maxFrameRate = 120; // above any display the game targets; bounds a window without vsync
     bool shotWritten = false;
     if (screenshot) {
         // Repeatable frames, and at least one of them.

@@ -30,7 +30,6 @@ public:
     void Push(const InputEvent& event);
     // Replays the script from the start of the run (Time::unscaledTime 0).
     void SetScript(InputScript script);
-    bool ScriptFinished() const { return nextScriptEntry >= script.Entries().size(); }
 
     void BeginFrame() override;
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/Engine.h"
 #include "engine/input/EventInput.h"
@@ -24,6 +25,7 @@ int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const Loo
         if (!platform.PumpEvents(engine, input)) break;
         float dt = s.fixedFrameTime;
         if (!fixed) {
+            if (s.maxFrameRate > 0 && frames > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / s.maxFrameRate));
             const auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;

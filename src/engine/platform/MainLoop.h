@@ -13,6 +13,10 @@ struct LoopSettings {
     // Above 0: every frame advances exactly this much (headless runs and
     // screenshots, so they repeat); 0: frames follow the real clock.
     float fixedFrameTime = 0;
+    // Above 0 (real-clock frames only): frames are spaced at least 1/this apart,
+    // so a window whose swap does not wait for the display (no vsync, a
+    // virtual X server) does not spin the processor.
+    float maxFrameRate = 0;
     // Called after the last frame is drawn, before it is shown (screenshots).
     std::function<void()> afterLastFrame;
 };

@@ -36,7 +36,6 @@ public:
 
     // False, with the reason, when there is no display or no usable GL.
     bool Open(const WindowOptions& options, std::string& error);
-    bool IsOpen() const { return window != nullptr; }
     bool IsGles() const { return gles; }
 
     bool PumpEvents(Engine& engine, EventInput& input) override;

@@ -416,6 +416,10 @@ void GlRenderer::FlushSprites(const Mat4& matrix) {
     ++drawCalls;
 }
 
+void GlRenderer::Finish() const {
+    if (ready) glFinish();
+}
+
 bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) const {
     if (!ready) return false;
     width = Screen::width();

@@ -37,6 +37,9 @@ public:
     // height RGBA pixels, top row first, alpha forced to opaque.
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) const;
 
+    // Waits until the GPU has finished the frame (benchmarks time the whole frame).
+    void Finish() const;
+
     // Draw calls of the last frame (meshes, batches); benchmarks report it.
     int LastDrawCalls() const { return drawCalls; }
 

@@ -54,13 +54,6 @@ bool Interface::IsPointerOverElement(int fingerId) {
     return p.fingerId == fingerId && HitTest(p.position) != nullptr;
 }
 
-const UiElement* Interface::FindElement(const Graphic* graphic) {
-    for (const Canvas* c : Canvas::Sorted())
-        for (const UiElement& e : c->Elements())
-            if (e.graphic == graphic) return &e;
-    return nullptr;
-}
-
 void Interface::ProcessPointer() {
     const PointerState& p = Input::Pointer();
     if (p.wentDown) {

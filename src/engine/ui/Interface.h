@@ -5,7 +5,6 @@ namespace sb {
 
 class Graphic;
 class Button;
-struct UiElement;
 
 // The interface toolkit's view of the pointer: which element a screen point is
 // over, and the button presses of the input phase.
@@ -19,8 +18,6 @@ public:
     // Whether the pointer with that finger id is over an element that takes
     // touches. False for a finger id that is not the primary pointer's.
     static bool IsPointerOverElement(int fingerId);
-    // The element record of a graphic, from the latest layout (null if none).
-    static const UiElement* FindElement(const Graphic* graphic);
 
     // Input phase: a press over a usable button presses it; the release clicks
     // it when the pointer is still over it. Called by the input system.
