@@ -5,7 +5,9 @@
 #include "app/CheckContent.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
+#include "engine/core/Log.h"
 #include "game/GameModule.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +25,16 @@ int main(int argc, char** argv) {
     sb::RegisterEngineTypes();
     sb::RegisterGameTypes();
     if (options.checkContent) return sb::app::RunCheckContent(options);
-    // No window yet: every run is headless.
+    // A screenshot needs a window; otherwise a window is tried unless --headless,
+    // and a machine without a display runs headless.
+    if (!options.screenshotFile.empty() || !options.headless) {
+        sb::app::WindowRun run = sb::app::RunWindowed(options);
+        if (run.opened) return run.exitCode;
+        if (!options.screenshotFile.empty()) {
+            sb::Log::Error("--screenshot needs a window: " + run.error);
+            return 1;
+        }
+        sb::Log::Info("No display (" + run.error + "): running headless");
+    }
     return sb::app::RunHeadless(options);
 }
