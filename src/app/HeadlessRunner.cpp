@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/InputOption.h"
 #include "app/MainScene.h"
 #include "engine/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/EventInput.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/platform/Platform.h"
 #include "engine/settings/SettingsStore.h"
 #include "game/GameModule.h"
 
@@ -40,24 +44,31 @@ nlohmann::json BuildReport(Engine& engine, int frames, float seconds, uint64_t s
     return report;
 }
 
+bool WriteReport(const nlohmann::json& report, const std::string& file) {
+    std::ofstream out(file);
+    if (!out || !(out << report.dump(2) << '\n')) {
+        Log::Error("Cannot write the report to \"" + file + "\"");
+        return false;
+    }
+    return true;
+}
+
 int RunHeadless(const Options& options) {
     uint64_t seed = options.seed.value_or(0);
+    EventInput input;
+    if (!LoadInputOption(options, input)) return 2;
     Random::InitState(seed);
     Engine engine;
     if (!SetUpMainScenes(engine, options)) return 1;
     float seconds = options.seconds < 0 ? 10.0f : options.seconds;
-    int frames = static_cast<int>(std::lround(seconds / kHeadlessFrameTime));
-    for (int i = 0; i < frames; ++i) engine.Frame(kHeadlessFrameTime);
+    NullPlatform platform;
+    LoopSettings loop;
+    loop.seconds = seconds;
+    loop.fixedFrameTime = kHeadlessFrameTime;
+    const int frames = RunMainLoop(engine, platform, input, loop);
     nlohmann::json report = BuildReport(engine, frames, seconds, seed);
-    if (!options.reportFile.empty()) {
-        std::ofstream out(options.reportFile);
-        if (!out || !(out << report.dump(2) << '\n')) {
-            Log::Error("Cannot write the report to \"" + options.reportFile + "\"");
-            return 1;
-        }
-    } else {
-        std::printf("%s\n", report.dump(2).c_str());
-    }
+    if (!options.reportFile.empty()) return WriteReport(report, options.reportFile) ? 0 : 1;
+    std::printf("%s\n", report.dump(2).c_str());
     return 0;
 }
 

@@ -18,6 +18,9 @@ int RunHeadless(const Options& options);
 // The report: frames, seconds, seed, the settings store, and the game's sections.
 nlohmann::json BuildReport(Engine& engine, int frames, float seconds, uint64_t seed);
 
+// Writes the report as indented JSON; false (after logging why) when the file cannot be written.
+bool WriteReport(const nlohmann::json& report, const std::string& file);
+
 // "a.b" = v becomes {"a": {"b": v}}.
 void SetDotted(nlohmann::json& report, const std::string& dottedKey, nlohmann::json value);
 

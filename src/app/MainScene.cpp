@@ -1,11 +1,49 @@
 #include "app/MainScene.h"
 
+#include <memory>
+
 #include "engine/Engine.h"
+#include "engine/content/ContentLibrary.h"
+#include "engine/core/Log.h"
 
 namespace sb::app {
 
-bool SetUpMainScenes(Engine& engine, const Options&) {
-    engine.scenes.AddScene("Main", [](World&) { return true; });
+namespace fs = std::filesystem;
+
+fs::path ContentFolder(const Options& options) {
+    if (!options.contentDir.empty()) return options.contentDir;
+    std::error_code ec;
+    fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    for (int up = 0; up <= 4 && !dir.empty(); ++up, dir = dir.parent_path()) {
+        if (fs::exists(dir / "content" / ProjectSettings::kFile, ec)) return dir / "content";
+        if (dir == dir.root_path()) break;
+    }
+#ifdef SPINBLADE_CONTENT_DIR
+    return SPINBLADE_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+bool SetUpMainScenes(Engine& engine, const Options& options) {
+    // Shared by the scene builders, so the data assets outlive every scene load.
+    auto library = std::make_shared<ContentLibrary>(&engine.world);
+    std::vector<ContentError> errors;
+    library->Open(ContentFolder(options), errors);
+    for (const ContentError& e : errors) Log::Error(e.ToString());
+    if (!library->HasSettings()) {
+        Log::Error("No scene list: the content's project settings did not load");
+        return false;
+    }
+    library->Settings().Apply();
+    for (const std::string& path : library->Settings().scenes) {
+        engine.scenes.AddScene(path, [library, path](World& world) {
+            std::vector<ContentError> sceneErrors;
+            bool ok = library->BuildScene(world, path, sceneErrors);
+            for (const ContentError& e : sceneErrors) Log::Error(e.ToString());
+            return ok;
+        });
+    }
     return engine.scenes.LoadSceneNow(engine.world, 0);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+
 #include "app/CommandLine.h"
 
 namespace sb {
@@ -6,6 +8,15 @@ class Engine;
 }
 
 namespace sb::app {
-// Fills the engine's scene list and loads scene 0. False (after logging why) when it cannot.
+
+// The content folder: --content DIR when given, else a "content" folder next to
+// the executable or up to four folders above it (a build tree inside the source
+// tree), else the source tree's.
+std::filesystem::path ContentFolder(const Options& options);
+
+// Opens the content folder, applies its project settings (layer names and the
+// layer-pair table), fills the engine's scene list from them and loads scene 0.
+// Content errors are logged; false when the main scene cannot be loaded.
 bool SetUpMainScenes(Engine& engine, const Options& options);
+
 } // namespace sb::app

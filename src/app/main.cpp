@@ -2,9 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckContent.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
+#include "engine/core/Log.h"
 #include "game/GameModule.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +24,17 @@ int main(int argc, char** argv) {
     }
     sb::RegisterEngineTypes();
     sb::RegisterGameTypes();
-    // No window yet: every run is headless.
+    if (options.checkContent) return sb::app::RunCheckContent(options);
+    // A screenshot needs a window; otherwise a window is tried unless --headless,
+    // and a machine without a display runs headless.
+    if (!options.screenshotFile.empty() || !options.headless) {
+        sb::app::WindowRun run = sb::app::RunWindowed(options);
+        if (run.opened) return run.exitCode;
+        if (!options.screenshotFile.empty()) {
+            sb::Log::Error("--screenshot needs a window: " + run.error);
+            return 1;
+        }
+        sb::Log::Info("No display (" + run.error + "): running headless");
+    }
     return sb::app::RunHeadless(options);
 }

@@ -1,5 +1,7 @@
 #include "engine/reflect/ClassDB.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sb {
 namespace {
 struct Registry {
@@ -71,21 +73,77 @@ void ForEachLevel(const ClassInfo* cls, const std::function<void(const ClassInfo
     ForEachLevel(cls->base, fn);
     fn(*cls);
 }
-} // namespace
 
-void CopyFields(const ClassInfo& cls, const Object& src, Object& dst) {
+void CopyMatching(const ClassInfo& cls, const Object& src, Object& dst, bool includePrivate) {
     ForEachLevel(&cls, [&](const ClassInfo& level) {
         void* s = level.upcast(const_cast<Object*>(&src));
         void* d = level.upcast(&dst);
-        for (const FieldInfo& f : level.fields) f.ops->copy(f.Address(d), f.Address(s));
+        for (const FieldInfo& f : level.fields)
+            if (includePrivate || !f.isPrivate) f.ops->copy(f.Address(d), f.Address(s));
     });
 }
+} // namespace
+
+void CopyFields(const ClassInfo& cls, const Object& src, Object& dst) { CopyMatching(cls, src, dst, true); }
+void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst) { CopyMatching(cls, src, dst, false); }
 
 void RemapFields(const ClassInfo& cls, Object& obj, const RefRemap& remap) {
     ForEachLevel(&cls, [&](const ClassInfo& level) {
         void* o = level.upcast(&obj);
         for (const FieldInfo& f : level.fields) f.ops->remap(f.Address(o), remap);
     });
+}
+
+void ReadFields(const ClassInfo& cls, Object& obj, const nlohmann::json& values, JsonReader& r) {
+    if (!values.is_object()) {
+        r.Error(std::string("expected an object of fields, got ") + JsonTypeName(values));
+        return;
+    }
+    const FieldRange* outer = r.range;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        auto step = r.At(it.key());
+        const FieldInfo* field = nullptr;
+        void* owner = nullptr;
+        // The most derived level wins when a name repeats.
+        ForEachLevel(&cls, [&](const ClassInfo& level) {
+            for (const FieldInfo& f : level.fields)
+                if (f.name == it.key()) {
+                    field = &f;
+                    owner = level.upcast(&obj);
+                }
+        });
+        if (!field) {
+            std::string names;
+            cls.ForEachField([&](const FieldInfo& f) { names += (names.empty() ? "" : ", ") + f.name; });
+            r.Error("unknown field \"" + it.key() + "\" of " + cls.name + " (fields: " + (names.empty() ? "none" : names) + ")");
+            continue;
+        }
+        r.range = &field->range;
+        field->ops->read(field->Address(owner), it.value(), r);
+    }
+    r.range = outer;
+}
+
+nlohmann::json WriteFields(const ClassInfo& cls, const Object& obj, const JsonWriter& w) {
+    nlohmann::json out = nlohmann::json::object();
+    ForEachLevel(&cls, [&](const ClassInfo& level) {
+        void* o = level.upcast(const_cast<Object*>(&obj));
+        for (const FieldInfo& f : level.fields) f.ops->write(f.Address(o), out[f.name], w);
+    });
+    return out;
+}
+
+const char* ArgKindName(ArgKind kind) {
+    switch (kind) {
+    case ArgKind::None: return "none";
+    case ArgKind::Payload: return "payload";
+    case ArgKind::Int: return "int";
+    case ArgKind::Float: return "float";
+    case ArgKind::Bool: return "bool";
+    case ArgKind::Text: return "text";
+    case ArgKind::ObjectRef: return "object";
+    }
+    return "?";
 }
 
 } // namespace sb

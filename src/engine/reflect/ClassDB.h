@@ -1,139 +1,35 @@
 #pragma once
 // Class binding: each component and data-asset type declares, in one static
-// Bind function of its own, its type name and its authored fields. Cloning,
-// CopyComponent and content loading all work from this list.
+// Bind function of its own, its type name, its authored fields (with the editor
+// range where there is one) and the public operations that wiring and buttons
+// may call. Cloning, CopyComponent and content loading all work from this list.
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
-#include "engine/core/Curve.h"
-#include "engine/core/Math.h"
+#include "engine/reflect/TypeOps.h"
 #include "engine/scene/Object.h"
 
 namespace sb {
 
-// Maps objects of a cloned tree to their copies.
-using RefRemap = std::unordered_map<const Object*, Object*>;
-
-// What the engine can do with a value of one field type, without knowing it.
-struct TypeOps {
-    const char* kind;                                  // "float", "int", "ref", "list", ...
-    void (*copy)(void* dst, const void* src);          // dst = src
-    void (*remap)(void* value, const RefRemap& remap); // point refs into a clone's copies
-};
-
-template <class T, class = void>
-struct TypeTraits; // specialised below for every authorable type
-
-template <class T>
-const TypeOps* OpsOf() {
-    static const TypeOps ops{TypeTraits<T>::kind, [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); },
-                             [](void* v, const RefRemap& m) { TypeTraits<T>::Remap(*static_cast<T*>(v), m); }};
-    return &ops;
-}
-
-struct NoRefs {
-    template <class T>
-    static void Remap(T&, const RefRemap&) {}
-};
-
-template <> struct TypeTraits<bool> : NoRefs { static constexpr const char* kind = "bool"; };
-template <> struct TypeTraits<int> : NoRefs { static constexpr const char* kind = "int"; };
-template <> struct TypeTraits<float> : NoRefs { static constexpr const char* kind = "float"; };
-template <> struct TypeTraits<std::string> : NoRefs { static constexpr const char* kind = "string"; };
-template <> struct TypeTraits<Vec2> : NoRefs { static constexpr const char* kind = "vec2"; };
-template <> struct TypeTraits<Vec3> : NoRefs { static constexpr const char* kind = "vec3"; };
-template <> struct TypeTraits<Quat> : NoRefs { static constexpr const char* kind = "quat"; };
-template <> struct TypeTraits<Rgba> : NoRefs { static constexpr const char* kind = "color"; };
-template <> struct TypeTraits<Curve> : NoRefs { static constexpr const char* kind = "curve"; };
-template <class E>
-struct TypeTraits<E, std::enable_if_t<std::is_enum_v<E>>> : NoRefs { static constexpr const char* kind = "enum"; };
-
-template <class T>
-struct TypeTraits<Ref<T>> {
-    static constexpr const char* kind = "ref";
-    static void Remap(Ref<T>& r, const RefRemap& m) {
-        auto it = m.find(r.GetObject());
-        if (it != m.end()) r = Ref<T>(static_cast<T*>(it->second));
-    }
-};
-
-template <class T>
-struct TypeTraits<std::vector<T>> {
-    static constexpr const char* kind = "list";
-    static void Remap(std::vector<T>& v, const RefRemap& m) {
-        for (auto& e : v) TypeTraits<T>::Remap(e, m);
-    }
-};
-
-struct FieldRange {
-    bool has = false;
-    double min = 0, max = 0;
-};
-
-class FieldInfo {
-public:
-    std::string name;
-    const TypeOps* ops = nullptr;
-    void* (*access)(void* owner) = nullptr; // owner is the bound type, already cast
-    const std::type_info* type = nullptr;
-    FieldRange range;
-    std::string help;   // editor help text
-    std::string header; // editor heading above the field
-    bool readOnly = false;
-
-    void* Address(void* owner) const { return access(owner); }
-};
-
-// A plain record with bound fields (a list element, a nested setting) declares
-// `static const std::vector<FieldInfo>& Fields();`, built with StructFields<T>.
-template <class T>
-concept BoundStruct = requires { { T::Fields() } -> std::same_as<const std::vector<FieldInfo>&>; };
-
-template <BoundStruct T>
-struct TypeTraits<T> {
-    static constexpr const char* kind = "struct";
-    static void Remap(T& v, const RefRemap& m) {
-        for (const FieldInfo& f : T::Fields()) f.ops->remap(f.Address(&v), m);
-    }
-};
-
-template <class T>
-class StructFields {
-public:
-    template <auto Member>
-    StructFields& Field(std::string fieldName, std::string help = {}) {
-        using M = std::remove_reference_t<decltype(std::declval<T&>().*Member)>;
-        FieldInfo f;
-        f.name = std::move(fieldName);
-        f.ops = OpsOf<M>();
-        f.type = &typeid(M);
-        f.access = [](void* o) -> void* { return &(static_cast<T*>(o)->*Member); };
-        f.help = std::move(help);
-        fields.push_back(std::move(f));
-        return *this;
-    }
-    StructFields& Range(double min, double max) {
-        fields.back().range = {true, min, max};
-        return *this;
-    }
-    std::vector<FieldInfo> fields;
-};
-
 // The operation kinds that wiring and buttons may call.
 enum class ArgKind { None, Payload, Int, Float, Bool, Text, ObjectRef };
+
+// "none", "payload", "int", "float", "bool", "text", "object".
+const char* ArgKindName(ArgKind kind);
 
 struct OperationInfo {
     std::string name;
     ArgKind arg = ArgKind::None;
     // Type-erased invoker: owner is the bound object; arg points at the value
-    // of the kind above (nullptr for None).
+    // of the kind above (nullptr for None; an Object* const for ObjectRef).
     std::function<void(Object* owner, const void* arg)> invoke;
+    // With ObjectRef: what the parameter accepts (content checks constants against it).
+    RefTarget argTarget{};
 };
 
 class ClassInfo {
@@ -173,14 +69,7 @@ public:
 
     template <auto Member>
     ClassBinder& Field(std::string fieldName, std::string help = {}) {
-        using M = std::remove_reference_t<decltype(std::declval<T&>().*Member)>;
-        FieldInfo f;
-        f.name = std::move(fieldName);
-        f.ops = OpsOf<M>();
-        f.type = &typeid(M);
-        f.access = [](void* o) -> void* { return &(static_cast<T*>(o)->*Member); };
-        f.help = std::move(help);
-        info.fields.push_back(std::move(f));
+        info.fields.push_back(MakeField<T, Member>(std::move(fieldName), std::move(help)));
         return *this;
     }
     // Editor range of the last field; values outside it are a content error.
@@ -196,6 +85,11 @@ public:
         info.fields.back().readOnly = true;
         return *this;
     }
+    // The last field is authored but private to the type (CopyComponent skips it).
+    ClassBinder& Private() {
+        info.fields.back().isPrivate = true;
+        return *this;
+    }
     ClassBinder& ExecutionOrder(int order) {
         info.executionOrder = order;
         return *this;
@@ -205,19 +99,26 @@ public:
         info.operations.push_back({std::move(opName), ArgKind::None, [fn](Object* o, const void*) { (Cast(o)->*fn)(); }});
         return *this;
     }
+    // One argument: EventPayload (by const reference), int, float, bool, text
+    // (std::string or std::string_view) or a pointer to a bound type.
     template <class A>
     ClassBinder& Operation(std::string opName, void (T::*fn)(A)) {
         using V = std::remove_cvref_t<A>;
+        OperationInfo op{std::move(opName), KindOf<V>(), nullptr, {}};
         if constexpr (std::is_pointer_v<V>) {
             // Object references arrive as Object*; the operation sees null for a wrong type.
-            info.operations.push_back({std::move(opName), ArgKind::ObjectRef, [fn](Object* o, const void* a) {
-                                           Object* arg = *static_cast<Object* const*>(a);
-                                           (Cast(o)->*fn)(dynamic_cast<V>(arg));
-                                       }});
+            op.invoke = [fn](Object* o, const void* a) {
+                Object* arg = *static_cast<Object* const*>(a);
+                (Cast(o)->*fn)(dynamic_cast<V>(arg));
+            };
+            op.argTarget = RefTarget::Of<std::remove_cv_t<std::remove_pointer_t<V>>>();
+        } else if constexpr (std::is_same_v<V, std::string_view>) {
+            // Text constants are held as std::string.
+            op.invoke = [fn](Object* o, const void* a) { (Cast(o)->*fn)(std::string_view(*static_cast<const std::string*>(a))); };
         } else {
-            info.operations.push_back({std::move(opName), KindOf<V>(),
-                                       [fn](Object* o, const void* a) { (Cast(o)->*fn)(*static_cast<const V*>(a)); }});
+            op.invoke = [fn](Object* o, const void* a) { (Cast(o)->*fn)(*static_cast<const V*>(a)); };
         }
+        info.operations.push_back(std::move(op));
         return *this;
     }
 
@@ -241,7 +142,10 @@ constexpr ArgKind ClassBinder<T>::KindOf() {
     else if constexpr (std::is_same_v<V, bool>) return ArgKind::Bool;
     else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, std::string_view>) return ArgKind::Text;
     else if constexpr (std::is_same_v<V, EventPayload>) return ArgKind::Payload;
-    else return ArgKind::ObjectRef;
+    else {
+        static_assert(std::is_pointer_v<V>, "an operation takes nothing, an EventPayload, int, float, bool, text or an object pointer");
+        return ArgKind::ObjectRef;
+    }
 }
 
 // Registers T under `name` with Base's binding as its base. T must be default
@@ -260,8 +164,16 @@ ClassBinder<T> BindClass(std::string name) {
 
 // Copies every bound field (base fields included) from src to dst of the same class.
 void CopyFields(const ClassInfo& cls, const Object& src, Object& dst);
+// The same for the fields not marked Private.
+void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst);
 // Points every bound reference of obj found in remap at its copy.
 void RemapFields(const ClassInfo& cls, Object& obj, const RefRemap& remap);
+// Reads a JSON object of field values (base fields included) into obj. Fields
+// left out keep their values; unknown names, wrong types and values outside a
+// field's range are reported through the reader.
+void ReadFields(const ClassInfo& cls, Object& obj, const nlohmann::json& values, JsonReader& reader);
+// Every bound field of obj (base fields included) as a JSON object.
+nlohmann::json WriteFields(const ClassInfo& cls, const Object& obj, const JsonWriter& writer);
 
 } // namespace sb
 

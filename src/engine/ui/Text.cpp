@@ -1,10 +1,27 @@
 #include "engine/ui/Text.h"
 
+#include "engine/reflect/EnumInfo.h"
+
 namespace sb {
 
-SB_REGISTER(Text, Component)
+const EnumInfo& EnumInfoOf(TextAnchor) {
+    static const EnumInfo info = MakeEnumInfo<TextAnchor>("TextAnchor", {
+                                                    {"UpperLeft", TextAnchor::UpperLeft},
+                                                    {"UpperCenter", TextAnchor::UpperCenter},
+                                                    {"UpperRight", TextAnchor::UpperRight},
+                                                    {"MiddleLeft", TextAnchor::MiddleLeft},
+                                                    {"MiddleCenter", TextAnchor::MiddleCenter},
+                                                    {"MiddleRight", TextAnchor::MiddleRight},
+                                                    {"LowerLeft", TextAnchor::LowerLeft},
+                                                    {"LowerCenter", TextAnchor::LowerCenter},
+                                                    {"LowerRight", TextAnchor::LowerRight}});
+    return info;
+}
+
+
+SB_REGISTER(Text, Graphic)
 void Text::Bind(ClassBinder<Text>& b) {
-    b.Field<&Text::text>("text").Field<&Text::color>("color").Field<&Text::fontSize>("fontSize");
+    b.Field<&Text::text>("text").Field<&Text::fontSize>("fontSize").Range(1, 1000).Field<&Text::alignment>("alignment");
 }
 
 } // namespace sb

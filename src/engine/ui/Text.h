@@ -2,18 +2,26 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/scene/Component.h"
+#include "engine/ui/Graphic.h"
 
 namespace sb {
 
-// An interface text label: text, colour and font size; its scale comes from
-// its transform's local scale.
-class Text : public Component {
+// Where text sits inside its rectangle.
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+struct EnumInfo;
+const EnumInfo& EnumInfoOf(TextAnchor);
+
+// An interface text label: text, colour (inherited) and font size in canvas
+// units; its scale comes from its transform's local scale. Lines break at '\n'
+// only; text past the rectangle is not clipped.
+class Text : public Graphic {
     SB_CLASS(Text)
 public:
+    Text() { raycastTarget = false; }
+
     std::string text;
-    Rgba color{1, 1, 1, 1};
     float fontSize = 36;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
 };
 
 } // namespace sb

@@ -1,5 +1,7 @@
 #include "game/flow/EventData.h"
 
+#include "engine/core/Log.h"
+
 namespace sb {
 
 const std::vector<FieldInfo>& EventData::Fields() {
@@ -12,7 +14,12 @@ const std::vector<FieldInfo>& EventData::Fields() {
 }
 
 void EventData::Setup() const {
-    if (GameEvent* e = gameEvent.Get()) e->SetResponse(response);
+    GameEvent* e = gameEvent.Get();
+    if (!e) {
+        Log::Error("EventData \"" + name + "\" has no channel; nothing bound");
+        return;
+    }
+    e->SetResponse(response);
 }
 
 } // namespace sb

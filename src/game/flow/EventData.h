@@ -11,6 +11,8 @@ struct EventData {
     Ref<GameEvent> gameEvent;
     EventCallback response;
 
+    // Replaces gameEvent's list with a copy of response. With no channel set it
+    // writes one error line and binds nothing.
     void Setup() const;
     static const std::vector<FieldInfo>& Fields();
 };

@@ -8,8 +8,9 @@
 
 namespace sb {
 
-// The values a channel carries with a raise, in order. A raise without data
-// passes the one shared empty payload and allocates nothing.
+// The values a channel carries with a raise, in order: 32-bit integers,
+// booleans and 32-bit floats. A raise without data passes the one shared empty
+// payload and allocates nothing; a payload with data allocates its list once.
 class EventPayload {
 public:
     using Value = std::variant<int32_t, bool, float>;
@@ -28,7 +29,9 @@ public:
     std::optional<bool> Bool(size_t i) const { return Get<bool>(i); }
     std::optional<float> Float(size_t i) const { return Get<float>(i); }
 
-    // As above, but logs one error line naming the reader when the element does not fit.
+    // As above, but logs one error line naming the reader when the element is
+    // missing or holds another type. Operations that read a payload use these
+    // and return without acting on nothing.
     std::optional<int32_t> ReadInt(size_t i, std::string_view reader) const;
     std::optional<bool> ReadBool(size_t i, std::string_view reader) const;
     std::optional<float> ReadFloat(size_t i, std::string_view reader) const;

@@ -5,18 +5,32 @@
 namespace sb {
 
 SB_REGISTER(GameEvent, Asset)
-void GameEvent::Bind(ClassBinder<GameEvent>& b) { b.Field<&GameEvent::eventType>("eventType"); }
+void GameEvent::Bind(ClassBinder<GameEvent>& b) {
+    b.Field<&GameEvent::eventType>("eventType");
+    // Lets one channel's list relay its payload to another channel.
+    b.Operation("Invoke", &GameEvent::Invoke);
+}
 
 void GameEvent::Invoke(const EventPayload& data) {
     if (!response) {
-        // Expected to be bound; say so once so a missing wiring is easy to find.
         if (!reportedUnbound) {
             reportedUnbound = true;
             Log::Info("GameEvent \"" + name + "\" raised before any binding; nothing ran");
         }
         return;
     }
+    if (nesting >= kMaxNesting) {
+        Log::Error("GameEvent \"" + name + "\" raised " + std::to_string(kMaxNesting) +
+                   " deep inside its own handlers; this raise was skipped (a wiring loop?)");
+        return;
+    }
+    // Holds the list for the whole raise, so a handler that rebinds this channel cannot free it.
     std::shared_ptr<const EventCallback> list = response;
+    struct Nest {
+        int& depth;
+        explicit Nest(int& d) : depth(d) { ++depth; }
+        ~Nest() { --depth; }
+    } nest(nesting);
     list->Invoke(data);
 }
 

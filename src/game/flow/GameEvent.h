@@ -1,4 +1,18 @@
 #pragma once
+// Event channels. A raiser holds a channel in a field and raises it with an
+// EventPayload; the channel's one response list runs at once, in list order,
+// inside the raise.
+//
+// Decided here:
+// - A raise on a channel that no binding has reached yet runs nothing and
+//   writes one information line for that channel, the first time only
+//   ("GameEvent "x" raised before any binding; nothing ran").
+// - A raise nested more than kMaxNesting deep inside the same channel's own
+//   handlers is skipped with one error line: a wiring loop would otherwise
+//   exhaust the stack.
+// - Operations that read a payload use EventPayload::Read*, which log one error
+//   line when the element is missing or holds another type; the operation then
+//   returns without acting.
 #include <memory>
 
 #include "engine/scene/Asset.h"
@@ -12,22 +26,27 @@ namespace sb {
 class GameEvent : public Asset {
     SB_CLASS(GameEvent)
 public:
+    static constexpr int kMaxNesting = 32;
+
     GameEventType eventType = GameEventType::GameState;
 
     // Runs the response list with data; every handler has run when this returns.
-    // Re-entrant: a handler may raise other channels, or rebind this one.
+    // Re-entrant: a handler may raise other channels (they complete first), or
+    // rebind this one (the running raise keeps the list it started with).
     void Invoke(const EventPayload& data);
-    // Replaces the response list.
+    // Replaces the response list (the write-only `Response` property).
+    void Response(const EventCallback& callback) { SetResponse(callback); }
     void SetResponse(const EventCallback& callback);
     bool HasResponse() const { return response != nullptr; }
 
 private:
-    // Shared so a raise keeps the list it started with if a handler rebinds the channel.
     std::shared_ptr<const EventCallback> response;
+    int nesting = 0;
     bool reportedUnbound = false;
 };
 
-// The raising convention: an empty channel field skips the raise silently.
+// The raising convention: an empty channel field skips the raise silently and
+// the raiser carries on. A raise without data passes the shared empty payload.
 inline void Raise(const Ref<GameEvent>& channel, const EventPayload& data = EventPayload::Empty()) {
     if (GameEvent* e = channel.Get()) e->Invoke(data);
 }

@@ -8,7 +8,6 @@ void GameEventTrigger::Bind(ClassBinder<GameEventTrigger>& b) {
 }
 
 void GameEventTrigger::Awake() {
-    // Later entries win over earlier ones for the same channel.
     for (const EventData& e : events) e.Setup();
 }
 

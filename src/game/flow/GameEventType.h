@@ -3,6 +3,8 @@
 
 namespace sb {
 
+struct EnumInfo;
+
 // Category tag authored on each channel; the game never reads it.
 enum class GameEventType : int32_t {
     GameState = 0,
@@ -12,5 +14,8 @@ enum class GameEventType : int32_t {
     InputControl = 4,
     DangerState = 5,
 };
+
+// Content names the values ("LevelState").
+const EnumInfo& EnumInfoOf(GameEventType);
 
 } // namespace sb

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace sb::app {
+
+struct WindowRun {
+    bool opened = false; // false: no window could be opened (see error)
+    int exitCode = 0;
+    std::string error;
+};
+
+// Runs the game in a window until it is closed or --seconds have passed; with
+// --screenshot, runs --seconds (default 1) of 1/60 s frames and writes the last
+// frame as a PNG. When the main scene has nothing to draw, the first-look
+// scene is shown instead.
+WindowRun RunWindowed(const Options& options);
+
+} // namespace sb::app

@@ -1,0 +1,277 @@
+#pragma once
+// Inside the physics module only: the records behind colliders and rigid bodies and the
+// Bullet world that holds them. Bullet's headers stay out of the public ones.
+// g++ 12 flags Bullet's inline btBoxShape::getPlane once our BoxShape instantiates it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+#pragma GCC diagnostic pop
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace sb {
+class GameObject;
+class Transform;
+class PhysicsWorld;
+} // namespace sb
+
+namespace sb::physics_detail {
+
+// btCollisionObject::getUserIndex tells what its user pointer is.
+enum ObjectTag : int { kBodyTag = 1, kColliderTag = 2, kQueryTag = 3 };
+
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
+
+// What the layer filters read from a shape's user pointer.
+struct ShapeFilter {
+    uint32_t bit = 0;  // 1 << layer; 0 for a layer out of range
+    uint32_t mask = 0; // the layers it collides with (the query's layer mask for a query)
+    bool query = false;
+};
+
+struct BodyRecord;
+struct WorldState;
+
+struct ColliderRecord : ShapeFilter {
+    Collider* component = nullptr;
+    WorldState* world = nullptr;
+    uint32_t serial = 0; // changes at each registration; 0 while free
+    int index = -1;      // slot in WorldState::colliders
+    ColliderShape applied;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object; // when standalone: static, or a trigger
+    BodyRecord* body = nullptr;                // the owning body (compound child or trigger of it)
+    bool placed = false;                       // in the Bullet world
+    bool inCompound = false;
+    int layer = 0;
+    bool trigger = false;
+    bool pairsDirty = false;
+    // The transforms from the collider's own up to its body's (or the root): a changed
+    // parent anywhere on it means the collider may belong to another body now.
+    std::vector<Transform*> chain;
+    // Pose as last applied: world pose when standalone, relative to the body in a compound.
+    Vec3 pos{0.0f};
+    Quat rot{1, 0, 0, 0};
+    uint32_t queryStamp = 0;
+};
+
+struct BodyRecord {
+    Rigidbody* component = nullptr;
+    WorldState* world = nullptr;
+    uint32_t serial = 0;
+    int index = -1;
+    // The body's parts; Bullet sees the one part itself when it sits at the body's origin.
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderRecord*> children; // the compound's parts, in no particular order
+    bool shapeChanged = true;              // mass properties need recomputing
+    bool pairsDirty = false;
+    bool kinematic = false;
+    float mass = 1.0f;
+    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    btVector3 linearFactor{1, 1, 1};
+    btVector3 angularFactor{1, 1, 1};
+    uint32_t layerBits = 0; // layers of the children
+    uint32_t maskUnion = 0; // layers any child collides with
+    // The transform's world pose as last read or written: a difference is a teleport.
+    Vec3 pos{0.0f};
+    Quat rot{1, 0, 0, 0};
+    Vec3 scale{1.0f}; // the transform's lossy scale, for the parts' poses and sizes
+    int depth = 0;
+    btVector3 stepVelocity{0, 0, 0}; // entering the last step, before contacts: impact speeds
+};
+
+// A contact or trigger overlap of one step, keyed by the collider pair.
+struct PairEntry {
+    uint64_t key = 0;
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
+    uint32_t serialA = 0, serialB = 0;
+    bool trigger = false;
+    const btPersistentManifold* manifold = nullptr; // this step only
+    bool aIsBody0 = true;
+};
+
+enum class EventKind : uint8_t { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit };
+
+struct PhysicsEvent {
+    EventKind kind = EventKind::TriggerEnter;
+    ColliderRecord* a = nullptr;
+    ColliderRecord* b = nullptr;
+    uint32_t serialA = 0, serialB = 0;
+    // Contacts, seen from a: normals point from b towards a.
+    int contactCount = 0;
+    std::array<ContactPoint, 4> contacts{};
+    Vec3 relativeVelocity{0.0f}; // b's velocity minus a's
+};
+
+class Dispatcher final : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    // Asked for every overlapping pair at every step: layers, triggers and kinematic
+    // bodies decide here, so a change takes effect once the pair's cached contacts
+    // are dropped.
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+};
+
+// Asked once when the broadphase makes a pair: only the facts that never change while
+// an object stays in the world (two static colliders, one body's own parts).
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// A capsule whose radius and straight half-height can change in place (Bullet's keeps
+// its margin equal to the radius only when built).
+class CapsuleShape final : public btCapsuleShape {
+public:
+    explicit CapsuleShape(int axis);
+    void Set(btScalar radius, btScalar halfHeight);
+};
+
+// A box whose half extents can change in place, the margin kept inside them.
+class BoxShape final : public btBoxShape {
+public:
+    BoxShape() : btBoxShape(btVector3(0.5f, 0.5f, 0.5f)) {}
+    void Set(const btVector3& halfExtents);
+};
+
+// Records are pooled, never freed while the world lives, so one can outlive its
+// component for the rest of a notification pass (its serial tells it was reused).
+template <class T>
+struct RecordPool {
+    std::vector<std::unique_ptr<T>> owned;
+    std::vector<T*> spare;
+    std::vector<T*> active; // T::index is the slot here
+
+    void Reserve(size_t n) {
+        owned.reserve(n);
+        spare.reserve(n);
+        active.reserve(n);
+    }
+    T* Take(WorldState* world, uint32_t serial) {
+        T* r;
+        if (!spare.empty()) {
+            r = spare.back();
+            spare.pop_back();
+        } else {
+            owned.push_back(std::make_unique<T>());
+            r = owned.back().get();
+        }
+        r->world = world;
+        r->serial = serial;
+        r->index = static_cast<int>(active.size());
+        active.push_back(r);
+        return r;
+    }
+    void Release(T& r) {
+        T* last = active.back();
+        active[static_cast<size_t>(r.index)] = last;
+        last->index = r.index;
+        active.pop_back();
+        r.index = -1;
+        r.serial = 0;
+        spare.push_back(&r);
+    }
+};
+
+// The Bullet world and every record.
+struct WorldState {
+    WorldState();
+    ~WorldState();
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<Dispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    PairFilter pairFilter;
+
+    RecordPool<ColliderRecord> colliderPool;
+    RecordPool<BodyRecord> bodyPool;
+    std::vector<ColliderRecord*>& colliders = colliderPool.active;
+    std::vector<BodyRecord*>& bodies = bodyPool.active;
+    std::unordered_map<const GameObject*, BodyRecord*> bodyByObject;
+    uint32_t nextSerial = 1;
+
+    std::array<uint32_t, 32> layerMasks{};
+    uint64_t layerVersion = ~0ull;
+
+    std::vector<PairEntry> previousPairs, currentPairs;
+    std::vector<PhysicsEvent> events;
+    std::vector<BodyRecord*> writeOrder;
+    bool dispatching = false;
+
+    // The capsule of OverlapCapsule, reused.
+    std::unique_ptr<CapsuleShape> queryShape;
+    std::unique_ptr<btCollisionObject> queryObject;
+    ShapeFilter queryFilter;
+    uint32_t queryStamp = 0;
+
+    // Registration (PhysicsWorld.cpp).
+    void AddCollider(Collider& c);
+    void RemoveCollider(ColliderRecord& r);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(BodyRecord& b);
+    void Adopt();
+    void Resolve(ColliderRecord& r);
+    void Replace(ColliderRecord& r);
+    void Place(ColliderRecord& r);
+    void Unplace(ColliderRecord& r);
+    void ConfigureBody(BodyRecord& b);
+    void ChooseBodyShape(BodyRecord& b);
+    void UpdateMassProperties(BodyRecord& b);
+    void UpdateBodyFilter(BodyRecord& b);
+    void DropPairsOf(uint32_t serial);
+
+    // Each step (PhysicsWorld.cpp).
+    void SyncLayerTable();
+    void SyncBody(BodyRecord& b);
+    void SyncCollider(ColliderRecord& r);
+    // The collider's pose for its placement (world, or relative to its body) and its scale.
+    void PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Quat& rotation, Vec3& scale) const;
+    void CleanPairs(btCollisionObject* object);
+    void Sync();
+    void ApplyVelocities(BodyRecord& b, float dt);
+    void WriteBack();
+    void Step(float dt);
+
+    // Shapes (PhysicsShapes.cpp).
+    // From a scaled shape; null (with a log line) when it cannot be built.
+    static std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& s, const GameObject& owner);
+    // Applies new sizes in place; false when the shape must be rebuilt.
+    static bool UpdateShapeInPlace(btCollisionShape& shape, const ColliderShape& from, const ColliderShape& to);
+    // The point of the body's colliders nearest to p; false when p is inside one or there are none.
+    bool NearestPointOnBody(const BodyRecord& b, const btVector3& p, btVector3& nearest) const;
+
+    // Contacts and triggers (PhysicsEvents.cpp).
+    void ForgetTriggerPoints();
+    void CollectPairs();
+    void Dispatch();
+
+    // Queries (PhysicsQueries.cpp).
+    int OverlapCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t layerMask, bool hitTriggers, std::vector<Collider*>& out);
+};
+
+// The record behind a collision object or a compound child.
+ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex);
+// World pose of a transform with a local point, folded down its chain: position of
+// `local` in world space, rotation and accumulated scale.
+void WorldPose(const Transform& t, Vec3 local, Vec3& position, Quat& rotation, Vec3& scale);
+// Whether the object or one of its parents waits for destruction.
+bool Doomed(const GameObject& go);
+
+} // namespace sb::physics_detail

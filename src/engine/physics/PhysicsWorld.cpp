@@ -1,0 +1,663 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsInternal.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+namespace sb {
+
+using namespace physics_detail;
+
+namespace {
+PhysicsWorld* current = nullptr;
+
+// Layer test between two parts of compounds (or a part and a whole object), asked by
+// Bullet for each child pair it is about to test. The query capsule carries its mask.
+// Shapes without our filter (none in this program) always pass, so it stays installed.
+bool ChildShapesCollide(const btCollisionShape* a, const btCollisionShape* b) {
+    auto* fa = static_cast<const ShapeFilter*>(a->getUserPointer());
+    auto* fb = static_cast<const ShapeFilter*>(b->getUserPointer());
+    if (!fa || !fb) return true;
+    if (fa->query) return (fa->mask & fb->bit) != 0;
+    if (fb->query) return (fb->mask & fa->bit) != 0;
+    return (fa->mask & fb->bit) != 0;
+}
+
+struct FilterInfo {
+    const BodyRecord* body = nullptr;
+    bool known = false;
+    bool dynamic = false;
+    bool trigger = false;
+    uint32_t bits = 0;
+    uint32_t mask = 0;
+};
+
+FilterInfo InfoOf(const btCollisionObject* o) {
+    FilterInfo f;
+    if (o->getUserIndex() == kBodyTag) {
+        auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
+        f = {b, true, !b->kinematic, false, b->layerBits, b->maskUnion};
+    } else if (o->getUserIndex() == kColliderTag) {
+        auto* r = static_cast<const ColliderRecord*>(o->getUserPointer());
+        f = {r->body, true, false, r->trigger, r->bit, r->mask};
+    }
+    return f;
+}
+
+float SafeMass(float m) {
+    if (!(m > 0.0f)) return 1e-7f; // also NaN
+    return std::min(m, 1e9f);
+}
+
+int Depth(const Transform& t) {
+    int d = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+    return d;
+}
+
+bool SameShape(const ColliderShape& a, const ColliderShape& b) {
+    return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height &&
+           a.axis == b.axis && a.points == b.points && a.pointsRevision == b.pointsRevision && a.scale == b.scale;
+}
+} // namespace
+
+namespace physics_detail {
+
+bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
+    FilterInfo fa = InfoOf(a), fb = InfoOf(b);
+    if (fa.known && fb.known) {
+        if (!fa.body && !fb.body) return false;             // static against static
+        if (fa.body && fa.body == fb.body) return false;    // one body's own parts
+        if (!fa.trigger && !fb.trigger && !fa.dynamic && !fb.dynamic) return false; // nothing to push
+        if ((fa.mask & fb.bits) == 0) return false;         // the layer-pair switch
+    }
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    FilterInfo fa = InfoOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    FilterInfo fb = InfoOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!fa.known || !fb.known)
+        return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) && (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
+    if (!fa.body && !fb.body) return false;
+    return !(fa.body && fa.body == fb.body);
+}
+
+ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
+    if (object->getUserIndex() == kColliderTag) return static_cast<ColliderRecord*>(object->getUserPointer());
+    if (object->getUserIndex() != kBodyTag) return nullptr;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+        shape = compound->getChildShape(childIndex);
+    }
+    auto* f = static_cast<ShapeFilter*>(shape->getUserPointer());
+    return f && !f->query ? static_cast<ColliderRecord*>(f) : nullptr;
+}
+
+void WorldPose(const Transform& t, Vec3 local, Vec3& position, Quat& rotation, Vec3& scale) {
+    // The same fold as Transform::TransformPoint, rotation() and lossyScale() in one walk.
+    position = local;
+    rotation = Quat(1, 0, 0, 0);
+    scale = Vec3(1.0f);
+    for (const Transform* p = &t; p; p = p->parent()) {
+        position = p->localRotation * (p->localScale * position) + p->localPosition;
+        rotation = p->localRotation * rotation;
+        scale = p->localScale * scale;
+    }
+}
+
+bool Doomed(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (t->gameObject().IsPendingDestroy()) return true;
+    return false;
+}
+
+WorldState::WorldState() {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<Dispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+    world->setGravity(btVector3(0, 0, 0)); // gravity is ours, inside the drag law
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+
+    colliderPool.Reserve(1024);
+    bodyPool.Reserve(256);
+    bodyByObject.reserve(256);
+    previousPairs.reserve(4096);
+    currentPairs.reserve(4096);
+    events.reserve(4096);
+    writeOrder.reserve(256);
+
+    queryShape = std::make_unique<CapsuleShape>(1);
+    queryFilter.query = true;
+    queryShape->setUserPointer(&queryFilter);
+    queryObject = std::make_unique<btCollisionObject>();
+    queryObject->setCollisionShape(queryShape.get());
+    queryObject->setUserIndex(kQueryTag);
+}
+
+WorldState::~WorldState() {
+    for (ColliderRecord* r : colliders) {
+        Unplace(*r);
+        if (r->component) r->component->record = nullptr;
+    }
+    for (BodyRecord* b : bodies) {
+        if (b->body && b->body->isInWorld()) world->removeRigidBody(b->body.get());
+        if (b->component) b->component->record = nullptr;
+    }
+    colliderPool.owned.clear();
+    bodyPool.owned.clear();
+    world.reset();
+}
+
+void WorldState::Adopt() {
+    if (!World::HasCurrent()) return;
+    std::vector<Rigidbody*> rbs;
+    std::vector<Collider*> cols;
+    World::Current().FindObjectsOfType(rbs);
+    World::Current().FindObjectsOfType(cols);
+    for (Rigidbody* rb : rbs)
+        if (rb->isActiveAndEnabled() && !rb->IsDestroyed()) AddBody(*rb);
+    for (Collider* c : cols)
+        if (c->isActiveAndEnabled() && !c->IsDestroyed()) AddCollider(*c);
+}
+
+namespace {
+void SetLayer(ColliderRecord& r, int layer) {
+    r.layer = layer;
+    if (layer >= 0 && layer < Layers::kCount) {
+        r.bit = 1u << layer;
+        r.mask = Layers::CollisionMask(layer);
+    } else {
+        r.bit = 0;
+        r.mask = 0;
+        Log::Error("Collider on \"" + r.component->gameObject().name + "\" is on layer " + std::to_string(layer) +
+                   ", outside 0..31: it touches nothing");
+    }
+}
+
+btVector3 Factor(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
+    return btVector3(HasFlag(c, x) ? 0.0f : 1.0f, HasFlag(c, y) ? 0.0f : 1.0f, HasFlag(c, z) ? 0.0f : 1.0f);
+}
+
+void SetConstraints(BodyRecord& b, RigidbodyConstraints c) {
+    b.constraints = c;
+    using RC = RigidbodyConstraints;
+    b.linearFactor = Factor(c, RC::FreezePositionX, RC::FreezePositionY, RC::FreezePositionZ);
+    b.angularFactor = Factor(c, RC::FreezeRotationX, RC::FreezeRotationY, RC::FreezeRotationZ);
+    b.body->setLinearFactor(b.linearFactor);
+    b.body->setAngularFactor(b.angularFactor);
+}
+} // namespace
+
+void WorldState::AddCollider(Collider& c) {
+    if (c.record) return;
+    ColliderRecord* r = colliderPool.Take(this, nextSerial++);
+    r->component = &c;
+    c.record = r;
+    r->trigger = c.isTrigger;
+    r->queryStamp = 0;
+    r->pairsDirty = false;
+    SetLayer(*r, c.gameObject().layer);
+    r->applied = c.Shape().Scaled(c.transform().lossyScale());
+    r->shape = BuildShape(r->applied, c.gameObject());
+    Resolve(*r);
+    Place(*r);
+}
+
+void WorldState::RemoveCollider(ColliderRecord& r) {
+    Unplace(r);
+    DropPairsOf(r.serial);
+    if (r.component) r.component->record = nullptr;
+    r.component = nullptr;
+    r.object.reset();
+    r.shape.reset();
+    r.body = nullptr;
+    r.chain.clear();
+    colliderPool.Release(r);
+}
+
+void WorldState::Resolve(ColliderRecord& r) {
+    r.chain.clear();
+    r.body = nullptr;
+    for (Transform* t = &r.component->transform(); t; t = t->parent()) {
+        r.chain.push_back(t);
+        auto it = bodyByObject.find(&t->gameObject());
+        if (it != bodyByObject.end()) {
+            r.body = it->second;
+            break;
+        }
+    }
+}
+
+void WorldState::Replace(ColliderRecord& r) {
+    Unplace(r);
+    Resolve(r);
+    Place(r);
+}
+
+void WorldState::PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Quat& rotation, Vec3& scale) const {
+    const Transform& t = r.component->transform();
+    if (!r.body || r.trigger) {
+        WorldPose(t, center, position, rotation, scale);
+        return;
+    }
+    // Relative to the body: the local transforms below it, then the body's own scale.
+    const Transform* stop = &r.body->component->transform();
+    position = center;
+    rotation = Quat(1, 0, 0, 0);
+    scale = Vec3(1.0f);
+    for (const Transform* x = &t; x != stop; x = x->parent()) {
+        position = x->localRotation * (x->localScale * position) + x->localPosition;
+        rotation = x->localRotation * rotation;
+        scale = x->localScale * scale;
+    }
+    position *= r.body->scale;
+    scale *= r.body->scale;
+}
+
+void WorldState::Place(ColliderRecord& r) {
+    if (r.placed || !r.shape) return;
+    r.shape->setUserPointer(static_cast<ShapeFilter*>(&r));
+    Vec3 scale;
+    PoseOf(r, r.applied.center, r.pos, r.rot, scale);
+    if (r.body && !r.trigger) {
+        BodyRecord& b = *r.body;
+        b.compound->addChildShape(ToBt(r.pos, r.rot), r.shape.get());
+        b.children.push_back(&r);
+        r.inCompound = true;
+        b.shapeChanged = true;
+        UpdateBodyFilter(b);
+        ChooseBodyShape(b);
+    } else {
+        if (!r.object) {
+            r.object = std::make_unique<btCollisionObject>();
+            r.object->setUserPointer(&r);
+            r.object->setUserIndex(kColliderTag);
+        }
+        r.object->setCollisionShape(r.shape.get());
+        r.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                    (r.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        r.object->setWorldTransform(ToBt(r.pos, r.rot));
+        world->addCollisionObject(r.object.get(), -1, -1);
+        r.inCompound = false;
+    }
+    r.placed = true;
+}
+
+void WorldState::Unplace(ColliderRecord& r) {
+    if (!r.placed) return;
+    if (r.inCompound) {
+        BodyRecord& b = *r.body;
+        b.compound->removeChildShape(r.shape.get());
+        b.children.erase(std::find(b.children.begin(), b.children.end(), &r));
+        b.shapeChanged = true;
+        UpdateBodyFilter(b);
+        r.inCompound = false;
+        ChooseBodyShape(b); // before the part's shape is freed
+    } else if (r.object) {
+        world->removeCollisionObject(r.object.get());
+    }
+    r.placed = false;
+}
+
+void WorldState::DropPairsOf(uint32_t serial) {
+    std::erase_if(previousPairs, [serial](const PairEntry& e) { return e.serialA == serial || e.serialB == serial; });
+}
+
+void WorldState::CleanPairs(btCollisionObject* object) {
+    if (btBroadphaseProxy* h = object->getBroadphaseHandle())
+        broadphase->getOverlappingPairCache()->cleanProxyFromPairs(h, dispatcher.get());
+}
+
+void WorldState::UpdateBodyFilter(BodyRecord& b) {
+    uint32_t bits = 0, mask = 0;
+    for (const ColliderRecord* c : b.children) {
+        bits |= c->bit;
+        mask |= c->mask;
+    }
+    if (bits != b.layerBits || mask != b.maskUnion) b.pairsDirty = true;
+    b.layerBits = bits;
+    b.maskUnion = mask;
+}
+
+void WorldState::ChooseBodyShape(BodyRecord& b) {
+    // A body of one collider at its own origin takes that collider's shape itself:
+    // Bullet's compound pairs cost more and allocate as they form.
+    btCollisionShape* want = b.compound.get();
+    if (b.children.size() == 1 && b.children[0]->pos == Vec3(0.0f) && b.children[0]->rot == Quat(1, 0, 0, 0))
+        want = b.children[0]->shape.get();
+    if (b.body->getCollisionShape() == want) return;
+    b.body->setCollisionShape(want);
+    CleanPairs(b.body.get()); // the cached pair algorithms were for the other shape
+    b.shapeChanged = true;
+}
+
+void WorldState::UpdateMassProperties(BodyRecord& b) {
+    b.shapeChanged = false;
+    if (b.kinematic) return;
+    btVector3 inertia(0, 0, 0);
+    const btCollisionShape* shape = b.body->getCollisionShape();
+    if (!shape->isCompound() || b.compound->getNumChildShapes() > 0) shape->calculateLocalInertia(b.mass, inertia);
+    // No colliders, or only a point: a unit cube's inertia keeps torques finite.
+    if (!(inertia.x() > 1e-9f && inertia.y() > 1e-9f && inertia.z() > 1e-9f)) inertia = btVector3(1, 1, 1) * (b.mass / 6.0f);
+    b.body->setMassProps(b.mass, inertia);
+    b.body->updateInertiaTensor();
+}
+
+void WorldState::ConfigureBody(BodyRecord& b) {
+    btRigidBody& body = *b.body;
+    // Bullet sorts bodies into static, kinematic and dynamic when they are added.
+    if (body.isInWorld()) world->removeRigidBody(&body);
+    Rigidbody& rb = *b.component;
+    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b.kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setLinearVelocity(btVector3(0, 0, 0));
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    } else {
+        body.setCollisionFlags(flags);
+        UpdateMassProperties(b);
+        // At rest where it stands, unless a velocity was set while it was not simulated.
+        body.setLinearVelocity(ToBt(rb.heldVelocity) * b.linearFactor);
+        body.setAngularVelocity(ToBt(rb.heldAngularVelocity) * b.angularFactor);
+    }
+    rb.heldVelocity = Vec3(0.0f);
+    rb.heldAngularVelocity = Vec3(0.0f);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    world->addRigidBody(&body, -1, -1);
+}
+
+void WorldState::AddBody(Rigidbody& rb) {
+    if (rb.record) return;
+    BodyRecord* b = bodyPool.Take(this, nextSerial++);
+    b->component = &rb;
+    rb.record = b;
+    bodyByObject[&rb.gameObject()] = b;
+
+    b->children.clear();
+    b->layerBits = b->maskUnion = 0;
+    b->pairsDirty = false;
+    b->stepVelocity = btVector3(0, 0, 0);
+    b->kinematic = rb.isKinematic;
+    b->mass = SafeMass(rb.mass);
+    Transform& t = rb.transform();
+    b->pos = t.position();
+    b->rot = t.rotation();
+    b->scale = t.lossyScale();
+    b->compound = std::make_unique<btCompoundShape>(true, 4);
+    btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, b->compound.get(), btVector3(1, 1, 1));
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserPointer(b);
+    b->body->setUserIndex(kBodyTag);
+    btTransform pose = ToBt(b->pos, b->rot);
+    b->body->setWorldTransform(pose);
+    b->body->setInterpolationWorldTransform(pose);
+    b->body->setDamping(0, 0);                   // drag is ours: Bullet's damping is another law
+    b->body->setFlags(BT_DISABLE_WORLD_GRAVITY); // and no gyroscopic term
+    b->body->setGravity(btVector3(0, 0, 0));
+    SetConstraints(*b, rb.constraints);
+    ConfigureBody(*b);
+
+    // Colliders on this object and below it (down to other bodies) join it, leaving
+    // the body they belonged to.
+    for (ColliderRecord* r : colliders)
+        if (r->component->transform().IsChildOf(&t)) Replace(*r);
+    UpdateMassProperties(*b);
+}
+
+void WorldState::RemoveBody(BodyRecord& b) {
+    Rigidbody& rb = *b.component;
+    if (!b.kinematic) {
+        rb.heldVelocity = FromBt(b.body->getLinearVelocity());
+        rb.heldAngularVelocity = FromBt(b.body->getAngularVelocity());
+    }
+    if (b.body->isInWorld()) world->removeRigidBody(b.body.get());
+    bodyByObject.erase(&rb.gameObject());
+    // Its colliders go to the next body up, or become static.
+    for (ColliderRecord* r : colliders)
+        if (r->body == &b) Replace(*r);
+    rb.record = nullptr;
+    b.component = nullptr;
+    b.body.reset();
+    b.compound.reset();
+    b.children.clear();
+    bodyPool.Release(b);
+}
+
+void WorldState::SyncLayerTable() {
+    if (Layers::Version() == layerVersion) return;
+    layerVersion = Layers::Version();
+    uint32_t changed = 0;
+    for (int l = 0; l < Layers::kCount; ++l) {
+        uint32_t m = Layers::CollisionMask(l);
+        if (m != layerMasks[static_cast<size_t>(l)]) {
+            changed |= 1u << l;
+            layerMasks[static_cast<size_t>(l)] = m;
+        }
+    }
+    if (!changed) return;
+    // Pairs already touching keep their cached contacts until dropped here.
+    for (ColliderRecord* r : colliders) {
+        if (!(r->bit & changed)) continue;
+        r->mask = Layers::CollisionMask(r->layer);
+        if (r->inCompound) UpdateBodyFilter(*r->body);
+        r->pairsDirty = true;
+    }
+    for (BodyRecord* b : bodies)
+        if (b->layerBits & changed) b->pairsDirty = true;
+}
+
+void WorldState::SyncBody(BodyRecord& b) {
+    Rigidbody& rb = *b.component;
+    if (rb.isKinematic != b.kinematic) {
+        b.kinematic = rb.isKinematic;
+        ConfigureBody(b);
+    }
+    float mass = SafeMass(rb.mass);
+    if (mass != b.mass) {
+        b.mass = mass;
+        b.shapeChanged = true;
+    }
+    if (rb.constraints != b.constraints) SetConstraints(b, rb.constraints);
+    // A kinematic body follows its transform; a dynamic one whose transform was moved
+    // by code is put there and keeps its velocity.
+    Transform& t = rb.transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    b.scale = t.lossyScale();
+    if (p != b.pos || q != b.rot) {
+        btTransform pose = ToBt(p, q);
+        b.body->setWorldTransform(pose);
+        // A kinematic body's velocity comes from the move since the last step.
+        if (!b.kinematic) b.body->setInterpolationWorldTransform(pose);
+        b.pos = p;
+        b.rot = q;
+    }
+}
+
+void WorldState::SyncCollider(ColliderRecord& r) {
+    Collider& c = *r.component;
+    // A new parent anywhere between the collider and its body (or the root) may mean
+    // another body. Each link is checked before the next is read, so no freed
+    // transform is touched.
+    bool intact = !r.chain.empty();
+    for (size_t i = 0; i + 1 < r.chain.size() && intact; ++i) intact = r.chain[i]->parent() == r.chain[i + 1];
+    if (intact && !r.body && r.chain.back()->parent()) intact = false;
+    if (!intact || c.isTrigger != r.trigger) {
+        r.trigger = c.isTrigger;
+        Replace(r);
+    }
+    if (c.gameObject().layer != r.layer) {
+        SetLayer(r, c.gameObject().layer);
+        if (r.inCompound) UpdateBodyFilter(*r.body);
+        r.pairsDirty = true;
+    }
+
+    ColliderShape authored = c.Shape();
+    Vec3 p, scale;
+    Quat q;
+    PoseOf(r, authored.center, p, q, scale);
+    ColliderShape s = authored.Scaled(scale);
+    bool changed = false;
+    if (!SameShape(s, r.applied)) {
+        if (r.shape && UpdateShapeInPlace(*r.shape, r.applied, s)) {
+            changed = true;
+        } else {
+            // Another kind of shape: Bullet's cached pair algorithms are for the old one.
+            Unplace(r);
+            r.shape = BuildShape(s, c.gameObject());
+            r.applied = s;
+            Place(r);
+            return;
+        }
+    }
+    r.applied = s;
+    if (!r.placed || (!changed && p == r.pos && q == r.rot)) return;
+    r.pos = p;
+    r.rot = q;
+    if (r.inCompound) {
+        btCompoundShape& compound = *r.body->compound;
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (compound.getChildShape(i) == r.shape.get()) compound.updateChildTransform(i, ToBt(p, q), true);
+        r.body->shapeChanged = true;
+        ChooseBodyShape(*r.body);
+    } else {
+        r.object->setWorldTransform(ToBt(p, q));
+    }
+}
+
+void WorldState::Sync() {
+    SyncLayerTable();
+    for (BodyRecord* b : bodies) SyncBody(*b);
+    for (ColliderRecord* r : colliders) SyncCollider(*r);
+    for (BodyRecord* b : bodies) {
+        if (b->shapeChanged) UpdateMassProperties(*b);
+        if (b->pairsDirty) CleanPairs(b->body.get());
+        b->pairsDirty = false;
+    }
+    for (ColliderRecord* r : colliders) {
+        if (r->pairsDirty && r->placed && !r->inCompound) CleanPairs(r->object.get());
+        r->pairsDirty = false;
+    }
+}
+
+void WorldState::ApplyVelocities(BodyRecord& b, float dt) {
+    Rigidbody& rb = *b.component;
+    if (!b.kinematic) {
+        btRigidBody& body = *b.body;
+        // Δv of the accumulated forces, with gravity, then the drag law
+        // v ← (v + Δv) · max(0, 1 − drag·dt); frozen axes keep a zero velocity.
+        float invMass = 1.0f / b.mass;
+        Vec3 dv = (rb.linear.force * invMass + rb.linear.acceleration) * dt + rb.linear.impulse * invMass +
+                  rb.linear.velocityChange;
+        if (rb.useGravity) dv += Physics::gravity * dt;
+        float keep = std::max(0.0f, 1.0f - std::max(0.0f, rb.drag) * dt);
+        body.setLinearVelocity((body.getLinearVelocity() + ToBt(dv)) * keep * b.linearFactor);
+
+        // Torques through the world inverse inertia; the acceleration modes skip it.
+        btVector3 torque = ToBt(rb.angular.force * dt + rb.angular.impulse);
+        btVector3 dw = body.getInvInertiaTensorWorld() * torque +
+                       ToBt(rb.angular.acceleration * dt + rb.angular.velocityChange);
+        float keepAngular = std::max(0.0f, 1.0f - std::max(0.0f, rb.angularDrag) * dt);
+        body.setAngularVelocity((body.getAngularVelocity() + dw) * keepAngular * b.angularFactor);
+        b.stepVelocity = body.getLinearVelocity();
+    }
+    rb.linear.Clear();
+    rb.angular.Clear();
+}
+
+void WorldState::WriteBack() {
+    // Parents before children, so a child body's pose is not moved by its parent's.
+    writeOrder.clear();
+    for (BodyRecord* b : bodies) {
+        if (b->kinematic) continue;
+        b->depth = Depth(b->component->transform());
+        writeOrder.push_back(b);
+    }
+    for (size_t i = 1; i < writeOrder.size(); ++i)
+        for (size_t j = i; j > 0 && writeOrder[j - 1]->depth > writeOrder[j]->depth; --j) std::swap(writeOrder[j - 1], writeOrder[j]);
+    for (BodyRecord* b : writeOrder) {
+        btTransform pose = b->body->getWorldTransform();
+        Vec3 p = FromBt(pose.getOrigin());
+        Quat q = FromBt(pose.getRotation());
+        // Frozen axes hold exactly what they held before the step.
+        for (int axis = 0; axis < 3; ++axis)
+            if (b->linearFactor[axis] == 0.0f) p[axis] = b->pos[axis];
+        if (b->angularFactor.isZero()) q = b->rot;
+        b->body->setWorldTransform(ToBt(p, q));
+        Transform& t = b->component->transform();
+        t.SetPosition(p);
+        t.SetRotation(q);
+    }
+    for (BodyRecord* b : writeOrder) {
+        b->pos = b->component->transform().position();
+        b->rot = b->component->transform().rotation();
+    }
+}
+
+void WorldState::Step(float dt) {
+    events.clear();
+    Sync();
+    for (BodyRecord* b : bodies) ApplyVelocities(*b, dt);
+    ForgetTriggerPoints();
+    // One fixed step per call, no interpolation.
+    world->stepSimulation(dt, 0, dt);
+    WriteBack();
+    CollectPairs();
+}
+
+} // namespace physics_detail
+
+PhysicsWorld::PhysicsWorld() : state(std::make_unique<WorldState>()) {
+    gCompoundChildShapePairCallback = ChildShapesCollide;
+    gCompoundCompoundChildShapePairCallback = ChildShapesCollide;
+    current = this;
+    state->Adopt();
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    state.reset();
+    if (current == this) current = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return current; }
+
+void PhysicsWorld::Step(float dt) {
+    if (state->dispatching) {
+        Log::Error("PhysicsWorld::Step called from a physics notification; ignored");
+        return;
+    }
+    if (!(dt > 0.0f)) return;
+    state->Step(dt);
+}
+
+void PhysicsWorld::DispatchNotifications() { state->Dispatch(); }
+
+void PhysicsWorld::SyncTransforms() {
+    state->Sync();
+    state->world->updateAabbs();
+}
+
+int PhysicsWorld::OverlapCapsule(Vec3 point0, Vec3 point1, float radius, uint32_t layerMask, bool hitTriggers,
+                                 std::vector<Collider*>& results) {
+    return state->OverlapCapsule(point0, point1, radius, layerMask, hitTriggers, results);
+}
+
+int PhysicsWorld::BodyCount() const { return static_cast<int>(state->bodies.size()); }
+int PhysicsWorld::ColliderCount() const { return static_cast<int>(state->colliders.size()); }
+btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() { return *state->world; }
+
+} // namespace sb

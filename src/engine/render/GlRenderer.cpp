@@ -1,0 +1,447 @@
+#include "engine/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/EnabledList.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/UiGeometry.h"
+
+namespace sb {
+namespace {
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform mat3 uNormalMatrix;
+uniform vec2 uGradient; // mesh bottom y, 1 / mesh height
+out vec3 vNormal;
+out float vBlend;
+out highp float vDepth;
+void main() {
+    vec4 view = uView * (uModel * vec4(aPosition, 1.0));
+    vNormal = uNormalMatrix * aNormal;
+    vBlend = clamp((aPosition.y - uGradient.x) * uGradient.y, 0.0, 1.0);
+    vDepth = view.z;
+    gl_Position = uProjection * view;
+}
+)";
+
+// Linear fog as RenderSettings::FogFactor: f = clamp((end - d) / (end - start)), d the view depth.
+const char* kMeshFragment = R"(
+in vec3 vNormal;
+in float vBlend;
+in highp float vDepth;
+uniform vec4 uColor;
+uniform vec4 uTopColor;
+uniform float uOpacity;
+uniform float uLit;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform highp vec4 uFog; // start, end, on
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+    vec3 base = mix(uColor.rgb, uTopColor.rgb, vBlend);
+    float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+    vec3 shaded = mix(base, base * (uAmbient + uLightColor * diffuse), uLit);
+    highp float f = 1.0;
+    if (uFog.z > 0.5) {
+        highp float span = uFog.y - uFog.x;
+        f = span > 0.0 ? clamp((uFog.y - vDepth) / span, 0.0, 1.0) : (vDepth >= uFog.y ? 0.0 : 1.0);
+    }
+    fragColor = vec4(mix(uFogColor, shaded, f), uOpacity);
+}
+)";
+
+const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+}
+)";
+
+GLuint Compile(GLenum type, const char* header, const char* body, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* parts[2] = {header, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader did not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(bool gles, const char* vs, const char* fs, std::string& error) {
+    // Positions need full precision (medium precision loses far geometry to the
+    // clip test); colours do not.
+    GLuint v = Compile(GL_VERTEX_SHADER, gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n", vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n", fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shaders did not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void SetColor(GLint location, const Rgba& c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+void SetRgb(GLint location, const Rgba& c) { glUniform3f(location, c.r, c.g, c.b); }
+
+} // namespace
+
+GlRenderer::GlRenderer() {
+    items.reserve(4096);
+    cameras.reserve(16);
+}
+
+GlRenderer::~GlRenderer() {
+    if (!ready) return;
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    glDeleteVertexArrays(1, &spriteVao);
+    glDeleteBuffers(1, &spriteVbo);
+    glDeleteTextures(1, &atlas);
+    glDeleteProgram(meshProgram.id);
+    glDeleteProgram(spriteProgram.id);
+}
+
+bool GlRenderer::Init(bool gles, std::string& error) {
+    meshProgram.id = Link(gles, kMeshVertex, kMeshFragment, error);
+    if (!meshProgram.id) return false;
+    spriteProgram.id = Link(gles, kSpriteVertex, kSpriteFragment, error);
+    if (!spriteProgram.id) return false;
+
+    MeshProgram& m = meshProgram;
+    auto at = [&](const char* name) { return glGetUniformLocation(m.id, name); };
+    m.model = at("uModel");
+    m.view = at("uView");
+    m.projection = at("uProjection");
+    m.normalMatrix = at("uNormalMatrix");
+    m.gradient = at("uGradient");
+    m.color = at("uColor");
+    m.topColor = at("uTopColor");
+    m.opacity = at("uOpacity");
+    m.lit = at("uLit");
+    m.lightDir = at("uLightDir");
+    m.lightColor = at("uLightColor");
+    m.ambient = at("uAmbient");
+    m.fog = at("uFog");
+    m.fogColor = at("uFogColor");
+    spriteProgram.matrix = glGetUniformLocation(spriteProgram.id, "uMatrix");
+    spriteProgram.texture = glGetUniformLocation(spriteProgram.id, "uTexture");
+
+    glGenVertexArrays(1, &spriteVao);
+    glGenBuffers(1, &spriteVbo);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(SpriteVertex), reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glBindVertexArray(0);
+
+    // One texture for text and flat shapes: the font atlas with its white block,
+    // or a single white texel when there is no font.
+    glGenTextures(1, &atlas);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (const Font* font = Font::Default()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE, font->Atlas().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        sprites.whiteUv = font->WhiteUv();
+    } else {
+        const uint8_t white = 255;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        sprites.whiteUv = Vec2(0.5f);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    ready = true;
+    return true;
+}
+
+const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
+    auto it = meshes.find(mesh.Id());
+    if (it != meshes.end()) return it->second;
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)), mesh.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.indexCount = static_cast<int>(mesh.indices.size());
+    return meshes.emplace(mesh.Id(), g).first->second;
+}
+
+void GlRenderer::Draw(World&) {
+    drawCalls = 0;
+    if (!ready) return;
+    glViewport(0, 0, Screen::width(), Screen::height());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+
+    cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    InsertionSortBy(cameras, [](const Camera* c) { return c->depth; });
+    if (cameras.empty()) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (const Camera* c : cameras) DrawCamera(*c);
+
+    // Canvases over the scene, lowest sorting order first.
+    sprites.Clear();
+    const Vec2 screen = Screen::size();
+    for (Canvas* c : Canvas::Sorted()) {
+        c->Layout(screen);
+        UiGeometry::AppendCanvas(*c, sprites, Font::Default());
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    FlushSprites(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
+}
+
+void GlRenderer::DrawImmediate() {
+    if (!ready) return;
+    sprites.Clear();
+    const Vec2 screen = Screen::size();
+    UiGeometry::AppendImmediateLabels(sprites, Font::Default(), screen);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    FlushSprites(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
+}
+
+void GlRenderer::DrawCamera(const Camera& camera) {
+    if (camera.clearFlags != CameraClearFlags::Nothing) {
+        const Rgba& bg = camera.backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(camera.clearFlags == CameraClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    }
+    const Mat4 view = camera.worldToCameraMatrix();
+    const Mat4 projection = camera.projectionMatrix();
+
+    items.clear();
+    for (MeshRenderer* r : MeshRenderer::All()) {
+        const Mesh* mesh = r->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        const Bounds b = r->bounds();
+        if (!camera.CanSee(b)) continue;
+        const Material* mat = r->sharedMaterial.Get();
+        items.push_back({r, mesh, mat, r->transform().localToWorldMatrix(), (view * Vec4(b.center, 1.0f)).z, mat && mat->DrawsTransparent()});
+    }
+    // Opaque front to back (early depth rejection), then transparent back to front.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.transparent != b.transparent) return !a.transparent;
+        return a.transparent ? a.depth > b.depth : a.depth < b.depth;
+    });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(meshProgram.id);
+    const MeshProgram& p = meshProgram;
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(projection));
+    const Vec3 light = glm::length(RenderSettings::lightDirection) > 0 ? glm::normalize(RenderSettings::lightDirection) : Vec3(0, -1, 0);
+    glUniform3f(p.lightDir, light.x, light.y, light.z);
+    SetRgb(p.lightColor, RenderSettings::lightColor);
+    SetRgb(p.ambient, RenderSettings::ambientLight);
+    glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
+    SetRgb(p.fogColor, RenderSettings::fogColor);
+
+    bool blending = false;
+    for (const DrawItem& item : items) {
+        if (item.transparent && !blending) {
+            blending = true;
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        DrawMesh(item);
+    }
+    DrawParticles(camera);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::DrawMesh(const DrawItem& item) {
+    const MeshProgram& p = meshProgram;
+    const GpuMesh& g = Upload(*item.mesh);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    const Bounds& lb = item.mesh->bounds();
+    glUniform2f(p.gradient, lb.Min().y, lb.size.y > 1e-6f ? 1.0f / lb.size.y : 0.0f);
+    static const Material plain;
+    const Material& m = item.material ? *item.material : plain;
+    const Rgba base = m.color();
+    SetColor(p.color, base);
+    SetColor(p.topColor, m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : base);
+    glUniform1f(p.opacity, m.DrawsTransparent() ? Clamp01(m.opacity()) : 1.0f);
+    glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
+    // A mirroring scale turns the winding around.
+    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+}
+
+void GlRenderer::DrawParticles(const Camera& camera) {
+    sprites.Clear();
+    const Vec3 eye = camera.transform().position();
+    const Vec3 cameraUp = camera.transform().up();
+    for (const ParticleSystem* ps : ParticleSystem::All()) {
+        for (const ParticleSystem::Particle& pt : ps->Particles()) {
+            const Vec3 pos = ps->WorldPosition(pt);
+            const Vec3 vel = ps->WorldVelocity(pt);
+            const float speed = glm::length(vel);
+            // A quad facing the camera, its long side along the velocity.
+            const Vec3 along = speed > 1e-5f ? vel / speed : cameraUp;
+            Vec3 side = glm::cross(along, eye - pos);
+            const float sideLen = glm::length(side);
+            if (sideLen < 1e-6f) continue;
+            side *= (pt.size * 0.5f) / sideLen;
+            const Vec3 half = along * ((pt.size * ps->lengthScale + speed * ps->velocityScale) * 0.5f);
+            Rgba c = pt.color;
+            // Fade over the last fifth of the life so particles do not pop out.
+            c.a *= Clamp01((pt.lifetime - pt.age) / (pt.lifetime * 0.2f));
+            sprites.SolidQuad(pos - half - side, pos - half + side, pos + half + side, pos + half - side, PackColor(c));
+        }
+    }
+    if (sprites.Empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    FlushSprites(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::FlushSprites(const Mat4& matrix) {
+    if (sprites.Empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(spriteProgram.id);
+    glUniformMatrix4fv(spriteProgram.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas);
+    glUniform1i(spriteProgram.texture, 0);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    const auto& v = sprites.Vertices();
+    const size_t bytes = v.size() * sizeof(SpriteVertex);
+    if (bytes > spriteVboBytes) {
+        spriteVboBytes = std::max(bytes, size_t(1) << 20);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVboBytes), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    glBindVertexArray(0);
+    ++drawCalls;
+}
+
+void GlRenderer::Finish() const {
+    if (ready) glFinish();
+}
+
+bool GlRenderer::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) const {
+    if (!ready) return false;
+    width = Screen::width();
+    height = Screen::height();
+    const size_t row = static_cast<size_t>(width) * 4;
+    rgba.resize(row * height);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL rows run bottom first; images run top first.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + row * y;
+        uint8_t* b = rgba.data() + row * (height - 1 - y);
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+} // namespace sb

@@ -1,0 +1,87 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/render/SpriteBatch.h"
+
+namespace sb {
+
+class Camera;
+class Material;
+class Mesh;
+class MeshRenderer;
+
+// Draws the world through OpenGL ES 3.0 (or desktop GL 3.3 core, the same
+// shaders with another header): every enabled camera in depth order, opaque
+// meshes front to back, transparent ones back to front, particles, then the
+// canvases and the immediate-mode labels on top. Needs the context current on
+// the calling thread for its whole life.
+class GlRenderer : public RenderSystem {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False (with the reason) when the shaders do not build.
+    bool Init(bool gles, std::string& error);
+
+    void Draw(World& world) override;
+    void DrawImmediate() override;
+
+    // The frame drawn so far (call before the buffers are swapped): width ×
+    // height RGBA pixels, top row first, alpha forced to opaque.
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) const;
+
+    // Waits until the GPU has finished the frame (benchmarks time the whole frame).
+    void Finish() const;
+
+    // Draw calls of the last frame (meshes, batches); benchmarks report it.
+    int LastDrawCalls() const { return drawCalls; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct DrawItem {
+        MeshRenderer* renderer;
+        const Mesh* mesh;
+        const Material* material;
+        Mat4 model;
+        float depth;
+        bool transparent;
+    };
+    struct MeshProgram {
+        unsigned id = 0;
+        int model, view, projection, normalMatrix, gradient, color, topColor, opacity, lit, lightDir, lightColor, ambient, fog, fogColor;
+    };
+    struct SpriteProgram {
+        unsigned id = 0;
+        int matrix, texture;
+    };
+
+    const GpuMesh& Upload(const Mesh& mesh);
+    void DrawCamera(const Camera& camera);
+    void DrawMesh(const DrawItem& item);
+    void DrawParticles(const Camera& camera);
+    void FlushSprites(const Mat4& matrix);
+
+    MeshProgram meshProgram;
+    SpriteProgram spriteProgram;
+    unsigned spriteVao = 0, spriteVbo = 0;
+    size_t spriteVboBytes = 0;
+    unsigned atlas = 0;
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::vector<DrawItem> items;
+    std::vector<const Camera*> cameras;
+    SpriteBatch sprites;
+    int drawCalls = 0;
+    bool ready = false;
+};
+
+} // namespace sb

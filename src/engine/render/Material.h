@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Asset.h"
+
+namespace sb {
+
+// One named colour of a material ("_Color", "_TopColor", ...).
+struct ColorProperty {
+    std::string name;
+    Rgba value{1, 1, 1, 1};
+    static const std::vector<FieldInfo>& Fields();
+};
+
+// How a surface looks: named colours and whether it is lit. "_Color" is the
+// main colour; with a "_TopColor" the surface blends from "_Color" at the
+// mesh's bottom to "_TopColor" at its top, and the top colour's alpha is the
+// opacity (else "_Color"'s is). A material whose opacity is below 1, or that is
+// marked transparent, draws after the opaque ones, back to front.
+class Material : public Asset {
+    SB_CLASS(Material)
+public:
+    std::vector<ColorProperty> colors{{"_Color", Rgba{1, 1, 1, 1}}};
+    bool transparent = false;
+    bool lit = true;
+
+    bool HasProperty(std::string_view property) const;
+    // The named colour; (0, 0, 0, 0) when the material has none of that name.
+    Rgba GetColor(std::string_view property) const;
+    // Sets the named colour, adding the property when it is missing.
+    void SetColor(std::string_view property, const Rgba& value);
+    Rgba color() const { return GetColor("_Color"); }
+    void SetMainColor(const Rgba& value) { SetColor("_Color", value); }
+
+    float opacity() const;
+    bool DrawsTransparent() const { return transparent || opacity() < 0.999f; }
+
+    // A copy with every field, named after this one.
+    void CopyTo(Material& other) const;
+};
+
+} // namespace sb

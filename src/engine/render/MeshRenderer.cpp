@@ -1,0 +1,76 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+
+#include "engine/render/Camera.h"
+#include "engine/render/EnabledList.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace sb {
+namespace {
+EnabledList<MeshRenderer>& Registry() {
+    static EnabledList<MeshRenderer> all(2048);
+    return all;
+}
+} // namespace
+
+SB_REGISTER(MeshRenderer, Component)
+void MeshRenderer::Bind(ClassBinder<MeshRenderer>& b) { b.Field<&MeshRenderer::sharedMaterial>("sharedMaterial"); }
+
+void MeshRenderer::OnEnable() { Registry().Add(this); }
+void MeshRenderer::OnDisable() { Registry().Remove(this); }
+const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry().Items(); }
+
+Material* MeshRenderer::material() {
+    Material* current = sharedMaterial.Get();
+    for (const auto& own : instances)
+        if (own.get() == current) return current;
+    auto copy = std::make_unique<Material>();
+    if (current) {
+        current->CopyTo(*copy);
+        copy->name = current->name + " (Instance)";
+    } else {
+        copy->name = "Default (Instance)";
+    }
+    sharedMaterial = Ref<Material>(copy.get());
+    instances.push_back(std::move(copy));
+    return instances.back().get();
+}
+
+const Mesh* MeshRenderer::mesh() const {
+    const MeshFilter* f = GetComponent<MeshFilter>();
+    return f ? f->mesh() : nullptr;
+}
+
+Bounds MeshRenderer::bounds() const {
+    const Mesh* m = mesh();
+    const Mat4 toWorld = transform().localToWorldMatrix();
+    Bounds out;
+    if (!m) {
+        out.center = Vec3(toWorld[3]);
+        return out;
+    }
+    // The box of the eight transformed corners of the mesh's own box.
+    const Vec3 mn = m->bounds().Min(), mx = m->bounds().Max();
+    Vec3 lo(0.0f), hi(0.0f);
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p = Vec3(toWorld * Vec4(i & 1 ? mx.x : mn.x, i & 2 ? mx.y : mn.y, i & 4 ? mx.z : mn.z, 1.0f));
+        lo = i == 0 ? p : glm::min(lo, p);
+        hi = i == 0 ? p : glm::max(hi, p);
+    }
+    out.SetMinMax(lo, hi);
+    return out;
+}
+
+bool MeshRenderer::isVisible() const {
+    if (!isActiveAndEnabled() || !mesh()) return false;
+    const Bounds b = bounds();
+    for (const Camera* c : Camera::allCameras())
+        if (c->CanSee(b)) return true;
+    return false;
+}
+
+} // namespace sb

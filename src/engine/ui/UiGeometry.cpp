@@ -1,0 +1,225 @@
+#include "engine/ui/UiGeometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/render/SpriteBatch.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ImmediateGui.h"
+#include "engine/ui/Slider.h"
+
+namespace sb {
+namespace {
+constexpr int kEllipseSegments = 48;
+constexpr float kTau = 6.2831853071795864f;
+
+Vec3 Map(const Mat4& m, Vec2 p) {
+    const Vec4 s = m * Vec4(p, 0.0f, 1.0f);
+    return Vec3(s.x, s.y, 0.0f);
+}
+
+Rgba Modulate(const Rgba& c, const Rgba& tint, float alpha) {
+    return Rgba{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a * alpha};
+}
+
+// A convex outline in element coordinates, small enough to live on the stack.
+struct Polygon {
+    std::array<Vec2, kEllipseSegments + 8> p;
+    int n = 0;
+    void Add(Vec2 v) {
+        if (n < static_cast<int>(p.size())) p[n++] = v;
+    }
+};
+
+void Outline(ImageShape shape, Vec2 mn, Vec2 mx, Polygon& out) {
+    out.n = 0;
+    if (shape == ImageShape::Rectangle) {
+        out.Add(mn);
+        out.Add(Vec2(mx.x, mn.y));
+        out.Add(mx);
+        out.Add(Vec2(mn.x, mx.y));
+        return;
+    }
+    const Vec2 c = (mn + mx) * 0.5f, r = (mx - mn) * 0.5f;
+    for (int i = 0; i < kEllipseSegments; ++i) {
+        const float a = kTau * static_cast<float>(i) / kEllipseSegments;
+        out.Add(c + Vec2(std::cos(a) * r.x, std::sin(a) * r.y));
+    }
+}
+
+// Keeps the part of a convex polygon where dot(p, axis) <= limit (Sutherland–Hodgman, one edge).
+void Clip(const Polygon& in, Vec2 axis, float limit, Polygon& out) {
+    out.n = 0;
+    for (int i = 0; i < in.n; ++i) {
+        const Vec2 a = in.p[i], b = in.p[(i + 1) % in.n];
+        const float da = glm::dot(a, axis) - limit, db = glm::dot(b, axis) - limit;
+        if (da <= 0) out.Add(a);
+        if ((da < 0 && db > 0) || (da > 0 && db < 0)) out.Add(a + (b - a) * (da / (da - db)));
+    }
+}
+
+void Fan(const Polygon& poly, const Mat4& m, uint32_t color, SpriteBatch& batch) {
+    for (int i = 1; i + 1 < poly.n; ++i) batch.Triangle(Map(m, poly.p[0]), Map(m, poly.p[i]), Map(m, poly.p[i + 1]), color);
+}
+
+// Boundary point of the shape in direction angle a from its centre.
+Vec2 Rim(ImageShape shape, Vec2 c, Vec2 r, float a) {
+    const Vec2 d(std::cos(a), std::sin(a));
+    if (shape == ImageShape::Ellipse) return c + d * r;
+    // Ray from the centre to the rectangle's edge.
+    const float tx = std::abs(d.x) > 1e-6f ? r.x / std::abs(d.x) : 1e30f;
+    const float ty = std::abs(d.y) > 1e-6f ? r.y / std::abs(d.y) : 1e30f;
+    return c + d * std::min(tx, ty);
+}
+
+void RadialFill(const Image& img, Vec2 mn, Vec2 mx, const Mat4& m, uint32_t color, SpriteBatch& batch) {
+    const Vec2 c = (mn + mx) * 0.5f, r = (mx - mn) * 0.5f;
+    // Origins 0 bottom, 1 right, 2 top, 3 left; clockwise turns the angle down.
+    static constexpr float kStart[4] = {-0.25f, 0.0f, 0.25f, 0.5f};
+    const float start = kStart[std::clamp(img.fillOrigin, 0, 3)] * kTau;
+    const float sweep = Clamp01(img.fillAmount) * kTau * (img.fillClockwise ? -1.0f : 1.0f);
+    // Break points: even steps, plus the rectangle's corners so its edges stay straight.
+    std::array<float, kEllipseSegments + 8> at{};
+    int n = 0;
+    for (int i = 0; i <= kEllipseSegments; ++i) at[n++] = static_cast<float>(i) / kEllipseSegments;
+    if (img.shape == ImageShape::Rectangle && std::abs(sweep) > 0) {
+        for (int k = 0; k < 4; ++k) {
+            const float corner = std::atan2((k < 2 ? 1.0f : -1.0f) * r.y, (k == 0 || k == 3 ? 1.0f : -1.0f) * r.x);
+            for (int turn = -2; turn <= 2; ++turn) {
+                const float f = (corner + turn * kTau - start) / sweep;
+                if (f > 0 && f < 1) at[n++] = f;
+            }
+        }
+        std::sort(at.begin(), at.begin() + n);
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        if (at[i + 1] - at[i] < 1e-6f) continue;
+        const Vec2 a = Rim(img.shape, c, r, start + sweep * at[i]);
+        const Vec2 b = Rim(img.shape, c, r, start + sweep * at[i + 1]);
+        batch.Triangle(Map(m, c), Map(m, a), Map(m, b), color);
+    }
+}
+
+TextAnchor FromLabelAlign(LabelStyle::Align a) {
+    switch (a) {
+    case LabelStyle::Align::UpperLeft: return TextAnchor::UpperLeft;
+    case LabelStyle::Align::UpperCenter: return TextAnchor::UpperCenter;
+    case LabelStyle::Align::UpperRight: return TextAnchor::UpperRight;
+    case LabelStyle::Align::MiddleLeft: return TextAnchor::MiddleLeft;
+    case LabelStyle::Align::MiddleCenter: return TextAnchor::MiddleCenter;
+    case LabelStyle::Align::MiddleRight: return TextAnchor::MiddleRight;
+    }
+    return TextAnchor::UpperLeft;
+}
+} // namespace
+
+void UiGeometry::AppendImage(const Image& img, Vec2 mn, Vec2 mx, const Mat4& m, uint32_t color, SpriteBatch& batch) {
+    const float fill = Clamp01(img.fillAmount);
+    if (img.fillMethod != FillMethod::None && fill <= 0.0f) return;
+    if (img.fillMethod == FillMethod::Radial && fill < 1.0f) {
+        RadialFill(img, mn, mx, m, color, batch);
+        return;
+    }
+    Polygon shape, cut;
+    Outline(img.shape, mn, mx, shape);
+    const Polygon* draw = &shape;
+    if ((img.fillMethod == FillMethod::Horizontal || img.fillMethod == FillMethod::Vertical) && fill < 1.0f) {
+        const int axis = img.fillMethod == FillMethod::Horizontal ? 0 : 1;
+        const float span = mx[axis] - mn[axis];
+        Vec2 dir(0.0f);
+        if (img.fillOrigin == 1) { // from the right or the top: keep p >= max - span·fill
+            dir[axis] = -1.0f;
+            Clip(shape, dir, -(mx[axis] - span * fill), cut);
+        } else {
+            dir[axis] = 1.0f;
+            Clip(shape, dir, mn[axis] + span * fill, cut);
+        }
+        draw = &cut;
+    }
+    Fan(*draw, m, color, batch);
+}
+
+void UiGeometry::AppendText(std::string_view text, float size, TextAnchor alignment, Vec2 mn, Vec2 mx, const Mat4& m, uint32_t color,
+                            const Font& font, SpriteBatch& batch) {
+    if (text.empty() || size <= 0) return;
+    int lines = 1;
+    for (char ch : text) lines += ch == '\n';
+    const float lineHeight = font.LineHeight(size);
+    const float blockHeight = lines * (font.Ascent(size) + font.Descent(size)) + (lines - 1) * font.LineGap(size);
+    const int row = static_cast<int>(alignment) / 3, column = static_cast<int>(alignment) % 3;
+    const float top = row == 0 ? mx.y : row == 1 ? (mn.y + mx.y + blockHeight) * 0.5f : mn.y + blockHeight;
+    const float k = size / font.BakedSize();
+    float baseline = top - font.Ascent(size);
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        const float width = font.LineWidth(line, size);
+        float pen = column == 0 ? mn.x : column == 1 ? (mn.x + mx.x - width) * 0.5f : mx.x - width;
+        for (size_t i = 0; i < line.size();) {
+            const Font::Glyph& g = font.GlyphFor(Font::NextCodePoint(line, i));
+            if (g.x1 > g.x0) {
+                // Glyph quads are y down from the baseline; element coordinates are y up.
+                const Vec3 p[4] = {Map(m, Vec2(pen + g.x0 * k, baseline - g.y1 * k)), Map(m, Vec2(pen + g.x1 * k, baseline - g.y1 * k)),
+                                   Map(m, Vec2(pen + g.x1 * k, baseline - g.y0 * k)), Map(m, Vec2(pen + g.x0 * k, baseline - g.y0 * k))};
+                const Vec2 uv[4] = {Vec2(g.u0, g.v1), Vec2(g.u1, g.v1), Vec2(g.u1, g.v0), Vec2(g.u0, g.v0)};
+                batch.Quad(p, uv, color);
+            }
+            pen += g.advance * k;
+        }
+        baseline -= lineHeight;
+        start = end + 1;
+    }
+}
+
+void UiGeometry::AppendElement(const UiElement& e, SpriteBatch& batch, const Font* font) {
+    const Graphic* g = e.graphic;
+    if (!g || e.alpha <= 0.0f) return;
+    if (const auto* img = dynamic_cast<const Image*>(g)) {
+        const Rgba c = Modulate(img->color, e.tint, e.alpha);
+        if (c.a > 0) AppendImage(*img, e.rectMin, e.rectMax, e.toScreen, PackColor(c), batch);
+    } else if (const auto* s = dynamic_cast<const Slider*>(g)) {
+        const Vec2 mn = e.rectMin, mx = e.rectMax;
+        const Rgba bg = Modulate(s->backgroundColor, e.tint, e.alpha);
+        if (bg.a > 0)
+            batch.SolidQuad(Map(e.toScreen, mn), Map(e.toScreen, Vec2(mx.x, mn.y)), Map(e.toScreen, mx), Map(e.toScreen, Vec2(mn.x, mx.y)),
+                            PackColor(bg));
+        const float v = s->normalizedValue();
+        const Rgba fg = Modulate(s->color, e.tint, e.alpha);
+        if (v <= 0 || fg.a <= 0) return;
+        Vec2 a = mn, b = mx;
+        switch (s->direction) {
+        case SliderDirection::LeftToRight: b.x = mn.x + (mx.x - mn.x) * v; break;
+        case SliderDirection::RightToLeft: a.x = mx.x - (mx.x - mn.x) * v; break;
+        case SliderDirection::BottomToTop: b.y = mn.y + (mx.y - mn.y) * v; break;
+        case SliderDirection::TopToBottom: a.y = mx.y - (mx.y - mn.y) * v; break;
+        }
+        batch.SolidQuad(Map(e.toScreen, a), Map(e.toScreen, Vec2(b.x, a.y)), Map(e.toScreen, b), Map(e.toScreen, Vec2(a.x, b.y)), PackColor(fg));
+    } else if (const auto* t = dynamic_cast<const Text*>(g)) {
+        const Rgba c = Modulate(t->color, e.tint, e.alpha);
+        if (font && c.a > 0) AppendText(t->text, t->fontSize, t->alignment, e.rectMin, e.rectMax, e.toScreen, PackColor(c), *font, batch);
+    }
+}
+
+void UiGeometry::AppendCanvas(const Canvas& canvas, SpriteBatch& batch, const Font* font) {
+    for (const UiElement& e : canvas.Elements()) AppendElement(e, batch, font);
+}
+
+void UiGeometry::AppendImmediateLabels(SpriteBatch& batch, const Font* font, Vec2 screen) {
+    if (!font) return;
+    const Mat4 identity(1.0f);
+    for (size_t i = 0; i < ImmediateGui::LabelCount(); ++i) {
+        const ImmediateGui::Label& l = ImmediateGui::LabelAt(i);
+        // Label rectangles are y down from the top-left corner; the batch is y up.
+        const Vec2 mn(l.rect.x, screen.y - l.rect.y - l.rect.height);
+        const Vec2 mx(l.rect.x + l.rect.width, screen.y - l.rect.y);
+        AppendText(l.text, static_cast<float>(l.style.fontSize), FromLabelAlign(l.style.alignment), mn, mx, identity,
+                   PackColor(l.style.color), *font, batch);
+    }
+}
+
+} // namespace sb

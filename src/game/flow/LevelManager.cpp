@@ -1,0 +1,145 @@
+#include "game/flow/LevelManager.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Transform.h"
+
+namespace sb {
+
+SB_REGISTER(LevelManager, Component)
+void LevelManager::Bind(ClassBinder<LevelManager>& b) {
+    b.Field<&LevelManager::levelCounter>("levelCounter", "Label of the in-play level counter")
+        .Field<&LevelManager::levelCounterLevelEnd>("levelCounterLevelEnd", "Label showing the next level number at the level's end")
+        .Field<&LevelManager::colorTransition>("colorTransition", "Counter colour at the middle of the transition")
+        .Field<&LevelManager::scaleTransition>("scaleTransition", "Counter scale factor at the middle of the transition")
+        .Range(0, 5)
+        .Field<&LevelManager::levelBeforeBonusRounds>("levelBeforeBonusRounds", "In-play counter divisor placing bonus rounds (0: none)")
+        .Range(0, 10)
+        .Field<&LevelManager::levelLoadedEvent>("levelLoadedEvent")
+        .Header("Events")
+        .Field<&LevelManager::levelStartedEvent>("levelStartedEvent")
+        .Field<&LevelManager::progressGameplayEvent>("progressGameplayEvent")
+        .Field<&LevelManager::preLevelCompleteEvent>("preLevelCompleteEvent")
+        .Field<&LevelManager::levelCompleteEvent>("levelCompleteEvent")
+        .Field<&LevelManager::objectiveUpdateEvent_test>("objectiveUpdateEvent_test")
+        .Field<&LevelManager::preLevelFailedEvent>("preLevelFailedEvent")
+        .Field<&LevelManager::levelFailedEvent>("levelFailedEvent")
+        .Field<&LevelManager::dangerMode>("dangerMode")
+        .Field<&LevelManager::level>("level")
+        .Header("Level Data")
+        .Field<&LevelManager::currentObjectivesCount>("currentObjectivesCount")
+        .Field<&LevelManager::currentLevel>("currentLevel")
+        .Field<&LevelManager::hasPlayed>("hasPlayed")
+        .Operation("Play", &LevelManager::Play)
+        .Operation("PlayNextPressed", &LevelManager::PlayNextPressed)
+        .Operation("NextLevel", &LevelManager::NextLevel)
+        .Operation("UpdateLevelOnLevelEnd", &LevelManager::UpdateLevelOnLevelEnd)
+        .Operation("OnGameLoaded", &LevelManager::OnGameLoaded)
+        .Operation("OnObjectivesUpdated", &LevelManager::OnObjectivesUpdated);
+}
+
+void LevelManager::Awake() { OnGameLoaded(EventPayload::Empty()); }
+
+void LevelManager::Update() {
+    if (spaceKeyDown && spaceKeyDown()) Raise(objectiveUpdateEvent_test);
+}
+
+EventPayload LevelManager::LevelPayload() const {
+    // Each value read from the store at this moment.
+    return EventPayload{level.LevelNumber(), level.MaxObjectives(), level.BonusLevel()};
+}
+
+void LevelManager::OnGameLoaded(const EventPayload&) {
+    if (!level.HasData()) level.GetNewLevelData();
+    currentObjectivesCount = level.MaxObjectives();
+    if (levelLoadedEvent) Raise(levelLoadedEvent, LevelPayload());
+}
+
+void LevelManager::Play() {
+    if (hasPlayed) return;
+    hasPlayed = true;
+    if (levelStartedEvent) Raise(levelStartedEvent, LevelPayload());
+}
+
+void LevelManager::OnObjectivesUpdated(const EventPayload&) {
+    currentObjectivesCount -= 1;
+    // The payload is built only for a channel that is there to carry it.
+    if (currentObjectivesCount <= 0) {
+        if (preLevelCompleteEvent) Raise(preLevelCompleteEvent, EventPayload{level.LevelNumber()});
+    } else if (progressGameplayEvent) {
+        Raise(progressGameplayEvent, EventPayload{currentObjectivesCount});
+    }
+}
+
+void LevelManager::PlayNextPressed() {
+    level.OnLevelComplete();
+    Raise(levelCompleteEvent);
+}
+
+void LevelManager::NextLevel(float transitionTime) {
+    // A divisor of 0 means no bonus rounds; it is never divided by.
+    const bool bonusTurn = levelBeforeBonusRounds != 0 && BonusRemainder(currentLevel, levelBeforeBonusRounds) == 0;
+    if (bonusTurn && !activeBonusRound) {
+        activeBonusRound = true;
+    } else {
+        ++currentLevel;
+        activeBonusRound = false;
+    }
+    if (!levelCounter) {
+        Log::Error("LevelManager: levelCounter missing; no counter transition");
+        return;
+    }
+    StartRoutine(NextLevelTransition(transitionTime));
+}
+
+void LevelManager::UpdateLevelOnLevelEnd() {
+    Text* label = levelCounterLevelEnd.Get();
+    if (!label) {
+        Log::Error("LevelManager: levelCounterLevelEnd missing");
+        return;
+    }
+    label->text = "Level " + std::to_string(currentLevel + 1);
+}
+
+namespace {
+// a·(1 − f) + b·f: exactly a at f = 0 and exactly b at f = 1, so the label
+// leaves the transition with its colour and scale bit for bit.
+float Blend(float a, float b, float f) { return a * (1.0f - f) + b * f; }
+Rgba Blend(const Rgba& a, const Rgba& b, float f) {
+    return {Blend(a.r, b.r, f), Blend(a.g, b.g, f), Blend(a.b, b.b, f), Blend(a.a, b.a, f)};
+}
+Vec3 Blend(Vec3 a, Vec3 b, float f) { return {Blend(a.x, b.x, f), Blend(a.y, b.y, f), Blend(a.z, b.z, f)}; }
+} // namespace
+
+Routine LevelManager::NextLevelTransition(float transitionTime) {
+    Text* label = levelCounter.Get();
+    if (!label) co_return;
+    Ref<Text> labelRef = label;
+    const Rgba c0 = label->color;
+    const Vec3 s0 = label->transform().localScale;
+    const float half = transitionTime * 0.5f;
+    float elapsed = 0;
+    // f = elapsed / half only runs while elapsed < half, so half > 0 there.
+    while (elapsed < half) {
+        elapsed += Time::unscaledDeltaTime;
+        const float f = Clamp01(elapsed / half);
+        label->color = Blend(c0, colorTransition, f);
+        label->transform().localScale = Blend(s0, s0 * scaleTransition, f);
+        co_await WaitEndOfFrame{};
+        if (!(label = labelRef.Get())) co_return;
+    }
+    elapsed = 0;
+    label->text = activeBonusRound ? std::string("BONUS") : "Level " + std::to_string(currentLevel);
+    while (elapsed < half) {
+        elapsed += Time::unscaledDeltaTime;
+        const float f = Clamp01(elapsed / half);
+        label->color = Blend(colorTransition, c0, f);
+        label->transform().localScale = Blend(s0 * scaleTransition, s0, f);
+        co_await WaitEndOfFrame{};
+        if (!(label = labelRef.Get())) co_return;
+    }
+}
+
+} // namespace sb

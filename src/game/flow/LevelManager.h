@@ -1,0 +1,82 @@
+#pragma once
+#include <functional>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameEvent.h"
+#include "game/flow/Level.h"
+
+namespace sb {
+
+// Loads or makes the stored level data when the scene starts, counts the
+// level's objectives down, announces progress and completion, advances the
+// stored level when the player moves on, and runs the in-play level counter
+// with its bonus-round flag and its "Level " / "BONUS" transition.
+class LevelManager : public Component {
+    SB_CLASS(LevelManager)
+public:
+    // Label of the in-play level counter, animated by the transition.
+    Ref<Text> levelCounter;
+    // Label that shows the next level number at the level's end.
+    Ref<Text> levelCounterLevelEnd;
+    // The counter's colour at the middle of the transition.
+    Rgba colorTransition{0, 0, 0, 0};
+    // The counter's scale factor at the middle of the transition (0 shrinks it to nothing). Range 0..5.
+    float scaleTransition = 0;
+    // Divisor of the in-play counter that places bonus rounds (0: none). Range 0..10.
+    int levelBeforeBonusRounds = 5;
+
+    Level level;
+    // Objectives left in the current level.
+    int currentObjectivesCount = 0;
+    // The in-play level counter; not stored, starts at 1 with every scene.
+    int currentLevel = 1;
+    // The level has been started since the scene began.
+    bool hasPlayed = false;
+
+    // A bonus round is under way. One value for the process, kept across scene
+    // loads; read by the level-start routine and the game manager's banners.
+    static inline bool activeBonusRound = false;
+
+    // Keyboard test hook: true in the frame the space-bar key went down. The
+    // input layer sets it; unset reads as never pressed.
+    static inline std::function<bool()> spaceKeyDown;
+
+    // Loads or makes the level data and raises levelLoadedEvent with
+    // [LevelNumber, MaxObjectives, BonusLevel]. Also runs at creation.
+    void OnGameLoaded(const EventPayload& data);
+    // The first call since the scene began raises levelStartedEvent; later calls do nothing.
+    void Play();
+    // Counts one objective done; raises progressGameplayEvent [left] or, at 0
+    // or below, preLevelCompleteEvent [LevelNumber].
+    void OnObjectivesUpdated(const EventPayload& data);
+    // Advances the stored level, then raises levelCompleteEvent.
+    void PlayNextPressed();
+    // Advances the in-play counter or enters a bonus round, then runs the
+    // counter transition over transitionTime seconds of real time.
+    void NextLevel(float transitionTime);
+    // levelCounterLevelEnd shows "Level " and currentLevel + 1.
+    void UpdateLevelOnLevelEnd();
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    Routine NextLevelTransition(float transitionTime);
+    EventPayload LevelPayload() const;
+
+    Ref<GameEvent> levelLoadedEvent;
+    Ref<GameEvent> levelStartedEvent;
+    Ref<GameEvent> progressGameplayEvent;
+    Ref<GameEvent> preLevelCompleteEvent;
+    Ref<GameEvent> levelCompleteEvent;
+    Ref<GameEvent> objectiveUpdateEvent_test;
+    // Editor references only: nothing raises these.
+    Ref<GameEvent> preLevelFailedEvent;
+    Ref<GameEvent> levelFailedEvent;
+    Ref<GameEvent> dangerMode;
+};
+
+} // namespace sb

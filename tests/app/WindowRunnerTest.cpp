@@ -1,0 +1,95 @@
+// The built executable, run as a user would: a screenshot through SDL's
+// offscreen driver (no X server), input scripts, and the fall-back to a
+// headless run where no window can be had.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("spinblade_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the game with the environment and arguments given; returns its exit code.
+    int Run(const std::string& env, const std::string& args) {
+        const std::string cmd = env + " '" SPINBLADE_BINARY "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
+                                (dir / "err.txt").string() + "'";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+    std::string Path(const std::string& name) { return (dir / name).string(); }
+
+    fs::path dir;
+};
+
+TEST_F(WindowRunnerTest, ScreenshotWritesAPortraitFrameOfSceneAndInterface) {
+    Write("tap.txt", "0.2 press 0.5 0.5\n0.4 release\n");
+    const std::string png = Path("shot.png");
+    ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--screenshot '" + png + "' --seconds 0.5 --input '" + Path("tap.txt") + "'"), 0)
+        << Read("err.txt");
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr) << "not a readable PNG";
+    EXPECT_EQ(w, 540);
+    EXPECT_EQ(h, 960);
+    // Not one colour: many distinct colours (shading, fog, text edges), and
+    // both light and dark ones.
+    std::set<int> colours;
+    int darkest = 255 * 3, lightest = 0;
+    for (int i = 0; i < w * h; ++i) {
+        const int r = pixels[i * 3], g = pixels[i * 3 + 1], b = pixels[i * 3 + 2];
+        colours.insert((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+        darkest = std::min(darkest, r + g + b);
+        lightest = std::max(lightest, r + g + b);
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(colours.size(), 200u);
+    EXPECT_GT(lightest - darkest, 400);
+}
+
+TEST_F(WindowRunnerTest, AScreenshotWithoutAnyVideoIsAnErrorNotAnEmptyFile) {
+    EXPECT_EQ(Run("SDL_VIDEODRIVER=dummy", "--screenshot '" + Path("shot.png") + "'"), 1);
+    EXPECT_NE(Read("err.txt").find("--screenshot needs a window"), std::string::npos) << Read("err.txt");
+    EXPECT_FALSE(fs::exists(dir / "shot.png"));
+}
+
+TEST_F(WindowRunnerTest, WithNoDisplayTheGameRunsHeadless) {
+    ASSERT_EQ(Run("SDL_VIDEODRIVER=dummy", "--seconds 0.1"), 0) << Read("err.txt");
+    EXPECT_NE(Read("err.txt").find("running headless"), std::string::npos) << Read("err.txt");
+    EXPECT_NE(Read("out.txt").find("\"frames\": 6"), std::string::npos) << Read("out.txt");
+}
+
+TEST_F(WindowRunnerTest, AMalformedInputScriptStopsTheRunNamingTheLine) {
+    Write("bad.txt", "0.1 press 0.5 0.5\n0.2 swipe left\n");
+    for (const char* mode : {"--headless", "--screenshot x.png"}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(Run("SDL_VIDEODRIVER=offscreen", std::string(mode) + " --input '" + Path("bad.txt") + "'"), 2);
+        EXPECT_NE(Read("err.txt").find("bad.txt:2:"), std::string::npos) << Read("err.txt");
+    }
+    EXPECT_EQ(Run("", "--headless --input '" + Path("missing.txt") + "'"), 2);
+    EXPECT_NE(Read("err.txt").find("missing.txt"), std::string::npos);
+}
+
+} // namespace

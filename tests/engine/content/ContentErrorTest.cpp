@@ -1,0 +1,179 @@
+// Every kind of content error names its file, its JSON pointer and the problem.
+#include <filesystem>
+
+#include "engine/content/ContentLibrary.h"
+#include "engine/content/ContentPath.h"
+#include "engine/content/helpers/ContentTestSupport.h"
+#include "engine/reflect/helpers/ProbeTypes.h"
+
+namespace sb::test {
+namespace {
+
+// A good folder: one scene with a probe on "A", a template and an assets file.
+class ContentErrorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterProbeTypes();
+        content.Write("scenes/Main.json", Scene("{}"));
+        content.Write("templates/Blade.json", R"({"kind": "template", "root": {"name": "Blade", "children": [{"name": "Tip"}]}})");
+        content.Write("assets/Things.json", R"({"kind": "assets", "assets": [{"type": "ProbeAsset", "id": "a"}]})");
+    }
+    static std::string Scene(const std::string& probeFields) {
+        return R"({"kind": "scene", "objects": [{"name": "A", "components": [{"type": "Probe", "fields": )" + probeFields +
+               "}]}, {\"name\": \"B\"}]}";
+    }
+    // The error at (file, pointer), failing the test when there is none.
+    std::string ErrorAt(const std::string& file, const std::string& pointer) {
+        std::vector<ContentError> errors = CheckContent(content.Path());
+        for (const ContentError& e : errors)
+            if (e.file == file && e.pointer == pointer) return e.message;
+        ADD_FAILURE() << "no error at " << file << " " << pointer << "; got:\n" << Describe(errors);
+        return {};
+    }
+    ContentDir content;
+};
+
+TEST_F(ContentErrorTest, TheGoodFolderHasNone) {
+    std::vector<ContentError> errors = CheckContent(content.Path());
+    EXPECT_TRUE(errors.empty()) << Describe(errors);
+}
+
+struct FieldCase {
+    const char* fields; // the probe's fields in scenes/Main.json
+    const char* pointer; // below /objects/0/components/0/fields
+    const char* message;
+};
+
+class BadReferenceTest : public ContentErrorTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(BadReferenceTest, IsNamed) {
+    content.Write("scenes/Main.json", Scene(GetParam().fields));
+    std::string message = ErrorAt("scenes/Main.json", std::string("/objects/0/components/0/fields") + GetParam().pointer);
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scene, BadReferenceTest,
+    ::testing::Values(
+        FieldCase{R"({"nope": 1})", "/nope", "unknown field \"nope\" of Probe"},
+        FieldCase{R"({"count": "3"})", "/count", "expected a whole number, got a string"},
+        FieldCase{R"({"count": 12})", "/count", "outside the range [0, 10]"},
+        FieldCase{R"({"other": "B"})", "/other", "expected a reference"},
+        FieldCase{R"({"other": {"object": "Ghost"}})", "/other/object", "dangling reference: no object \"Ghost\" at the top level"},
+        FieldCase{R"({"other": {"object": "A/Ghost"}})", "/other/object", "no object \"Ghost\" under \"A\""},
+        FieldCase{R"({"other": {"object": "B", "id": "x"}})", "/other", "not both"},
+        FieldCase{R"({"other": {"thing": "B"}})", "/other/thing", "unknown key \"thing\" in a reference"},
+        FieldCase{R"({"peer": {"id": "nobody"}})", "/peer/id", "no object or component with id \"nobody\""},
+        FieldCase{R"({"peer": {"object": "B"}})", "/peer", "wrong type: the field takes a Probe, and \"B\" has none"},
+        FieldCase{R"({"peer": {"object": "B", "component": "Probe"}})", "/peer/component", "\"B\" has no Probe component"},
+        FieldCase{R"({"peer": {"object": "A", "component": "Nope"}})", "/peer/component", "unknown component type \"Nope\""},
+        FieldCase{R"({"pivot": {"asset": "assets/Things.json#a"}})", "/pivot", "the field takes a Transform, not a ProbeAsset"},
+        FieldCase{R"({"asset": {"asset": "assets/Things.json#zz"}})", "/asset/asset", "\"assets/Things.json\" has no asset \"zz\""},
+        FieldCase{R"({"asset": {"asset": "assets/Things.json", "id": "a"}})", "/asset", "takes \"asset\" alone"},
+        FieldCase{R"({"asset": {"asset": "assets/None.json#a"}})", "/asset/asset", "no file \"assets/None.json\" in the content folder"},
+        FieldCase{R"({"asset": {"asset": "../Things.json#a"}})", "/asset/asset", "\"..\" would leave the content folder"},
+        FieldCase{R"({"asset": {"asset": "assets/../assets/Things.json#a"}})", "/asset/asset", "would leave the content folder"},
+        FieldCase{R"({"other": {"template": "/etc/passwd"}})", "/other/template", "absolute paths are not allowed"},
+        FieldCase{R"({"other": {"template": "C:/Blade.json"}})", "/other/template", "absolute paths are not allowed"},
+        FieldCase{R"({"other": {"template": "templates\\Blade.json"}})", "/other/template", "use '/'"},
+        FieldCase{R"({"other": {"template": "assets/Things.json"}})", "/other/template", "is of kind \"assets\", not \"template\""},
+        FieldCase{R"({"other": {"template": "templates/Blade.json", "object": "Tip"}})", "/other/object", "no object \"Tip\" at the top level"},
+        FieldCase{R"({"asset": {"asset": "#a"}})", "/asset/asset", "this is not an assets file"}));
+
+struct FileCase {
+    const char* file;
+    const char* text;
+    const char* pointer;
+    const char* message;
+};
+
+class BadFileTest : public ContentErrorTest, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(BadFileTest, IsNamed) {
+    const FileCase& c = GetParam();
+    content.Write(c.file, c.text);
+    std::string message = ErrorAt(c.file, c.pointer);
+    EXPECT_NE(message.find(c.message), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::Values(
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [})", "", "malformed JSON: parse error at line 1, column 31"},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "name": "B"}]})", "/objects/0/name", "given twice"},
+        FileCase{"scenes/Main.json", R"([1, 2])", "", "an object with \"kind\""},
+        FileCase{"scenes/Main.json", R"({"kind": "level"})", "/kind", "unknown kind \"level\""},
+        FileCase{"scenes/Main.json", R"({"kind": "scene"})", "", "needs \"objects\""},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"id": "x"}]})", "/objects/0", "needs a \"name\""},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A/B"}]})", "/objects/0/name", "without '/'"},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "tag": "x"}]})", "/objects/0/tag", "unknown key \"tag\""},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "layer": "Water"}]})", "/objects/0/layer", "unknown layer \"Water\""},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "active": "no"}]})", "/objects/0/active", "expected true or false"},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "transform": {"position": [1, 2, 3]}}]})",
+                 "/objects/0/transform/position", "unknown field \"position\" of Transform"},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                 "/objects/0/components/0/type", "unknown type \"Nope\""},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "components": [{"type": "ProbeAsset"}]}]})",
+                 "/objects/0/components/0/type", "is a data asset type"},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "components": [{"type": "Transform"}]}]})",
+                 "/objects/0/components/0/type", "give it with \"transform\""},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})",
+                 "/objects/1/id", "used twice"},
+        FileCase{"scenes/Main.json",
+                 R"({"kind": "scene", "objects": [{"name": "A"}, {"name": "A"}, {"name": "C", "components": [{"type": "Probe", "fields": {"other": {"object": "A"}}}]}]})",
+                 "/objects/2/components/0/fields/other/object", "two or more objects named \"A\""},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"instance": "templates/Blade.json", "children": []}]})",
+                 "/objects/0", "an instance takes only"},
+        FileCase{"scenes/Main.json", R"({"kind": "scene", "objects": [{"instance": "templates/None.json"}]})", "/objects/0/instance",
+                 "no file \"templates/None.json\""},
+        FileCase{"templates/Blade.json", R"({"kind": "template", "root": {"name": "Blade", "instance": "templates/Blade.json"}})",
+                 "/root/instance", "unknown key \"instance\" in a template object"},
+        FileCase{"templates/Blade.json", R"({"kind": "template"})", "", "needs \"root\""},
+        FileCase{"assets/Things.json", R"({"kind": "assets", "assets": [{"type": "ProbeAsset"}]})", "/assets/0", "needs an \"id\""},
+        FileCase{"assets/Things.json", R"({"kind": "assets", "assets": [{"type": "Probe", "id": "p"}]})", "/assets/0/type",
+                 "Probe is not a data asset type"},
+        FileCase{"assets/Things.json", R"({"kind": "assets", "assets": [{"type": "ProbeAsset", "id": "a"}, {"type": "ProbeAsset", "id": "a"}]})",
+                 "/assets/1/id", "used twice"},
+        FileCase{"assets/Things.json", R"({"kind": "assets", "asset": {"type": "ProbeAsset", "fields": {"prefab": {"object": "B"}}}})",
+                 "/asset/fields/prefab", "data assets cannot refer to scene objects"},
+        FileCase{"assets/Things.json", R"({"kind": "assets", "asset": {}, "assets": []})", "", "\"assets\" (a list) or \"asset\" (one)"},
+        FileCase{"assets/Other.json", R"({"kind": "projectSettings", "scenes": []})", "/kind", "live in ProjectSettings.json"},
+        FileCase{"ProjectSettings.json", R"({"kind": "projectSettings", "scenes": ["scenes/Missing.json"]})", "/scenes/0",
+                 "not a scene file"},
+        FileCase{"ProjectSettings.json", R"({"kind": "projectSettings", "scenes": ["scenes/Main.json"], "layers": ["Default", "Default"]})",
+                 "/layers/1", "already layer 0"},
+        FileCase{"ProjectSettings.json",
+                 R"({"kind": "projectSettings", "scenes": ["scenes/Main.json"], "layers": ["Default"], "ignoredLayerPairs": [["Default", "Water"]]})",
+                 "/ignoredLayerPairs/0/1", "unknown layer \"Water\""}));
+
+TEST_F(ContentErrorTest, AMissingProjectSettingsFileIsNamed) {
+    content.Remove("ProjectSettings.json");
+    EXPECT_NE(ErrorAt("ProjectSettings.json", "").find("missing"), std::string::npos);
+}
+
+TEST_F(ContentErrorTest, ALinkOutOfTheFolderIsRefused) {
+    TempDirectory outside;
+    WriteFile(outside / "Secret.json", R"({"kind": "assets", "assets": []})");
+    std::filesystem::create_symlink(outside / "Secret.json", content / "assets/Secret.json");
+    EXPECT_NE(ErrorAt("assets/Secret.json", "").find("outside the content folder"), std::string::npos);
+}
+
+TEST_F(ContentErrorTest, ARunawayNestingOfObjectsIsRefused) {
+    std::string objects = R"({"name": "Leaf"})";
+    std::string pointer = "/objects/0";
+    for (int i = 0; i < 101; ++i) {
+        objects = R"({"name": "N", "children": [)" + objects + "]}";
+        pointer += "/children/0";
+    }
+    content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [)" + objects + "]}");
+    EXPECT_NE(ErrorAt("scenes/Main.json", pointer).find("nest more than 100 deep"), std::string::npos);
+}
+
+TEST(ContentPathTest, AcceptsOnlyPlainRelativePaths) {
+    for (const char* good : {"a.json", "scenes/Main.json", "a/b/c.json", "..a/b..json"}) EXPECT_EQ(ContentPathProblem(good), "") << good;
+    for (const char* bad : {"", "/a.json", "../a.json", "a/../b.json", "a/..", "./a.json", "a//b.json", "a/", "a\\b.json", "c:a.json"})
+        EXPECT_NE(ContentPathProblem(bad), "") << bad;
+}
+
+} // namespace
+} // namespace sb::test

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/InputScript.h"
+
+namespace sb {
+namespace {
+
+TEST(InputScript, ReadsEveryKindOfLineAndSkipsCommentsAndBlanks) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("# a tap and a swipe\n"
+                                   "0.5 press 0.25 0.75\n"
+                                   "\n"
+                                   "0.6\tmove 0.3 0.8\r\n"
+                                   "0.7 release\n"
+                                   "1 key escape\n",
+                                   "tap.txt", s, error))
+        << error;
+    ASSERT_EQ(s.Entries().size(), 4u);
+    const auto& e = s.Entries();
+    EXPECT_EQ(e[0].action, InputScriptEntry::Action::Press);
+    EXPECT_DOUBLE_EQ(e[0].seconds, 0.5);
+    EXPECT_FLOAT_EQ(e[0].viewport.x, 0.25f);
+    EXPECT_FLOAT_EQ(e[0].viewport.y, 0.75f);
+    EXPECT_EQ(e[0].line, 2);
+    EXPECT_EQ(e[1].action, InputScriptEntry::Action::Move);
+    EXPECT_EQ(e[2].action, InputScriptEntry::Action::Release);
+    EXPECT_EQ(e[3].action, InputScriptEntry::Action::Key);
+    EXPECT_EQ(e[3].key, Key::Escape);
+    EXPECT_EQ(e[3].line, 6);
+}
+
+struct BadLine {
+    const char* script;
+    const char* mentions; // part of the error besides the line number
+    int line;
+};
+
+class InputScriptBadLine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(InputScriptBadLine, IsAnErrorNamingTheFileAndLine) {
+    const BadLine& c = GetParam();
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(c.script, "in.txt", s, error));
+    EXPECT_NE(error.find("in.txt:" + std::to_string(c.line) + ":"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    EXPECT_TRUE(s.Empty()) << "a bad script replays nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptBadLine,
+    ::testing::Values(BadLine{"0 press 0.5\n", "<seconds> press <x> <y>", 1},      //
+                      BadLine{"0 press 0.5 0.5 0.5\n", "<seconds> press <x> <y>", 1}, //
+                      BadLine{"soon press 0 0\n", "expected", 1},                    //
+                      BadLine{"0.1 jump\n", "expected", 1},                          //
+                      BadLine{"0.1\n", "expected", 1},                               //
+                      BadLine{"0 move 0.1 nan\n", "move", 1},                        //
+                      BadLine{"0 key spacebar\n", "unknown key \"spacebar\"", 1},   //
+                      BadLine{"0 key\n", "<seconds> key <name>", 1},                 //
+                      BadLine{"0 release\n", "release while the pointer is up", 1},  //
+                      BadLine{"0 press 0 0\n1 press 0 0\n", "already down", 2},      //
+                      BadLine{"1 press 0 0\n0.5 release\n", "backwards", 2},         //
+                      BadLine{"-1 key space\n", ">= 0", 1},                          //
+                      BadLine{"0 release now\n", "<seconds> release", 1}));
+
+} // namespace
+} // namespace sb

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/scene/World.h"
+#include "helpers/PhysicsFixture.h"
+
+namespace sb {
+namespace {
+
+using test::ContactLog;
+using test::PhysicsFixture;
+
+class ColliderTest : public PhysicsFixture {
+protected:
+    // A crate resting on a floor whose top is at y = 0.
+    void MakeCrateOnFloor() {
+        floor = Box("Floor", Vec3(0, -0.5f, 0), Vec3(4, 1, 4));
+        crate = Object("Crate", Vec3(0, 0.6f, 0));
+        AddBox(crate);
+        crateBody = AddBody(crate);
+        crateBody->constraints = RigidbodyConstraints::FreezeRotation;
+        PhysicsSteps(30);
+        ASSERT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
+    }
+
+    static std::vector<Vec3> CubePoints(float half) {
+        std::vector<Vec3> points;
+        for (int i = 0; i < 8; ++i) points.emplace_back(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half);
+        return points;
+    }
+
+    BoxCollider* floor = nullptr;
+    GameObject* crate = nullptr;
+    Rigidbody* crateBody = nullptr;
+};
+
+TEST_F(ColliderTest, MovingAStaticCollidersTransformMovesIt) {
+    MakeCrateOnFloor();
+    floor->transform().localPosition.x += 10;
+    PhysicsSteps(20);
+    EXPECT_LT(crate->transform().position().y, 0.0f);
+}
+
+TEST_F(ColliderTest, SizeAndCentreEditedAtRunTimeApplyAtTheNextStep) {
+    MakeCrateOnFloor();
+    floor->size = Vec3(4, 1, 4) * 0.1f; // the crate's edge is now beyond the floor...
+    floor->center = Vec3(1.5f, 0, 0);   // ...and so is the floor
+    PhysicsSteps(20);
+    EXPECT_LT(crate->transform().position().y, 0.0f);
+}
+
+TEST_F(ColliderTest, ColliderAddedAtRunTimeAndShapedAfterwards) {
+    // The bonus group's way: add a box, then move its centre, make it a trigger and size it.
+    GameObject* group = Object("Group", Vec3(0.0f));
+    ContactLog* log = Watch(group);
+    GameObject* ball = Object("Ball", Vec3(0, 0, 6));
+    AddSphere(ball, 0.5f);
+    AddBody(ball, false);
+    auto* box = group->AddComponent<BoxCollider>();
+    box->center = Vec3(0, 0, 6);
+    box->isTrigger = true;
+    box->size = Vec3(3.0f);
+    PhysicsSteps(2);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"enter Ball", "stay Ball"}));
+    EXPECT_NEAR(ball->transform().position().z, 6.0f, 1e-6f); // a trigger stops nothing
+}
+
+TEST_F(ColliderTest, TurningIntoATriggerStopsHoldingABody) {
+    MakeCrateOnFloor();
+    ContactLog* log = Watch(crate);
+    floor->isTrigger = true;
+    PhysicsSteps(20);
+    EXPECT_LT(crate->transform().position().y, 0.0f);
+    EXPECT_EQ(log->Count("enter Floor"), 1);
+}
+
+TEST_F(ColliderTest, RigidbodyAddedToAChildColliderDetachesItFromItsBody) {
+    GameObject* carrier = Object("Carrier", Vec3(0, 5, 0));
+    Rigidbody* carrierBody = AddBody(carrier, false);
+    BoxCollider* blade = Box("Blade", Vec3(0, 0, 2), Vec3(1.0f), false, &carrier->transform());
+    EXPECT_EQ(blade->attachedRigidbody(), carrierBody);
+
+    Rigidbody* bladeBody = blade->gameObject().AddComponent<Rigidbody>();
+    EXPECT_EQ(blade->attachedRigidbody(), bladeBody);
+    PhysicsSteps(25);
+    EXPECT_LT(blade->transform().position().y, 4.0f); // falls on its own...
+    EXPECT_EQ(carrier->transform().position(), Vec3(0, 5, 0)); // ...and the carrier stays
+    EXPECT_TRUE(Physics::OverlapCapsule(Vec3(0, 5, 2), Vec3(0, 5, 2), 0.1f).empty());
+
+    // Without its own body it belongs to the carrier again, where it now hangs.
+    Destroy(bladeBody);
+    Step(1, Time::fixedDeltaTime);
+    EXPECT_EQ(blade->attachedRigidbody(), carrierBody);
+}
+
+TEST_F(ColliderTest, ReparentedColliderChangesBody) {
+    GameObject* carrier = Object("Carrier", Vec3(0, 5, 0));
+    Rigidbody* carrierBody = AddBody(carrier, false);
+    BoxCollider* blade = Box("Blade", Vec3(0, 0, 2), Vec3(1.0f), false, &carrier->transform());
+    ASSERT_EQ(blade->attachedRigidbody(), carrierBody);
+    blade->transform().SetParent(nullptr); // keeps its world place, becomes static
+    PhysicsSteps(1);
+    EXPECT_EQ(blade->attachedRigidbody(), nullptr);
+    EXPECT_EQ(Physics::OverlapCapsule(Vec3(0, 5, 2), Vec3(0, 5, 2), 0.1f), (std::vector<Collider*>{blade}));
+    blade->transform().SetParent(&carrier->transform());
+    PhysicsSteps(1);
+    EXPECT_EQ(blade->attachedRigidbody(), carrierBody);
+}
+
+TEST_F(ColliderTest, ConvexMeshRestsOnItsPoints) {
+    Box("Floor", Vec3(0, -0.5f, 0), Vec3(10, 1, 10));
+    GameObject* go = Object("Blade", Vec3(0, 1, 0));
+    auto* mesh = go->AddComponent<MeshCollider>();
+    mesh->SetPoints(CubePoints(0.5f));
+    AddBody(go)->constraints = RigidbodyConstraints::FreezeRotation;
+    PhysicsSteps(60);
+    // The hull is shrunk by Bullet's margin and the margin laid around it again.
+    EXPECT_NEAR(go->transform().position().y, 0.5f, 0.01f);
+    Bounds b = mesh->bounds();
+    EXPECT_NEAR(b.size.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(b.center.y, go->transform().position().y, 1e-5f);
+}
+
+TEST_F(ColliderTest, MeshWithoutPointsLogsAndTouchesNothing) {
+    GameObject* go = Object("Blade", Vec3(0.0f));
+    auto* mesh = go->AddComponent<MeshCollider>();
+    EXPECT_TRUE(Logged("MeshCollider on \"Blade\" has no points"));
+    mesh->SetPoints(CubePoints(0.5f)); // points given later take effect
+    EXPECT_EQ(Physics::OverlapCapsule(Vec3(0.0f), Vec3(0.0f), 0.1f), (std::vector<Collider*>{mesh}));
+}
+
+struct BoundsCase {
+    const char* name;
+    std::function<Collider*(GameObject*)> make;
+    Vec3 euler, scale;
+    Vec3 expectedSize;
+};
+
+class ColliderBounds : public PhysicsFixture, public testing::WithParamInterface<BoundsCase> {};
+
+TEST_P(ColliderBounds, CoverTheShapeInWorldSpace) {
+    const BoundsCase& c = GetParam();
+    GameObject* go = Object("Thing", Vec3(1, 2, 3));
+    go->transform().SetEulerAngles(c.euler);
+    go->transform().localScale = c.scale;
+    Collider* col = c.make(go);
+    Bounds b = col->bounds();
+    EXPECT_NEAR(b.size.x, c.expectedSize.x, 1e-4f) << c.name;
+    EXPECT_NEAR(b.size.y, c.expectedSize.y, 1e-4f) << c.name;
+    EXPECT_NEAR(b.size.z, c.expectedSize.z, 1e-4f) << c.name;
+    EXPECT_NEAR(glm::length(b.center - Vec3(1, 2, 3)), 0.0f, 1e-4f) << c.name;
+    col->SetEnabled(false);
+    EXPECT_EQ(col->bounds().size, Vec3(0.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ColliderBounds,
+    testing::Values(BoundsCase{"box turned 90 about y",
+                               [](GameObject* g) -> Collider* {
+                                   auto* b = g->AddComponent<BoxCollider>();
+                                   b->size = Vec3(2, 1, 4);
+                                   return b;
+                               },
+                               {0, 90, 0}, {1, 1, 1}, {4, 1, 2}},
+                    BoundsCase{"sphere scaled by its largest axis",
+                               [](GameObject* g) -> Collider* { return g->AddComponent<SphereCollider>(); }, {0, 0, 0}, {1, 3, 2}, {3, 3, 3}},
+                    BoundsCase{"capsule along x",
+                               [](GameObject* g) -> Collider* {
+                                   auto* c = g->AddComponent<CapsuleCollider>();
+                                   c->height = 4;
+                                   c->direction = 0;
+                                   return c;
+                               },
+                               {0, 0, 0}, {1, 1, 1}, {4, 1, 1}},
+                    BoundsCase{"capsule shorter than its caps is a sphere",
+                               [](GameObject* g) -> Collider* {
+                                   auto* c = g->AddComponent<CapsuleCollider>();
+                                   c->height = 0.5f;
+                                   return c;
+                               },
+                               {0, 0, 0}, {1, 1, 1}, {1, 1, 1}}),
+    [](const testing::TestParamInfo<BoundsCase>& info) { return test::CaseName(info.param.name); });
+
+TEST_F(ColliderTest, FieldsAreBoundForContent) {
+    struct Expect {
+        const char* type;
+        std::vector<const char*> fields;
+    };
+    for (const Expect& e : {Expect{"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints"}},
+                            Expect{"BoxCollider", {"isTrigger", "center", "size"}},
+                            Expect{"SphereCollider", {"isTrigger", "center", "radius"}},
+                            Expect{"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
+                            Expect{"MeshCollider", {"isTrigger", "points"}}}) {
+        const ClassInfo* cls = ClassDB::Find(e.type);
+        ASSERT_NE(cls, nullptr) << e.type;
+        EXPECT_TRUE(cls->isComponent && cls->create) << e.type;
+        for (const char* f : e.fields) EXPECT_NE(cls->FindField(f), nullptr) << e.type << "." << f;
+    }
+}
+
+TEST_F(ColliderTest, ClonedTemplateEntersThePhysicsWorldWithItsFields) {
+    GameObject* tmpl = world().CreateTemplate("Pole");
+    auto* rb = tmpl->AddComponent<Rigidbody>();
+    rb->isKinematic = true;
+    rb->mass = 7;
+    GameObject* part = world().CreateGameObject("Trigger", &tmpl->transform());
+    auto* capsule = part->AddComponent<CapsuleCollider>();
+    capsule->isTrigger = true;
+    capsule->center = Vec3(0, 0.5f, 0);
+    EXPECT_EQ(physics->BodyCount(), 0); // templates never simulate
+
+    GameObject* clone = world().Instantiate(*tmpl, Vec3(0, 0, 20), Quat(1, 0, 0, 0));
+    auto* cloneBody = clone->GetComponent<Rigidbody>();
+    EXPECT_TRUE(cloneBody->IsSimulated());
+    EXPECT_EQ(cloneBody->mass, 7);
+    auto* cloneCapsule = clone->transform().GetChild(0)->gameObject().GetComponent<CapsuleCollider>();
+    EXPECT_EQ(cloneCapsule->attachedRigidbody(), cloneBody);
+    EXPECT_EQ(Physics::OverlapCapsule(Vec3(0, 0.5f, 20), Vec3(0, 0.5f, 20), 0.1f), (std::vector<Collider*>{cloneCapsule}));
+    PhysicsSteps(10);
+    EXPECT_EQ(clone->transform().position(), Vec3(0, 0, 20)); // kinematic: gravity does not move it
+}
+
+} // namespace
+} // namespace sb

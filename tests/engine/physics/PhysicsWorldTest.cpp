@@ -1,0 +1,297 @@
+// Contacts, trigger volumes and the layer-pair switch, seen through the notifications.
+#include <gtest/gtest.h>
+
+#include "engine/scene/World.h"
+#include "helpers/PhysicsFixture.h"
+
+namespace sb {
+namespace {
+
+using test::ContactLog;
+using test::PhysicsFixture;
+
+class PhysicsWorldTest : public PhysicsFixture {
+protected:
+    // A static trigger volume of size 2 at the origin, and a sphere of radius 0.5 flying
+    // along +x at 5 units per second from x = -5.05: 0.1 per step, never exactly on an
+    // edge. The volume and the sphere overlap while |x| < 1.5 at the start of a step.
+    void MakeGateAndRunner() {
+        gate = Box("Gate", Vec3(0.0f), Vec3(2.0f), true);
+        gateLog = Watch(&gate->gameObject());
+        runner = Object("Runner", Vec3(-5.05f, 0, 0));
+        AddSphere(runner, 0.5f);
+        runnerBody = AddBody(runner, false);
+        runnerBody->SetVelocity(Vec3(5, 0, 0));
+        runnerLog = Watch(runner);
+    }
+
+    // The same sphere at rest in the middle of the volume.
+    void MakeRunnerInsideGate() {
+        MakeGateAndRunner();
+        runner->transform().localPosition = Vec3(0.0f);
+        runnerBody->SetVelocity(Vec3(0.0f));
+    }
+
+    BoxCollider* gate = nullptr;
+    ContactLog* gateLog = nullptr;
+    GameObject* runner = nullptr;
+    Rigidbody* runnerBody = nullptr;
+    ContactLog* runnerLog = nullptr;
+};
+
+TEST_F(PhysicsWorldTest, BodyPassingThroughAVolumeEntersStaysEachStepAndExitsOnce) {
+    MakeGateAndRunner();
+    PhysicsSteps(120);
+    // 30 steps start overlapping (x from -1.45 to 1.45): the first enters, 29 stay.
+    for (ContactLog* log : {gateLog, runnerLog}) {
+        EXPECT_EQ(log->enters, 1);
+        EXPECT_EQ(log->stays, 29);
+        EXPECT_EQ(log->exits, 1);
+        EXPECT_EQ(log->collisions, 0); // a trigger stops nothing and is no contact
+        ASSERT_EQ(log->lines.size(), 31u);
+        EXPECT_EQ(log->lines.front().substr(0, 5), "enter");
+        EXPECT_EQ(log->lines.back().substr(0, 4), "exit");
+    }
+    EXPECT_EQ(gateLog->lines.front(), "enter Runner");
+    EXPECT_EQ(runnerLog->lines.front(), "enter Gate");
+    EXPECT_NEAR(runnerBody->velocity().x, 5.0f, 1e-5f);
+}
+
+TEST_F(PhysicsWorldTest, TriggersNeedABodyOnOneSide) {
+    // Two static colliders never report each other; a kinematic body does.
+    BoxCollider* volume = Box("Volume", Vec3(0.0f), Vec3(4.0f), true);
+    ContactLog* log = Watch(&volume->gameObject());
+    Box("Wall", Vec3(0.5f, 0, 0));
+    PhysicsSteps(3);
+    EXPECT_EQ(log->enters, 0);
+
+    GameObject* mover = Object("Mover", Vec3(-0.5f, 0, 0));
+    AddBox(mover);
+    AddBody(mover)->isKinematic = true;
+    PhysicsSteps(3);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"enter Mover", "stay Mover", "stay Mover"}));
+}
+
+TEST_F(PhysicsWorldTest, ContactEnterIsReportedOncePerTouchToBothSides) {
+    BoxCollider* floor = Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    ContactLog* floorLog = Watch(&floor->gameObject());
+    GameObject* crate = Object("Crate", Vec3(0, 1, 0));
+    BoxCollider* crateBox = AddBox(crate);
+    Rigidbody* rb = AddBody(crate);
+    ContactLog* crateLog = Watch(crate);
+    PhysicsSteps(100);
+
+    EXPECT_EQ(crateLog->lines, (std::vector<std::string>{"collision Floor"}));
+    EXPECT_EQ(floorLog->lines, (std::vector<std::string>{"collision Crate"}));
+    EXPECT_EQ(floorLog->last.collider, crateBox);
+    EXPECT_EQ(floorLog->last.rigidbody, rb);
+    EXPECT_EQ(floorLog->last.thisCollider, floor);
+    ASSERT_GT(floorLog->last.contactCount, 0);
+    // Normals point from the other collider towards the receiver's.
+    EXPECT_LT(floorLog->last.contacts[0].normal.y, -0.9f);
+    EXPECT_GT(crateLog->last.contacts[0].normal.y, 0.9f);
+    EXPECT_GT(crateLog->last.relativeVelocity.y, 2.0f); // the floor "rises" towards the falling crate
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(PhysicsWorldTest, ChildColliderContactReachesTheBodysComponents) {
+    BoxCollider* floor = Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    ContactLog* floorLog = Watch(&floor->gameObject());
+    GameObject* carrier = Object("Carrier", Vec3(0, 1.5f, 0));
+    Rigidbody* rb = AddBody(carrier);
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    ContactLog* carrierLog = Watch(carrier);
+    BoxCollider* blade = Box("Blade", Vec3(0, 0, 2), Vec3(1.0f), false, &carrier->transform());
+    ContactLog* bladeLog = Watch(&blade->gameObject());
+    EXPECT_EQ(blade->attachedRigidbody(), rb);
+
+    PhysicsSteps(100);
+    EXPECT_EQ(carrierLog->lines, (std::vector<std::string>{"collision Floor"}));
+    EXPECT_EQ(bladeLog->lines, (std::vector<std::string>{"collision Floor"}));
+    EXPECT_EQ(carrierLog->last.thisCollider, blade);
+    // The floor hears of the carrier (the other body's object) through the blade.
+    EXPECT_EQ(floorLog->lines, (std::vector<std::string>{"collision Carrier"}));
+    EXPECT_EQ(floorLog->last.collider, blade);
+    // The blade rests on the floor where it hangs from the carrier.
+    EXPECT_NEAR(carrier->transform().position().y, 0.5f, 0.02f);
+    EXPECT_NEAR(blade->transform().position().z, 2.0f, 1e-4f);
+}
+
+TEST_F(PhysicsWorldTest, MovedChildColliderCollidesWhereItIsNow) {
+    Physics::gravity = Vec3(0.0f);
+    BoxCollider* wall = Box("Wall", Vec3(5, 0, 0));
+    ContactLog* wallLog = Watch(&wall->gameObject());
+    BoxCollider* gateBox = Box("Gate", Vec3(0, 0, 5), Vec3(1.0f), true);
+    ContactLog* gateLog = Watch(&gateBox->gameObject());
+    GameObject* carrier = Object("Carrier", Vec3(0.0f));
+    AddBody(carrier)->constraints = RigidbodyConstraints::FreezeAll;
+    ContactLog* carrierLog = Watch(carrier);
+    BoxCollider* part = Box("Part", Vec3(0.0f), Vec3(1.0f), false, &carrier->transform());
+    PhysicsSteps(5);
+    EXPECT_TRUE(carrierLog->lines.empty());
+
+    part->transform().localPosition = Vec3(5, 0, 0); // into the wall
+    PhysicsSteps(1);
+    EXPECT_EQ(carrierLog->lines, (std::vector<std::string>{"collision Wall"}));
+    EXPECT_EQ(wallLog->lines, (std::vector<std::string>{"collision Carrier"}));
+    EXPECT_TRUE(Physics::OverlapCapsule(Vec3(0.0f), Vec3(0.0f), 0.1f).empty()); // nothing left at the old place
+
+    part->transform().localPosition = Vec3(0, 0, 5); // into the volume
+    PhysicsSteps(1);
+    EXPECT_EQ(gateLog->lines, (std::vector<std::string>{"enter Part"}));
+    EXPECT_EQ(carrierLog->lines.back(), "enter Gate");
+    EXPECT_EQ(carrier->transform().position(), Vec3(0.0f));
+}
+
+TEST_F(PhysicsWorldTest, LayerSwitchStopsContactsOfPairsAlreadyTouching) {
+    const int projectile = 8, obstacle = 9;
+    BoxCollider* floor = Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    floor->gameObject().layer = obstacle;
+    GameObject* carrier = Object("Carrier", Vec3(0, 1, 0)); // the body's own object stays on layer 0
+    Rigidbody* rb = AddBody(carrier);
+    rb->constraints = RigidbodyConstraints::FreezeRotation;
+    ContactLog* log = Watch(carrier);
+    BoxCollider* blade = Box("Blade", Vec3(0.0f), Vec3(1.0f), false, &carrier->transform());
+    blade->gameObject().layer = projectile;
+    PhysicsSteps(60);
+    ASSERT_EQ(log->collisions, 1);
+    ASSERT_NEAR(carrier->transform().position().y, 0.5f, 0.02f);
+
+    Physics::IgnoreLayerCollision(projectile, obstacle);
+    PhysicsSteps(20);
+    EXPECT_LT(carrier->transform().position().y, 0.0f); // falling through
+    EXPECT_LT(rb->velocity().y, -1.0f);
+
+    // On again, many times over (the last switch wins), while inside the floor.
+    for (int i = 0; i < 5; ++i) {
+        Physics::IgnoreLayerCollision(projectile, obstacle, false);
+        Physics::IgnoreLayerCollision(projectile, obstacle, true);
+    }
+    Physics::IgnoreLayerCollision(projectile, obstacle, false);
+    PhysicsSteps(1);
+    EXPECT_EQ(log->collisions, 2);
+}
+
+TEST_F(PhysicsWorldTest, LayerSwitchActsOnEachPartOfABody) {
+    // Two parts on different layers: with the blade's layer off, the hull still lands.
+    const int projectile = 8, obstacle = 9;
+    Box("Floor", Vec3(0, -5, 0), Vec3(20, 10, 20))->gameObject().layer = obstacle;
+    GameObject* carrier = Object("Carrier", Vec3(0, 0.5f, 0));
+    AddBody(carrier)->constraints = RigidbodyConstraints::FreezeRotation;
+    Box("Blade", Vec3(0.0f), Vec3(1.0f), false, &carrier->transform())->gameObject().layer = projectile;
+    Box("Hull", Vec3(0, 2, 3), Vec3(1.0f), false, &carrier->transform()); // 2 higher, on layer 0
+    PhysicsSteps(30);
+    ASSERT_NEAR(carrier->transform().position().y, 0.5f, 0.02f); // on the blade
+
+    Physics::IgnoreLayerCollision(projectile, obstacle);
+    PhysicsSteps(60);
+    EXPECT_NEAR(carrier->transform().position().y, -1.5f, 0.02f); // on the hull
+}
+
+TEST_F(PhysicsWorldTest, LayerSwitchEndsAndRestartsATriggerOverlap) {
+    MakeRunnerInsideGate();
+    gate->gameObject().layer = 9;
+    runner->layer = 8;
+    PhysicsSteps(3);
+    EXPECT_EQ(gateLog->lines, (std::vector<std::string>{"enter Runner", "stay Runner", "stay Runner"}));
+
+    Physics::IgnoreLayerCollision(8, 9);
+    PhysicsSteps(3);
+    EXPECT_EQ(gateLog->exits, 1);
+    EXPECT_EQ(gateLog->stays, 2);
+
+    Physics::IgnoreLayerCollision(8, 9, false);
+    PhysicsSteps(2);
+    EXPECT_EQ(gateLog->enters, 2);
+    EXPECT_EQ(gateLog->stays, 3);
+}
+
+TEST_F(PhysicsWorldTest, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
+    MakeRunnerInsideGate();
+    Physics::IgnoreLayerCollision(0, 4);
+    PhysicsSteps(2);
+    EXPECT_EQ(gateLog->stays, 1);
+    runner->layer = 4;
+    PhysicsSteps(2);
+    EXPECT_EQ(gateLog->exits, 1);
+    EXPECT_EQ(gateLog->stays, 1);
+    runner->layer = 0;
+    PhysicsSteps(1);
+    EXPECT_EQ(gateLog->enters, 2);
+}
+
+TEST_F(PhysicsWorldTest, DeactivatingInsideAVolumeEndsItsStayWithoutAnExit) {
+    MakeRunnerInsideGate();
+    PhysicsSteps(3);
+    runner->SetActive(false);
+    PhysicsSteps(3);
+    EXPECT_EQ(gateLog->lines, (std::vector<std::string>{"enter Runner", "stay Runner", "stay Runner"}));
+    EXPECT_EQ(runnerLog->exits, 0);
+
+    runner->SetActive(true);
+    PhysicsSteps(1);
+    EXPECT_EQ(gateLog->enters, 2);
+}
+
+TEST_F(PhysicsWorldTest, DestroyingInsideAVolumeEndsItsStayAtOnce) {
+    MakeRunnerInsideGate();
+    // Destroyed from the first stay; the two further fixed steps of that frame and
+    // the frames after report nothing more.
+    gateLog->onTrigger = [this](const std::string& kind, Collider& other) {
+        if (kind == "stay") Destroy(&other.gameObject());
+    };
+    PhysicsSteps(1);
+    Step(1, 3 * Time::fixedDeltaTime);
+    EXPECT_EQ(engine->LastFixedSteps(), 3);
+    PhysicsSteps(2);
+    EXPECT_EQ(gateLog->lines, (std::vector<std::string>{"enter Runner", "stay Runner"}));
+    EXPECT_EQ(world().Find("Runner"), nullptr);
+    EXPECT_EQ(physics->BodyCount(), 0);
+}
+
+TEST_F(PhysicsWorldTest, CallbacksThatDeactivateAndDestroyAreSafe) {
+    BoxCollider* gateBox = Box("Gate", Vec3(0.0f), Vec3(4.0f), true);
+    ContactLog* log = Watch(&gateBox->gameObject());
+    int gateCalls = 0, ballCalls = 0; // the logs die with their objects
+    for (int i = 0; i < 3; ++i) {
+        GameObject* go = Object("Ball" + std::to_string(i), Vec3(i * 1.2f, 0, 0));
+        AddSphere(go, 0.5f);
+        AddBody(go, false);
+        Watch(go)->onTrigger = [&ballCalls](const std::string&, Collider&) { ++ballCalls; };
+    }
+    // The volume switches off the first ball it meets, destroys the rest, then itself.
+    log->onTrigger = [&](const std::string& kind, Collider& other) {
+        ++gateCalls;
+        if (other.gameObject().name == "Ball0") other.gameObject().SetActive(false);
+        else Destroy(&other.gameObject());
+        if (other.gameObject().name == "Ball2") Destroy(&gateBox->gameObject());
+    };
+    PhysicsSteps(1);
+    EXPECT_EQ(gateCalls, 3); // three enters
+    // The volume entered the physics world first, so it is told first: no ball heard of it.
+    EXPECT_EQ(ballCalls, 0);
+    PhysicsSteps(3);
+    EXPECT_EQ(gateCalls, 3);
+    EXPECT_EQ(ballCalls, 0);
+    EXPECT_EQ(world().Find("Gate"), nullptr);
+    EXPECT_EQ(physics->ColliderCount(), 0); // Ball0 is inactive, the rest destroyed
+    EXPECT_EQ(physics->BodyCount(), 0);
+}
+
+TEST_F(PhysicsWorldTest, ColliderDisabledInItsContactIsReachedOnlyOnce) {
+    // The target's box is switched off when reached, so it counts once.
+    BoxCollider* target = Box("Target", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
+    ContactLog* targetLog = Watch(&target->gameObject());
+    targetLog->onCollision = [target](const Collision&) { target->SetEnabled(false); };
+    GameObject* crate = Object("Crate", Vec3(0, 1, 0));
+    AddBox(crate);
+    AddBody(crate);
+    ContactLog* crateLog = Watch(crate);
+    PhysicsSteps(80);
+    EXPECT_EQ(targetLog->collisions, 1);
+    EXPECT_LE(crateLog->collisions, 1);
+    EXPECT_LT(crate->transform().position().y, -2.0f); // fell through once it was off
+}
+
+} // namespace
+} // namespace sb

@@ -1,0 +1,50 @@
+#include "engine/platform/MainLoop.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/input/EventInput.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/ImmediateGui.h"
+#include "support/EngineFixture.h"
+
+namespace sb {
+namespace {
+
+class MainLoopTest : public test::EngineFixture {};
+
+TEST_F(MainLoopTest, FixedFramesRunTheRoundedCountAndTheLastFrameHookOnce) {
+    NullPlatform platform;
+    EventInput input;
+    LoopSettings s;
+    s.seconds = 0.51f;
+    s.fixedFrameTime = 1.0f / 60;
+    int hooks = 0;
+    s.afterLastFrame = [&] { ++hooks; };
+    EXPECT_EQ(RunMainLoop(*engine, platform, input, s), 31);
+    EXPECT_EQ(hooks, 1);
+    EXPECT_EQ(engine->input, &input);
+    EXPECT_EQ(engine->renderer, nullptr) << "the null platform draws nothing";
+    s.seconds = 0;
+    EXPECT_EQ(RunMainLoop(*engine, platform, input, s), 0);
+}
+
+TEST_F(MainLoopTest, AQuitStopsTheLoop) {
+    NullPlatform platform;
+    EventInput input;
+    LoopSettings s; // no time limit
+    platform.RequestQuit();
+    EXPECT_EQ(RunMainLoop(*engine, platform, input, s), 0);
+}
+
+TEST(Screen, SizeNeverDropsBelowOnePixelAndReachesTheLabels) {
+    Screen::SetSize(0, -5);
+    EXPECT_EQ(Screen::width(), 1);
+    EXPECT_EQ(Screen::height(), 1);
+    Screen::SetSize(1080, 1920);
+    EXPECT_EQ(ImmediateGui::ScreenSize(), Vec2(1080, 1920));
+    Screen::SetSize(Screen::kDefaultWidth, Screen::kDefaultHeight);
+}
+
+} // namespace
+} // namespace sb

@@ -1,0 +1,89 @@
+#include "engine/render/MeshRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "support/EngineFixture.h"
+
+namespace sb {
+namespace {
+
+class MeshRendererTest : public test::EngineFixture {
+protected:
+    MeshRenderer* MakeBox(Vec3 position) {
+        GameObject* o = Make("Box");
+        o->transform().localPosition = position;
+        o->AddComponent<MeshFilter>()->shape = MeshShape::Box;
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetMaterial(&shared);
+        return r;
+    }
+    Material shared;
+};
+
+TEST_F(MeshRendererTest, WorldBoundsFollowTheTransform) {
+    MeshRenderer* r = MakeBox(Vec3(1, 2, 3));
+    r->transform().localScale = Vec3(2, 1, 4);
+    Bounds b = r->bounds();
+    EXPECT_EQ(b.center, Vec3(1, 2, 3));
+    EXPECT_EQ(b.size, Vec3(2, 1, 4));
+    r->transform().localRotation = Euler(0, 90, 0); // x and z swap
+    b = r->bounds();
+    EXPECT_NEAR(b.size.x, 4, 1e-4f);
+    EXPECT_NEAR(b.size.z, 2, 1e-4f);
+    r->GetComponent<MeshFilter>()->shape = MeshShape::None;
+    EXPECT_EQ(r->bounds().size, Vec3(0));
+    EXPECT_EQ(r->bounds().center, Vec3(1, 2, 3));
+}
+
+TEST_F(MeshRendererTest, IsVisibleAsksEveryEnabledCameraEvenHeadless) {
+    MeshRenderer* r = MakeBox(Vec3(0, 0, 10));
+    EXPECT_FALSE(r->isVisible()) << "no camera";
+    Camera* back = Make("Back")->AddComponent<Camera>();
+    back->transform().localRotation = Euler(0, 180, 0);
+    EXPECT_FALSE(r->isVisible()) << "the only camera looks away";
+    Make("Front")->AddComponent<Camera>();
+    EXPECT_TRUE(r->isVisible());
+    r->SetEnabled(false);
+    EXPECT_FALSE(r->isVisible());
+}
+
+TEST_F(MeshRendererTest, MaterialGivesThisRendererItsOwnCopy) {
+    shared.SetColor("_TopColor", Rgba{1, 0, 0, 1});
+    MeshRenderer* a = MakeBox(Vec3(0));
+    MeshRenderer* b = MakeBox(Vec3(1));
+    Material* own = a->material();
+    ASSERT_NE(own, &shared);
+    EXPECT_EQ(a->material(), own) << "the same copy on later calls";
+    own->SetColor("_TopColor", Rgba{1, 0, 0, 0.25f});
+    EXPECT_EQ(shared.GetColor("_TopColor").a, 1.0f);
+    EXPECT_EQ(b->sharedMaterial.Get(), &shared);
+
+    // Another material set and a copy asked for again: the first copy stays alive for whoever holds it.
+    Ref<Material> held(own);
+    a->SetMaterial(&shared);
+    Material* second = a->material();
+    EXPECT_NE(second, own);
+    EXPECT_TRUE(held);
+    a->SetMaterial(own);
+    EXPECT_EQ(a->material(), own);
+}
+
+TEST(Material, OpacityComesFromTheTopColourWhenThereIsOne) {
+    Material m;
+    EXPECT_FALSE(m.DrawsTransparent());
+    m.SetMainColor(Rgba{1, 1, 1, 0.5f});
+    EXPECT_FLOAT_EQ(m.opacity(), 0.5f);
+    EXPECT_TRUE(m.DrawsTransparent());
+    m.SetColor("_TopColor", Rgba{1, 1, 1, 1});
+    EXPECT_FLOAT_EQ(m.opacity(), 1.0f);
+    EXPECT_FALSE(m.DrawsTransparent());
+    m.transparent = true;
+    EXPECT_TRUE(m.DrawsTransparent());
+    EXPECT_FALSE(m.HasProperty("_Glow"));
+    EXPECT_EQ(m.GetColor("_Glow"), (Rgba{0, 0, 0, 0}));
+}
+
+} // namespace
+} // namespace sb

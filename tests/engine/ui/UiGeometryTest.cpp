@@ -1,0 +1,134 @@
+#include "engine/ui/UiGeometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/render/SpriteBatch.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/Image.h"
+
+namespace sb {
+namespace {
+
+float Area(const SpriteBatch& b) {
+    float a = 0;
+    const auto& v = b.Vertices();
+    for (size_t i = 0; i + 2 < v.size(); i += 3) {
+        const Vec3 e1 = v[i + 1].position - v[i].position, e2 = v[i + 2].position - v[i].position;
+        a += std::abs(e1.x * e2.y - e1.y * e2.x) * 0.5f;
+    }
+    return a;
+}
+
+Vec4 Extent(const SpriteBatch& b) {
+    Vec4 e(1e9f, 1e9f, -1e9f, -1e9f);
+    for (const auto& v : b.Vertices()) e = Vec4(std::min(e.x, v.position.x), std::min(e.y, v.position.y), std::max(e.z, v.position.x), std::max(e.w, v.position.y));
+    return e;
+}
+
+// A 100 × 100 image from (0, 0) to (100, 100).
+SpriteBatch Draw(const Image& img) {
+    SpriteBatch b(1024);
+    UiGeometry::AppendImage(img, Vec2(0), Vec2(100), Mat4(1.0f), 0xffffffff, b);
+    return b;
+}
+
+TEST(UiGeometry, FillsCoverTheirShareOfTheShapeFromTheirOrigin) {
+    struct Case {
+        ImageShape shape;
+        FillMethod method;
+        int origin;
+        float fill;
+    };
+    const float kEllipse = 3.14159265f * 50 * 50;
+    const Case cases[] = {{ImageShape::Rectangle, FillMethod::None, 0, 0.3f},  {ImageShape::Rectangle, FillMethod::Horizontal, 0, 0.3f},
+                          {ImageShape::Rectangle, FillMethod::Vertical, 1, 0.3f}, {ImageShape::Rectangle, FillMethod::Radial, 0, 0.375f},
+                          {ImageShape::Rectangle, FillMethod::Radial, 2, 0.875f}, {ImageShape::Ellipse, FillMethod::Radial, 3, 0.6f},
+                          {ImageShape::Ellipse, FillMethod::Horizontal, 1, 0.5f}, {ImageShape::Ellipse, FillMethod::None, 0, 0.1f}};
+    for (const Case& c : cases) {
+        Image img;
+        img.shape = c.shape;
+        img.fillMethod = c.method;
+        img.fillOrigin = c.origin;
+        img.fillAmount = c.fill;
+        const float full = c.shape == ImageShape::Rectangle ? 10000.0f : kEllipse;
+        const float expected = c.method == FillMethod::None ? full : full * c.fill;
+        // A radial fill cuts by angle; on a square that is a share of the area at
+        // eighths of a turn from an edge's middle. The ellipse is a 48-sided
+        // polygon: within half a percent of the true area.
+        EXPECT_NEAR(Area(Draw(img)), expected, full * 0.005f) << static_cast<int>(c.shape) << " " << static_cast<int>(c.method);
+    }
+}
+
+TEST(UiGeometry, HorizontalAndVerticalFillsStartAtTheirOriginSide) {
+    Image img;
+    img.fillMethod = FillMethod::Horizontal;
+    img.fillAmount = 0.25f;
+    const Vec4 left = Extent(Draw(img));
+    EXPECT_FLOAT_EQ(left.x, 0);
+    EXPECT_FLOAT_EQ(left.z, 25);
+    img.fillOrigin = 1;
+    const Vec4 right = Extent(Draw(img));
+    EXPECT_FLOAT_EQ(right.x, 75);
+    EXPECT_FLOAT_EQ(right.z, 100);
+    img.fillMethod = FillMethod::Vertical;
+    const Vec4 top = Extent(Draw(img));
+    EXPECT_FLOAT_EQ(top.y, 75);
+    EXPECT_FLOAT_EQ(top.w, 100);
+    img.fillAmount = 0;
+    EXPECT_TRUE(Draw(img).Empty());
+}
+
+TEST(UiGeometry, ARadialFillSweepsClockwiseFromItsOrigin) {
+    Image img;
+    img.fillMethod = FillMethod::Radial;
+    img.fillOrigin = 2; // top
+    img.fillAmount = 0.25f;
+    // From twelve o'clock clockwise a quarter turn: the upper right quadrant.
+    Vec4 e = Extent(Draw(img));
+    EXPECT_NEAR(e.x, 50, 1e-3f);
+    EXPECT_NEAR(e.y, 50, 1e-3f);
+    img.fillClockwise = false; // the upper left quadrant
+    e = Extent(Draw(img));
+    EXPECT_NEAR(e.z, 50, 1e-3f);
+    EXPECT_NEAR(e.y, 50, 1e-3f);
+}
+
+TEST(UiGeometry, TextSitsWhereItsAlignmentSaysAndScalesWithItsTransform) {
+    const Font* font = Font::Default();
+    ASSERT_NE(font, nullptr) << "the DejaVu font (fonts-dejavu-core) is part of the setup";
+    auto draw = [&](TextAnchor a, float scale) {
+        SpriteBatch b(4096);
+        UiGeometry::AppendText("Level 7", 40, a, Vec2(0), Vec2(400, 100), glm::scale(Mat4(1.0f), Vec3(scale, scale, 1)), 0xffffffff,
+                               *font, b);
+        return Extent(b);
+    };
+    const Vec4 left = draw(TextAnchor::MiddleLeft, 1), right = draw(TextAnchor::MiddleRight, 1), centre = draw(TextAnchor::MiddleCenter, 1);
+    const float width = font->LineWidth("Level 7", 40);
+    EXPECT_GT(width, 100);
+    EXPECT_LT(left.x, 5);
+    EXPECT_NEAR(right.z, 400, 5);
+    EXPECT_NEAR((centre.x + centre.z) / 2, 200, 5);
+    EXPECT_NEAR((left.y + left.w) / 2, 50, 8) << "vertically centred";
+    const Vec4 upper = draw(TextAnchor::UpperLeft, 1);
+    EXPECT_NEAR(upper.w, 100, 12);
+    const Vec4 doubled = draw(TextAnchor::MiddleLeft, 2);
+    EXPECT_NEAR(doubled.z - doubled.x, 2 * (left.z - left.x), 1e-2f);
+}
+
+TEST(Font, DecodesUtf8AndReplacesWhatItCannotDraw) {
+    size_t i = 0;
+    const std::string_view s = "A\xC3\xA9\xE2\x82\xAC\xC3";
+    EXPECT_EQ(Font::NextCodePoint(s, i), 'A');
+    EXPECT_EQ(Font::NextCodePoint(s, i), 0xE9u);
+    EXPECT_EQ(Font::NextCodePoint(s, i), 0x20ACu);
+    EXPECT_EQ(Font::NextCodePoint(s, i), static_cast<uint32_t>('?')) << "a cut-off sequence";
+    EXPECT_EQ(i, s.size());
+    const Font* font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(&font->GlyphFor(0x20AC), &font->GlyphFor('?'));
+}
+
+} // namespace
+} // namespace sb

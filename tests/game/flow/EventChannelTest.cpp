@@ -1,0 +1,247 @@
+// Raising channels: order, arguments, re-entrancy, gone targets, template targets.
+#include "game/flow/EventData.h"
+#include "game/flow/GameEvent.h"
+#include "game/flow/GameEventTrigger.h"
+#include "game/flow/helpers/FlowTestTypes.h"
+#include "support/EngineFixture.h"
+
+namespace sb::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class EventChannelTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        RegisterFlowTestTypes();
+        CallLog().clear();
+        channel.name = "tap";
+        other.name = "other";
+    }
+    Recorder* MakeRecorder(const std::string& name) { return Make(name)->AddComponent<Recorder>(); }
+
+    GameEvent channel, other;
+};
+
+TEST_F(EventChannelTest, AnEmptyChannelFieldSkipsOnlyTheRaise) {
+    auto* raiser = Make("Raiser")->AddComponent<Raiser>();
+    raiser->DoWork();
+    EXPECT_EQ(raiser->worked, 1);
+    EXPECT_TRUE(infos.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EventChannelTest, EntriesRunInListOrderWithWhatEachSays) {
+    Recorder* a = MakeRecorder("A");
+    Recorder* b = MakeRecorder("B");
+    CallbackEntry takeInt = Call(a, "TakeInt");
+    takeInt.argument = CallbackArgument::Constant;
+    takeInt.constantKind = ArgKind::Int;
+    takeInt.intValue = -3;
+    CallbackEntry takeFloat = Call(b, "TakeFloat");
+    takeFloat.argument = CallbackArgument::Constant;
+    takeFloat.constantKind = ArgKind::Float;
+    takeFloat.floatValue = 1.5f;
+    CallbackEntry takeBool = Call(a, "TakeBool");
+    takeBool.argument = CallbackArgument::Constant;
+    takeBool.constantKind = ArgKind::Bool;
+    takeBool.boolValue = true;
+    CallbackEntry takeText = Call(b, "TakeText");
+    takeText.argument = CallbackArgument::Constant;
+    takeText.constantKind = ArgKind::Text;
+    takeText.textValue = "Level";
+    CallbackEntry takeObject = Call(a, "TakeObject");
+    takeObject.argument = CallbackArgument::Constant;
+    takeObject.constantKind = ArgKind::ObjectRef;
+    takeObject.objectValue = &b->transform();
+    channel.SetResponse(List({Call(b, "Ping"), CallWithPayload(a, "TakePayload"), takeInt, takeFloat, takeBool, takeText, takeObject}));
+
+    EventPayload data{int32_t(4), int32_t(2), true};
+    Raise(&channel, data);
+    EXPECT_EQ(CallLog(), (Log{"B.Ping()", "A.TakePayload(4, 2, true)", "A.TakeInt(-3)", "B.TakeFloat(1.5)", "A.TakeBool(true)",
+                              "B.TakeText(Level)", "A.TakeObject(B)"}));
+    EXPECT_EQ(Recorder::lastPayload, &data); // the raised payload itself, not a copy
+}
+
+TEST_F(EventChannelTest, ARaiseWithoutDataPassesTheOneSharedEmptyPayload) {
+    Recorder* a = MakeRecorder("A");
+    channel.SetResponse(List({CallWithPayload(a, "TakePayload")}));
+    Raise(&channel);
+    EXPECT_EQ(Recorder::lastPayload, &EventPayload::Empty());
+    EXPECT_EQ(EventPayload::Empty().Count(), 0u);
+}
+
+TEST_F(EventChannelTest, BindingTheSameChannelTwiceLeavesTheLaterList) {
+    Recorder* a = MakeRecorder("A");
+    Recorder* b = MakeRecorder("B");
+    Recorder* c = MakeRecorder("C");
+    // Two entries of one trigger, then a second trigger created later.
+    GameObject* holder = world().CreateTemplate("Holder"); // built off-line, then cloned so Awake runs with the list set
+    auto* t1 = holder->AddComponent<GameEventTrigger>();
+    t1->events = {EventData{"one", &channel, List({Call(a, "Ping")})}, EventData{"two", &channel, List({Call(b, "Ping")})}};
+    world().Instantiate(*holder);
+    Raise(&channel);
+    EXPECT_EQ(CallLog(), (Log{"B.Ping()"}));
+
+    t1->events = {EventData{"three", &channel, List({Call(c, "Ping")})}};
+    world().Instantiate(*holder);
+    CallLog().clear();
+    Raise(&channel);
+    EXPECT_EQ(CallLog(), (Log{"C.Ping()"}));
+}
+
+TEST_F(EventChannelTest, AHandlerThatRaisesAnotherChannelSeesItCompleteFirst) {
+    Recorder* a = MakeRecorder("A");
+    Recorder* b = MakeRecorder("B");
+    a->relay = &other;
+    channel.SetResponse(List({Call(b, "Ping"), CallWithPayload(a, "Relay"), CallWithPayload(b, "TakePayload")}));
+    other.SetResponse(List({CallWithPayload(b, "TakePayload"), Call(a, "Ping")}));
+    Raise(&channel, EventPayload{int32_t(1)});
+    EXPECT_EQ(CallLog(), (Log{"B.Ping()", "A.Relay>", "B.TakePayload(1)", "A.Ping()", "A.Relay<", "B.TakePayload(1)"}));
+}
+
+TEST_F(EventChannelTest, AHandlerThatRebindsTheChannelDoesNotCutTheRunningRaise) {
+    Recorder* a = MakeRecorder("A");
+    Recorder* b = MakeRecorder("B");
+    a->rebind = EventData{"rebind", &channel, List({Call(b, "Ping")})};
+    channel.SetResponse(List({Call(a, "Rebind"), Call(a, "Ping")}));
+    Raise(&channel); // the running raise keeps the list it started with
+    Raise(&channel);
+    EXPECT_EQ(CallLog(), (Log{"A.Ping()", "B.Ping()"}));
+}
+
+TEST_F(EventChannelTest, ATargetDestroyedAfterBindingIsSkipped) {
+    Recorder* a = MakeRecorder("A");
+    Recorder* b = MakeRecorder("B");
+    channel.SetResponse(List({Call(a, "Ping"), Call(b, "Ping")}));
+    Destroy(&a->gameObject());
+    Step(); // destruction happens at the end of the frame
+    Raise(&channel);
+    EXPECT_EQ(CallLog(), (Log{"B.Ping()"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EventChannelTest, ATemplateTargetReachesEveryLiveClone) {
+    GameObject* blade = world().CreateTemplate("Blade");
+    auto* templateRecorder = blade->AddComponent<Recorder>();
+    channel.SetResponse(List({Call(templateRecorder, "Ping")}));
+    Raise(&channel);
+    EXPECT_TRUE(CallLog().empty()); // no clones yet; the template itself never runs
+
+    GameObject* one = world().Instantiate(*blade);
+    GameObject* two = world().Instantiate(*blade);
+    GameObject* cloneOfClone = world().Instantiate(*two);
+    one->name = "One";
+    two->name = "Two";
+    cloneOfClone->name = "Three";
+    Raise(&channel);
+    EXPECT_EQ(CallLog(), (Log{"One.Ping()", "Two.Ping()", "Three.Ping()"}));
+
+    CallLog().clear();
+    Destroy(one);
+    Step();
+    GameObject* late = world().Instantiate(*blade);
+    late->name = "Late";
+    Raise(&channel);
+    EXPECT_EQ(CallLog(), (Log{"Two.Ping()", "Three.Ping()", "Late.Ping()"}));
+}
+
+TEST_F(EventChannelTest, AChannelNoBindingReachedRunsNothingAndSaysSoOnce) {
+    Raise(&channel);
+    Raise(&channel);
+    Raise(&other);
+    EXPECT_EQ(infos, (Log{"GameEvent \"tap\" raised before any binding; nothing ran",
+                          "GameEvent \"other\" raised before any binding; nothing ran"}));
+    // An empty list is a binding: it runs nothing, quietly.
+    channel.SetResponse(EventCallback{});
+    infos.clear();
+    Raise(&channel);
+    EXPECT_TRUE(infos.empty());
+}
+
+TEST_F(EventChannelTest, AWiringLoopStopsWithOneErrorLine) {
+    Recorder* a = MakeRecorder("A");
+    a->relay = &channel;
+    channel.SetResponse(List({CallWithPayload(a, "Relay")}));
+    Raise(&channel);
+    size_t relays = std::count(CallLog().begin(), CallLog().end(), "A.Relay>");
+    EXPECT_EQ(relays, static_cast<size_t>(GameEvent::kMaxNesting));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"tap\" raised 32 deep"), std::string::npos);
+    // The loop unwound: the next raise runs again from the top.
+    CallLog().clear();
+    channel.SetResponse(List({Call(a, "Ping")}));
+    Raise(&channel);
+    EXPECT_EQ(CallLog(), (Log{"A.Ping()"}));
+}
+
+TEST_F(EventChannelTest, AnEntryWhoseOperationIsMissingLogsAndTheRestRun) {
+    Recorder* a = MakeRecorder("A");
+    channel.SetResponse(List({Call(a, "Nope"), Call(a, "TakeInt"), Call(a, "Ping")}));
+    Raise(&channel);
+    EXPECT_EQ(CallLog(), (Log{"A.Ping()"}));
+    EXPECT_EQ(errors, (Log{"Callback: \"Recorder\" has no operation \"Nope\" taking none",
+                           "Callback: \"Recorder\" has no operation \"TakeInt\" taking none"}));
+}
+
+TEST_F(EventChannelTest, SetupWithoutAChannelLogsAndBindsNothing) {
+    Recorder* a = MakeRecorder("A");
+    GameObject* holder = world().CreateTemplate("Wiring");
+    holder->AddComponent<GameEventTrigger>()->events = {EventData{"empty", nullptr, List({Call(a, "Ping")})},
+                                                         EventData{"tap", &channel, List({Call(a, "Ping")})}};
+    world().Instantiate(*holder);
+    EXPECT_EQ(errors, (Log{"EventData \"empty\" has no channel; nothing bound"}));
+    Raise(&channel);
+    EXPECT_EQ(CallLog(), (Log{"A.Ping()"}));
+}
+
+// The layouts the channels carry, and what a reader gets from each.
+struct PayloadRead {
+    EventPayload payload;
+    char type; // 'i', 'b' or 'f'
+    size_t index;
+    std::optional<float> value; // as a float for all three types; nullopt: the read fails
+    const char* error;
+};
+
+class PayloadReadTest : public EngineFixture, public ::testing::WithParamInterface<PayloadRead> {};
+
+TEST_P(PayloadReadTest, ReadsTheElementOrLogsOneLine) {
+    const PayloadRead& c = GetParam();
+    std::optional<float> got;
+    switch (c.type) {
+    case 'i':
+        if (auto v = c.payload.ReadInt(c.index, "Reader")) got = float(*v);
+        break;
+    case 'b':
+        if (auto v = c.payload.ReadBool(c.index, "Reader")) got = *v ? 1.0f : 0.0f;
+        break;
+    default: got = c.payload.ReadFloat(c.index, "Reader"); break;
+    }
+    EXPECT_EQ(got, c.value);
+    if (c.value) {
+        EXPECT_TRUE(errors.empty());
+    } else {
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], c.error);
+    }
+}
+
+const EventPayload kLevelLoaded{int32_t(7), int32_t(3), false}; // level, objectives, bonus
+const EventPayload kPauseToggled{true};
+const EventPayload kShake{int32_t(0), 0.5f, 2.0f};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PayloadReadTest,
+    ::testing::Values(PayloadRead{kLevelLoaded, 'i', 0, 7.0f, ""}, PayloadRead{kLevelLoaded, 'i', 1, 3.0f, ""},
+                      PayloadRead{kLevelLoaded, 'b', 2, 0.0f, ""}, PayloadRead{kPauseToggled, 'b', 0, 1.0f, ""},
+                      PayloadRead{kShake, 'f', 1, 0.5f, ""}, PayloadRead{kShake, 'f', 2, 2.0f, ""},
+                      PayloadRead{kLevelLoaded, 'f', 1, std::nullopt, "Reader: payload element 1 holds an integer, not a float"},
+                      PayloadRead{kPauseToggled, 'i', 0, std::nullopt, "Reader: payload element 0 holds a boolean, not an integer"},
+                      PayloadRead{kShake, 'b', 2, std::nullopt, "Reader: payload element 2 holds a float, not a boolean"},
+                      PayloadRead{kPauseToggled, 'f', 1, std::nullopt, "Reader: payload element 1 is missing (the payload has 1 element)"},
+                      PayloadRead{EventPayload{}, 'i', 0, std::nullopt, "Reader: payload element 0 is missing (the payload has 0 elements)"}));
+
+} // namespace
+} // namespace sb::test
