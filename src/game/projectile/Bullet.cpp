@@ -114,7 +114,7 @@ void Bullet::SpawnProjectiles() {
         if (i == 0) {
             origProjectileScale = clone->transform().localScale;
         } else {
-            if (transparentProjectile) renderer->SetSharedMaterial(transparentProjectile.Get());
+            if (transparentProjectile) renderer->SetMaterial(transparentProjectile.Get());
             clone->transform().localScale *= std::pow(nextProjectileScaleMulti, static_cast<float>(i));
         }
     }
@@ -131,7 +131,7 @@ void Bullet::SwitchProjectile() {
     lead.transform().localScale = origProjectileScale;
     auto* renderer = lead.GetComponent<MeshRenderer>();
     auto* blade = lead.GetComponent<Shuriken>();
-    if (renderer && standardProjectileMat) renderer->SetSharedMaterial(standardProjectileMat.Get());
+    if (renderer && standardProjectileMat) renderer->SetMaterial(standardProjectileMat.Get());
     leadBlade = blade;
     leadRenderer = renderer;
     leadMaterial = renderer ? renderer->material() : nullptr;

@@ -4,17 +4,16 @@
 
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Component.h"
 #include "game/flow/GameEvent.h"
+#include "game/projectile/CameraShake.h"
+#include "game/projectile/Shuriken.h"
 
 namespace sb {
-
-class Camera;
-class CameraShake;
-class Material;
-class MeshRenderer;
-class Rigidbody;
-class Shuriken;
 
 // The projectile carrier: holding the screen pushes it down the track with a
 // force that grows with the hold; it spawns and ranks the blade column, keeps

@@ -15,7 +15,7 @@ public:
     bool isShaking = false;
     float duration = 0;  // seconds of real time
     float intensity = 0; // world units
-    Ref<Bullet> bullet;
+    Ref<Bullet> bullet; // the carrier whose lives are read
 
     // The cached instance, or the first active one in the scene.
     static CameraShake* Instance();

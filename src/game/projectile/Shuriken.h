@@ -3,14 +3,14 @@
 
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/Component.h"
 
 namespace sb {
 
 class Bullet;
-class Rigidbody;
-class MeshCollider;
-class SphereCollider;
 
 // One blade of the carrier's column: spins with the carrier's speed, stands at
 // its rank along the carrier's local z and darts out and back on swipes.
