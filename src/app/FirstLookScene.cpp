@@ -23,13 +23,13 @@
 namespace sb::app {
 namespace {
 
-// Turns its object about its own z axis (the blade's spin).
+// Turns its object about its own up axis (the blade's spin).
 class Spin : public Component {
 public:
     float degreesPerSecond = 360;
 
 protected:
-    void Update() override { transform().Rotate(Vec3(0, 0, degreesPerSecond * Time::deltaTime)); }
+    void Update() override { transform().Rotate(Vec3(0, degreesPerSecond * Time::deltaTime, 0)); }
 };
 
 // The immediate-mode label path, as the frame-time display uses it.
@@ -118,6 +118,7 @@ void BuildWorld(World& w, FirstLookAssets& assets) {
     blade->SetColor("_TopColor", Rgba{0.95f, 0.97f, 1.0f, 1});
     GameObject* b = MakeShape(w, "Blade", MeshShape::Blade, blade, Vec3(0, 1.4f, 0.5f), Vec3(1.6f));
     b->GetComponent<MeshFilter>()->bladeThickness = 0.08f;
+    b->transform().localRotation = Euler(-60, 0, 0); // tip the flat star towards the camera
     b->AddComponent<Spin>();
 
     GameObject* lines = w.CreateGameObject("Speed Lines");

@@ -7,6 +7,7 @@
 #include "app/InputOption.h"
 #include "app/MainScene.h"
 #include "engine/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
@@ -58,7 +59,9 @@ int RunHeadless(const Options& options) {
     EventInput input;
     if (!LoadInputOption(options, input)) return 2;
     Random::InitState(seed);
+    PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
     Engine engine;
+    engine.physics = &physics;
     if (!SetUpMainScenes(engine, options)) return 1;
     float seconds = options.seconds < 0 ? 10.0f : options.seconds;
     NullPlatform platform;

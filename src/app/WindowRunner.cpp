@@ -8,6 +8,7 @@
 #include "app/InputOption.h"
 #include "app/MainScene.h"
 #include "engine/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
@@ -40,7 +41,9 @@ WindowRun RunWindowed(const Options& options) {
     Random::InitState(seed);
     RenderSettings::Reset();
     FirstLookAssets assets; // outlives the engine's objects
+    PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
     Engine engine;
+    engine.physics = &physics;
     if (!SetUpMainScenes(engine, options)) {
         run.exitCode = 1;
         return run;

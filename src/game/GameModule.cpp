@@ -1,10 +1,17 @@
 #include "game/GameModule.h"
 
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/World.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/GameEventTrigger.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/InputController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/VictoryAnimationController.h"
+#include "game/projectile/Bullet.h"
+#include "game/projectile/CameraShake.h"
+#include "game/projectile/Shuriken.h"
 #include "game/util/CameraFacingBillboard.h"
 #include "game/util/EdgeCollider2D.h"
 #include "game/util/FPSDisplay.h"
@@ -14,10 +21,16 @@
 namespace sb {
 
 void RegisterGameTypes() {
+    // The keyboard test hook of level progression reads the engine's keys.
+    LevelManager::spaceKeyDown = [] { return Input::GetKeyDown(Key::Space); };
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
     VictoryAnimationController::StaticClass();
+    InputController::StaticClass();
+    Bullet::StaticClass();
+    Shuriken::StaticClass();
+    CameraShake::StaticClass();
     EdgeCollider2D::StaticClass();
     ScreenEdgeCollider::StaticClass();
     FPSDisplay::StaticClass();
@@ -25,7 +38,23 @@ void RegisterGameTypes() {
     CameraFacingBillboard::StaticClass();
 }
 
+namespace {
+nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+} // namespace
+
 void WriteGameReport(World& world, const ReportWriter& write) {
+    if (const Bullet* b = world.FindObjectOfType<Bullet>(true)) {
+        write("bullet.position", ToJson(b->transform().position()));
+        write("bullet.totalDistanceTravelled", b->totalDistanceTravelled());
+        write("bullet.projectileLife", b->projectileLife);
+        write("bullet.blades", static_cast<int>(b->projectiles().size()));
+        if (const Shuriken* lead = b->projectileScript()) {
+            write("bullet.leadBladeLocalPosition", ToJson(lead->transform().localPosition));
+            write("bullet.leadBladeRankPosition", ToJson(lead->RankPosition()));
+        }
+    }
+    write("fever", GameManager::fever);
+    if (const Camera* cam = Camera::main()) write("camera.fieldOfView", cam->fieldOfView);
     if (const LevelManager* lm = world.FindObjectOfType<LevelManager>(true)) {
         write("levelManager.currentObjectivesCount", lm->currentObjectivesCount);
         write("levelManager.currentLevel", lm->currentLevel);

@@ -200,12 +200,13 @@ void TypeTraits<Curve>::Read(Curve& v, const json& j, JsonReader& r) {
             Keyframe key;
             bool ok = true;
             for (const char* name : {"time", "value"}) {
-                auto fieldStep = r.At(name);
+                // A missing key is reported at the key object, which is in the file.
                 if (!k.contains(name)) {
                     r.Error(std::string("a curve key needs \"") + name + "\"");
                     ok = false;
                     continue;
                 }
+                auto fieldStep = r.At(name);
                 ok = ReadFloatValue(k[name], r, name[0] == 't' ? key.time : key.value) && ok;
             }
             if (k.contains("inTangent")) {

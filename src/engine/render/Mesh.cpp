@@ -122,27 +122,29 @@ std::shared_ptr<const Mesh> Mesh::Plane() {
 std::shared_ptr<const Mesh> Mesh::BladeStar(float thickness, float innerRadius) {
     auto m = std::make_shared<Mesh>();
     const float h = std::max(thickness, 0.0f) * 0.5f;
+    // Lies flat in x-z, so a blade spinning about its up axis turns in its own plane.
     // Eight outline points: the four tips at radius 0.5 on the axes, and the
     // notches between them at innerRadius on the diagonals.
     Vec3 outline[8];
     for (int i = 0; i < 8; ++i) {
         const float a = kPi * 0.25f * static_cast<float>(i);
         const float r = (i % 2 == 0) ? 0.5f : innerRadius;
-        outline[i] = Vec3(std::cos(a) * r, std::sin(a) * r, 0);
+        outline[i] = Vec3(std::cos(a) * r, 0, std::sin(a) * r);
     }
     for (float side : {-1.0f, 1.0f}) {
-        const Vec3 n(0, 0, side);
-        const uint32_t centre = AddVertex(*m, Vec3(0, 0, side * h), n);
+        const Vec3 n(0, side, 0);
+        const uint32_t centre = AddVertex(*m, Vec3(0, side * h, 0), n);
         const uint32_t first = static_cast<uint32_t>(m->vertices.size());
-        for (const Vec3& p : outline) AddVertex(*m, p + Vec3(0, 0, side * h), n);
+        for (const Vec3& p : outline) AddVertex(*m, p + Vec3(0, side * h, 0), n);
         for (uint32_t i = 0; i < 8; ++i) m->AddTriangle(centre, first + i, first + (i + 1) % 8, n);
     }
     if (h > 0)
         for (int i = 0; i < 8; ++i) {
             const Vec3 a = outline[i], b = outline[(i + 1) % 8];
             const Vec3 edge = b - a;
-            const Vec3 n = glm::normalize(Vec3(edge.y, -edge.x, 0)) * (glm::dot(Vec3(edge.y, -edge.x, 0), a) < 0 ? -1.0f : 1.0f);
-            AddQuad(*m, a + Vec3(0, 0, -h), b + Vec3(0, 0, -h), b + Vec3(0, 0, h), a + Vec3(0, 0, h), n);
+            const Vec3 out(edge.z, 0, -edge.x);
+            const Vec3 n = glm::normalize(out) * (glm::dot(out, a) < 0 ? -1.0f : 1.0f);
+            AddQuad(*m, a + Vec3(0, -h, 0), b + Vec3(0, -h, 0), b + Vec3(0, h, 0), a + Vec3(0, h, 0), n);
         }
     m->Finish();
     return m;

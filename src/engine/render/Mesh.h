@@ -32,7 +32,7 @@ public:
     // Primitives, the sizes the common engines use: a unit cube centred on the
     // origin; a sphere of diameter 1; a cylinder of diameter 1 and height 2
     // along y; a 10 x 10 plane in x-z facing up; a flat four-pointed star of
-    // diameter 1 in the x-y plane, `thickness` deep along z, points on ±x and ±y.
+    // diameter 1 in the x-z plane, `thickness` deep along y, points on ±x and ±z.
     static std::shared_ptr<const Mesh> Box();
     static std::shared_ptr<const Mesh> Sphere(int segments = 24);
     static std::shared_ptr<const Mesh> Cylinder(int segments = 24);

@@ -6,7 +6,9 @@ SB_REGISTER(VictoryAnimationController, Component)
 void VictoryAnimationController::Bind(ClassBinder<VictoryAnimationController>& b) {
     b.Field<&VictoryAnimationController::animationTime>("animationTime", "Seconds of real time the victory animation lasts")
         .Field<&VictoryAnimationController::animationTriggeredEvent>("animationTriggeredEvent")
+        .Private()
         .Field<&VictoryAnimationController::animationCompletedEvent>("animationCompletedEvent")
+        .Private()
         .Operation("PreLevelCompleted", &VictoryAnimationController::PreLevelCompleted);
 }
 

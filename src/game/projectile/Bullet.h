@@ -57,14 +57,6 @@ public:
     std::string projectileLayerName;
     std::string bonusLayerName;
 
-    Ref<GameEvent> dangerState;
-    Ref<GameEvent> safeState;
-    Ref<GameEvent> levelFailedState;
-    Ref<GameEvent> gameOverState;
-    Ref<GameEvent> nextLevel;
-    Ref<GameEvent> levelCompleteState;
-    Ref<GameEvent> nearMissEvent; // held for the editor; nothing raises it
-
     float tapDuration = 0; // length of the current hold; 0 while released
     bool onFeverMode = false;
     bool onBreathTime = false;
@@ -96,6 +88,14 @@ private:
     Routine UpdateDistanceTravelled();
     void UpdateCameraMovement();
     float HoldFraction() const { return maxTapDuration != 0.0f ? tapDuration / maxTapDuration : 0.0f; }
+
+    Ref<GameEvent> dangerState;
+    Ref<GameEvent> safeState;
+    Ref<GameEvent> levelFailedState;
+    Ref<GameEvent> gameOverState;
+    Ref<GameEvent> nextLevel;
+    Ref<GameEvent> levelCompleteState;
+    Ref<GameEvent> nearMissEvent; // held for the editor; nothing raises it
 
     std::vector<Ref<GameObject>> column;
     Ref<Shuriken> leadBlade;

@@ -58,7 +58,7 @@ void Shuriken::Update() {
     if (!transform().parent()) return;
     if (!isMovingVertically && !isMovingHorizontally) {
         rotateDir = Vec3(0, 1, 0);
-        transform().localPosition = origPosition + Vec3(0, 0, RankDistance());
+        transform().localPosition = RankPosition();
     }
     if (parentScript && parentScript->projectileLife >= 1) {
         RotateShuriken();

@@ -54,6 +54,8 @@ public:
     bool IsOrientating() const { return isOrientating; }
     float TargetRotation() const { return targetRotation; }
     float RotationSpeed() const { return rotationSpeed; }
+    // Where the frame tick snaps the blade while no move runs.
+    Vec3 RankPosition() const { return origPosition + Vec3(0, 0, RankDistance()); }
 
 protected:
     void Awake() override;

@@ -45,12 +45,13 @@ TEST(CheckContentCommandTest, ABrokenCopyFailsNamingTheFileAndPointer) {
 
     CommandRun run = Spinblade("--check-content " + Quoted(dir.Path()));
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("scenes/Main.json: /objects/0/name: expected a non-empty name"), std::string::npos) << run.output;
+    const std::string expected = "scenes/Main.json: /objects/2/children/0/name: expected a non-empty name";
+    EXPECT_NE(run.output.find(expected), std::string::npos) << run.output;
 
     // The game refuses to start on it too, with the same message.
     CommandRun game = Spinblade("--headless --seconds 0.1 --content " + Quoted(dir.Path()));
     EXPECT_EQ(game.exitCode, 1) << game.output;
-    EXPECT_NE(game.output.find("scenes/Main.json: /objects/0/name"), std::string::npos) << game.output;
+    EXPECT_NE(game.output.find(expected), std::string::npos) << game.output;
 }
 
 TEST(CheckContentCommandTest, TheGameRunsTheShippedMainSceneCleanly) {

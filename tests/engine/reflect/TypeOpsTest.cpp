@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{R"({"curve": [0, 1]})", "/curve", "expected a curve object"},
                       BadValue{R"({"curve": {"keys": [{"time": 1, "value": 0}, {"time": 1, "value": 1}]}})",
                                "/curve/keys/1/time", "key times must increase"},
-                      BadValue{R"({"curve": {"keys": [{"value": 0}]}})", "/curve/keys/0/time", "needs \"time\""},
+                      BadValue{R"({"curve": {"keys": [{"value": 0}]}})", "/curve/keys/0", "needs \"time\""},
                       BadValue{R"({"curve": {"keys": [{"time": 0, "value": 0, "inTangent": "steep"}]}})",
                                "/curve/keys/0/inTangent", "\"Infinity\""},
                       BadValue{R"({"curve": {"postWrap": "Bounce"}})", "/curve/postWrap", "unknown WrapMode"},

@@ -17,7 +17,7 @@ TEST(Mesh, PrimitivesHaveTheCommonSizesAndFaceOutward) {
     const Primitive cases[] = {{"box", Mesh::Box(), Vec3(1)},
                                {"sphere", Mesh::Sphere(), Vec3(1)},
                                {"cylinder", Mesh::Cylinder(), Vec3(1, 2, 1)},
-                               {"blade", Mesh::BladeStar(0.1f), Vec3(1, 1, 0.1f)}};
+                               {"blade", Mesh::BladeStar(0.1f), Vec3(1, 0.1f, 1)}};
     for (const Primitive& c : cases) {
         SCOPED_TRACE(c.name);
         const Vec3 size = c.mesh->bounds().size;

@@ -37,7 +37,7 @@ TEST(LevelPersistence, TwoRunsOnOneDataDirectoryReportTheSameObjectiveCount) {
     TempDirectory shared;
     const nlohmann::json first = RunGame(shared.Path(), shared / "first.json", 1);
     ASSERT_TRUE(first.is_object());
-    if (!first.contains("levelManager")) GTEST_SKIP() << "the main scene has no LevelManager yet";
+    ASSERT_TRUE(first.contains("levelManager")) << "the main scene has a LevelManager";
     const int count = StoredCount(first);
 
     // A seed whose fresh draw differs, so the second run can only match by reading the store.
