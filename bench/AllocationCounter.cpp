@@ -1,12 +1,26 @@
 #include "AllocationCounter.h"
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<std::size_t> allocations{0};
+std::atomic<std::size_t> bulletAllocations{0};
+
+void* CountingBulletAlloc(std::size_t size) {
+    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
 }
+void CountingBulletFree(void* p) { std::free(p); }
+// Before any Bullet allocation of the process.
+const bool bulletCountingInstalled = [] {
+    btAlignedAllocSetCustom(CountingBulletAlloc, CountingBulletFree);
+    return true;
+}();
+} // namespace
 
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -33,4 +47,8 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 
 namespace sb::bench {
 std::size_t HeapAllocations() { return allocations.load(std::memory_order_relaxed); }
+std::size_t BulletAllocations() {
+    (void)bulletCountingInstalled;
+    return bulletAllocations.load(std::memory_order_relaxed);
+}
 } // namespace sb::bench

@@ -6,12 +6,9 @@
 // new) and Bullet's own (its aligned allocator, counted through btAlignedAllocSetCustom).
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <string>
 
 #include "AllocationCounter.h"
@@ -29,18 +26,6 @@
 
 namespace {
 using namespace sb;
-
-std::atomic<std::size_t> bulletAllocations{0};
-void* CountingAlloc(std::size_t size) {
-    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountingFree(void* p) { std::free(p); }
-// Before any Bullet allocation of the process.
-const bool countingInstalled = [] {
-    btAlignedAllocSetCustom(CountingAlloc, CountingFree);
-    return true;
-}();
 
 // Hears every notification, as game components would.
 class Listener : public Component {
@@ -130,7 +115,6 @@ struct Scene {
 using Clock = std::chrono::steady_clock;
 
 void BM_PhysicsStep(benchmark::State& state) {
-    (void)countingInstalled;
     RegisterEngineTypes();
     Random::InitState(7);
     Scene scene;
@@ -139,17 +123,17 @@ void BM_PhysicsStep(benchmark::State& state) {
     int64_t step = 0;
     auto both = [&](double* ours, double* bare, std::size_t* ourHeap, std::size_t* ourBullet, std::size_t* bareBullet) {
         scene.Kick(step++);
-        std::size_t heap0 = bench::HeapAllocations(), bullet0 = bulletAllocations.load();
+        std::size_t heap0 = bench::HeapAllocations(), bullet0 = bench::BulletAllocations();
         auto t0 = Clock::now();
         scene.physics.Step(dt);
         scene.physics.DispatchNotifications();
         auto t1 = Clock::now();
-        std::size_t heap1 = bench::HeapAllocations(), bullet1 = bulletAllocations.load();
+        std::size_t heap1 = bench::HeapAllocations(), bullet1 = bench::BulletAllocations();
         scene.SetBulletGravity(true);
         auto t2 = Clock::now();
         bt.stepSimulation(dt, 0, dt);
         auto t3 = Clock::now();
-        std::size_t bullet2 = bulletAllocations.load();
+        std::size_t bullet2 = bench::BulletAllocations();
         scene.SetBulletGravity(false);
         if (ours) *ours += std::chrono::duration<double>(t1 - t0).count();
         if (bare) *bare += std::chrono::duration<double>(t3 - t2).count();

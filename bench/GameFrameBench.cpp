@@ -1,0 +1,156 @@
+// The shipped main scene, loaded from the content folder as the app loads it
+// (physics attached, the event input as the input system), stepped headless in
+// 1/60 s frames: time per frame and heap allocations per frame in steady play,
+// ours (global operator new) and Bullet3's own apart.
+//   Held: the pointer stays down (the hold channel pushes the carrier every
+//   frame and starts its distance count) and swipes now and then (each starts
+//   the blades' move routines).
+//   Coasting: the same play, then the pointer released and the carrier left to
+//   slow down.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "app/CommandLine.h"
+#include "app/MainScene.h"
+#include "engine/Engine.h"
+#include "engine/EngineTypes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/EventInput.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Screen.h"
+#include "engine/settings/MemorySettingsStore.h"
+#include "game/GameModule.h"
+#include "game/projectile/Bullet.h"
+#include "game/projectile/Shuriken.h"
+
+namespace {
+using namespace sb;
+
+constexpr float kFrameTime = 1.0f / 60.0f;
+// A swipe every this many frames: shorter than a blade move, so some swipes land
+// while a move still runs and are ignored, as in play.
+constexpr int kSwipePeriod = 20;
+// Pointer movement of one swipe, in viewport units: well above the scene's threshold.
+constexpr float kSwipeStep = 0.1f;
+
+// The player's saved progress stays untouched: progress goes to memory for the run.
+struct MemorySettings {
+    MemorySettings() { SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>()); }
+    ~MemorySettings() { SettingsStore::SetCurrent(nullptr); }
+};
+
+// Counts the log lines and shows the errors only: the content's information lines
+// (channels it raises but leaves unwired) would repeat with every benchmark run.
+struct QuietLog {
+    int lines = 0;
+    QuietLog() {
+        Log::SetSink([this](Log::Level level, std::string_view line) {
+            ++lines;
+            if (level == Log::Level::Error) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        });
+    }
+    ~QuietLog() { Log::SetSink(nullptr); }
+};
+
+struct ShippedGame {
+    QuietLog log;
+    MemorySettings settings; // before the engine, gone after it: the scene may save as it goes
+    EventInput input;
+    PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
+    Engine engine;
+    Vec2 pointer{0.5f, 0.4f}; // viewport units, clear of the interface's buttons
+    int frame = 0;
+    bool loaded = false;
+
+    ShippedGame() {
+        RegisterEngineTypes();
+        RegisterGameTypes();
+        Random::InitState(0);
+        engine.physics = &physics;
+        engine.input = &input;
+        loaded = app::SetUpMainScenes(engine, app::Options{});
+    }
+
+    void Send(InputEvent::Type type) {
+        InputEvent e;
+        e.type = type;
+        e.position = pointer * Screen::size();
+        input.Push(e);
+    }
+
+    // The pointer goes up, down, right, left in turn, so it keeps coming back to where it started.
+    void Swipe() {
+        static constexpr Vec2 kTurns[] = {{0, kSwipeStep}, {0, -kSwipeStep}, {kSwipeStep, 0}, {-kSwipeStep, 0}};
+        pointer += kTurns[(frame / kSwipePeriod) % 4];
+        Send(InputEvent::Type::Move);
+    }
+
+    void Step(bool held) {
+        if (held && frame % kSwipePeriod == kSwipePeriod / 2) Swipe();
+        engine.Frame(kFrameTime);
+        ++frame;
+    }
+};
+
+// Besides the costs, shows that the play ran (units the carrier travelled, the
+// share of frames in which a blade was moving out or back) and that no frame
+// logged (a line a frame would mean a missing piece, and allocates).
+void Measure(benchmark::State& state, ShippedGame& game, bool held) {
+    Bullet* carrier = FindObjectOfType<Bullet>();
+    std::vector<Shuriken*> blades;
+    World::Current().FindObjectsOfType(blades);
+    const int distance0 = carrier->totalDistanceTravelled();
+    int64_t frames = 0, moving = 0;
+    const int lines0 = game.log.lines;
+    const size_t heap0 = bench::HeapAllocations(), bullet0 = bench::BulletAllocations();
+    for (auto _ : state) {
+        game.Step(held);
+        ++frames;
+        for (const Shuriken* b : blades)
+            if (b->IsMovingVertically() || b->IsMovingHorizontally()) {
+                ++moving;
+                break;
+            }
+    }
+    const size_t heap = bench::HeapAllocations() - heap0, bullet = bench::BulletAllocations() - bullet0;
+    const double n = static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(heap) / n;
+    state.counters["bullet_allocs_per_frame"] = static_cast<double>(bullet) / n;
+    state.counters["distance"] = carrier->totalDistanceTravelled() - distance0;
+    state.counters["blade_move_share"] = static_cast<double>(moving) / n;
+    state.counters["log_lines"] = game.log.lines - lines0;
+}
+
+// Ten seconds of held play with swipes: warms the routine pool and every buffer.
+bool WarmUp(benchmark::State& state, ShippedGame& game) {
+    if (!game.loaded || !FindObjectOfType<Bullet>()) {
+        state.SkipWithError("the shipped main scene did not load (see the log)");
+        return false;
+    }
+    game.Send(InputEvent::Type::Press);
+    for (int i = 0; i < 600; ++i) game.Step(true);
+    return true;
+}
+
+void BM_GameFrameHeld(benchmark::State& state) {
+    ShippedGame game;
+    if (!WarmUp(state, game)) return;
+    Measure(state, game, true);
+}
+BENCHMARK(BM_GameFrameHeld)->Unit(benchmark::kMicrosecond);
+
+void BM_GameFrameCoasting(benchmark::State& state) {
+    ShippedGame game;
+    if (!WarmUp(state, game)) return;
+    game.Send(InputEvent::Type::Release);
+    for (int i = 0; i < 120; ++i) game.Step(false);
+    Measure(state, game, false);
+}
+BENCHMARK(BM_GameFrameCoasting)->Unit(benchmark::kMicrosecond);
+
+} // namespace
