@@ -158,6 +158,16 @@ TEST_F(InputControllerTest, FrozenRaisesNothingNotEvenTheReleaseOfAnEarlierPress
     EXPECT_EQ(Take(), (std::vector<std::string>{"tap", "hold"}));
 }
 
+TEST_F(InputControllerTest, WithoutACameraAHoldStillRaisesAndLogsOnce) {
+    Destroy(&Camera::main()->gameObject());
+    Step(1);
+    errors.clear();
+    for (int i = 0; i < 5; ++i) Frame(true, {0.5f, 0.5f + 0.1f * static_cast<float>(i)});
+    // The pointer cannot be read, so it never moves: no swipe.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"tap", "hold", "hold", "hold", "hold", "hold"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"InputController found no main camera"}));
+}
+
 TEST_F(InputControllerTest, TheDefaultThresholdNeverSwipes) {
     controller->swipeSensitivity = 1.5f;
     Frame(true, {0.0f, 0.0f});
