@@ -39,8 +39,8 @@ public:
     // loads; read by the level-start routine and the game manager's banners.
     static inline bool activeBonusRound = false;
 
-    // Keyboard test hook: true in the frame the space-bar key went down. The
-    // input layer sets it; unset reads as never pressed.
+    // Keyboard test hook: true in the frame the space-bar key went down.
+    // RegisterGameTypes points it at the engine's keys; unset reads as never pressed.
     static inline std::function<bool()> spaceKeyDown;
 
     // Loads or makes the level data and raises levelLoadedEvent with
