@@ -53,7 +53,9 @@ protected:
         for (int i = 0; i < 7; ++i) {
             channels.push_back(std::make_unique<GameEvent>());
             EventCallback cb;
-            cb.entries.push_back({Ref<Object>(log), ops[i]});
+            CallbackEntry& entry = cb.entries.emplace_back();
+            entry.target = log;
+            entry.operation = ops[i];
             channels.back()->SetResponse(cb);
             SetChannel(fields[i], channels.back().get());
         }
