@@ -38,7 +38,7 @@ TEST_F(HeadlessRunnerTest, TwoSecondsGiveOneHundredTwentyFramesAndTheStore) {
 }
 
 TEST_F(HeadlessRunnerTest, BadArgumentsPrintUsageAndExitTwo) {
-    for (const char* args : {"--bogus", "--seconds", "--seconds abc", "--seconds -1", "--seed x"}) {
+    for (const char* args : {"--bogus", "--seconds", "--seconds abc", "--seconds -1", "--seed x", "--report ''"}) {
         GameRun r = RunGame(args, dir.string());
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find("usage:"), std::string::npos) << args;
