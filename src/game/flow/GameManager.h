@@ -6,7 +6,7 @@ namespace sb {
 // across scene reloads.
 class GameManager {
 public:
-    // The fever gauge: the carrier adds to it and decays it; a full gauge starts fever mode.
+    // The fever gauge: the carrier adds to it as it travels and decays it while released.
     static inline float fever = 0.0f;
 };
 
