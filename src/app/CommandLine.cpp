@@ -7,15 +7,15 @@ namespace sb::app {
 
 const char* Usage() {
     return "usage: spinblade [options]\n"
-           "  --headless            run without a window\n"
-           "  --seconds S           run S seconds of frames (1/60 s each when headless), then exit\n"
+           "  --headless            run without a window (without a display the game runs headless anyway)\n"
+           "  --seconds S           run S seconds of frames, then exit (headless: 1/60 s frames, default 10)\n"
            "  --seed N              seed the engine's random generator (a whole number >= 0)\n"
            "  --report FILE         write a JSON report of the run to FILE\n"
            "  --input FILE          replay pointer and key input from a script\n"
-           "  --screenshot FILE     write the last frame as a PNG (needs a window or SDL_VIDEODRIVER=offscreen)\n"
+           "  --screenshot FILE     draw 1/60 s frames (default 1 s; offscreen without a display), write the last as a PNG\n"
            "  --check-content [DIR] validate the content folder (default: the shipped content) and exit\n"
            "  --content DIR         load content from DIR instead of the shipped folder\n"
-           "  --help                print this message\n";
+           "  -h, --help            print this message\n";
 }
 
 namespace {
@@ -37,7 +37,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     auto value = [&](size_t& i, const std::string& flag, std::string& out) {
-        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
             r.error = flag + " needs a value";
             return false;
         }

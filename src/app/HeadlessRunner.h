@@ -11,8 +11,8 @@ namespace sb::app {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
-// Runs the main scene for the given seconds of 1/60 s frames and returns the report.
-// Returns a process exit code.
+// Runs the main scene for --seconds (default 10) of 1/60 s frames and writes the
+// report to --report, else to stdout. Returns the process exit code.
 int RunHeadless(const Options& options);
 
 // The report: frames, seconds, seed, the settings store, and the game's sections.

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/GameEventTrigger.h"
@@ -23,6 +24,19 @@ namespace sb {
 void RegisterGameTypes() {
     // The keyboard test hook of level progression reads the engine's keys.
     LevelManager::spaceKeyDown = [] { return Input::GetKeyDown(Key::Space); };
+    // The utility components ask the drawing layer through seams, so their tests can stand in for it.
+    RotateObject::findRenderer = [](GameObject& g) -> Component* { return g.GetComponent<MeshRenderer>(); };
+    RotateObject::isVisible = [](const Component& r) { return static_cast<const MeshRenderer&>(r).isVisible(); };
+    ScreenEdgeCollider::findMainCamera = [](ScreenEdgeCollider::MainCamera& out) {
+        Camera* cam = Camera::main();
+        if (!cam) return false;
+        out.orthographic = cam->orthographic;
+        out.pixelWidth = cam->pixelWidth();
+        out.pixelHeight = cam->pixelHeight();
+        out.nearClipPlane = cam->nearClipPlane;
+        out.screenToWorldPoint = [ref = Ref<Camera>(cam)](Vec3 p) { return ref ? ref->ScreenToWorldPoint(p) : p; };
+        return true;
+    };
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();

@@ -1,33 +1,18 @@
 // The executable end to end: the headless report and command-line errors.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/RunGame.h"
+
 namespace {
 namespace fs = std::filesystem;
 
-struct ProcessResult {
-    int exitCode;
-    std::string output;
-};
-
-ProcessResult RunSpinblade(const std::string& args, const fs::path& dataDir) {
-    std::string cmd = "SPINBLADE_DATA_DIR='" + dataDir.string() + "' '" SPINBLADE_BINARY "' " + args + " 2>&1";
-    ProcessResult r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    while (size_t n = fread(buf, 1, sizeof buf, p)) r.output.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using sb::test::GameRun;
+using sb::test::RunGame;
 
 class HeadlessRunnerTest : public ::testing::Test {
 protected:
@@ -43,7 +28,7 @@ protected:
 
 TEST_F(HeadlessRunnerTest, TwoSecondsGiveOneHundredTwentyFramesAndTheStore) {
     fs::path report = dir / "r.json";
-    ProcessResult r = RunSpinblade("--headless --seconds 2 --seed 3 --report '" + report.string() + "'", dir);
+    GameRun r = RunGame("--headless --seconds 2 --seed 3 --report '" + report.string() + "'", dir.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(report);
     nlohmann::json j = nlohmann::json::parse(in);
@@ -53,12 +38,12 @@ TEST_F(HeadlessRunnerTest, TwoSecondsGiveOneHundredTwentyFramesAndTheStore) {
 }
 
 TEST_F(HeadlessRunnerTest, BadArgumentsPrintUsageAndExitTwo) {
-    for (const char* args : {"--bogus", "--seconds", "--seconds abc", "--seconds -1", "--seed x"}) {
-        ProcessResult r = RunSpinblade(args, dir);
+    for (const char* args : {"--bogus", "--seconds", "--seconds abc", "--seconds -1", "--seed x", "--report ''"}) {
+        GameRun r = RunGame(args, dir.string());
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find("usage:"), std::string::npos) << args;
     }
-    ProcessResult help = RunSpinblade("--help", dir);
+    GameRun help = RunGame("--help", dir.string());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
 }
@@ -68,7 +53,7 @@ TEST_F(HeadlessRunnerTest, BadArgumentsPrintUsageAndExitTwo) {
 namespace {
 TEST_F(HeadlessRunnerTest, CorruptStoreFileIsMovedAsideAndTheRunGoesOn) {
     { std::ofstream(dir / "settings.json") << "{\"LevelNumber\": 3,"; }
-    ProcessResult r = RunSpinblade("--headless --seconds 0.1 --report '" + (dir / "r.json").string() + "'", dir);
+    GameRun r = RunGame("--headless --seconds 0.1 --report '" + (dir / "r.json").string() + "'", dir.string());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("settings.json"), std::string::npos) << "the error names the file";
     bool movedAside = false;

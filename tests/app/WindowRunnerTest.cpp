@@ -25,9 +25,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the game with the environment and arguments given; returns its exit code.
+    // Runs the game with the environment and arguments given, its settings
+    // store in the test's folder; returns its exit code.
     int Run(const std::string& env, const std::string& args) {
-        const std::string cmd = env + " '" SPINBLADE_BINARY "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
+        const std::string cmd = "SPINBLADE_DATA_DIR='" + dir.string() + "' " + env + " '" SPINBLADE_BINARY "' " + args + " >'" + (dir / "out.txt").string() + "' 2>'" +
                                 (dir / "err.txt").string() + "'";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -121,7 +121,8 @@ GameObject* FindObjectByPath(const std::vector<GameObject*>& roots, std::string_
             return nullptr;
         }
         at = match;
-        walked += (walked.empty() ? "" : "/") + std::string(name);
+        if (!walked.empty()) walked += '/';
+        walked += name;
         if (slash == std::string_view::npos) return at;
         start = slash + 1;
     }

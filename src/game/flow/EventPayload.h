@@ -31,7 +31,7 @@ public:
 
     // As above, but logs one error line naming the reader when the element is
     // missing or holds another type. Operations that read a payload use these
-    // and return without acting on nothing.
+    // and return without acting when they get nothing.
     std::optional<int32_t> ReadInt(size_t i, std::string_view reader) const;
     std::optional<bool> ReadBool(size_t i, std::string_view reader) const;
     std::optional<float> ReadFloat(size_t i, std::string_view reader) const;

@@ -3,7 +3,7 @@
 // EventPayload; the channel's one response list runs at once, in list order,
 // inside the raise.
 //
-// Decided here:
+// Edge cases:
 // - A raise on a channel that no binding has reached yet runs nothing and
 //   writes one information line for that channel, the first time only
 //   ("GameEvent "x" raised before any binding; nothing ran").

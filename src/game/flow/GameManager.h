@@ -3,10 +3,10 @@
 namespace sb {
 
 // The game manager's process-wide state, shared by direct reading and kept
-// across scene reloads. The heads-up display and fever mode join it later.
+// across scene reloads.
 class GameManager {
 public:
-    // The fever gauge: the carrier adds to it and decays it; a full gauge starts fever mode.
+    // The fever gauge: the carrier adds to it as it travels and decays it while released.
     static inline float fever = 0.0f;
 };
 

@@ -37,10 +37,11 @@ void InputController::ToggleFreeze(const EventPayload& data) {
 
 bool InputController::TappingOnUI() const { return Interface::IsPointerOverElement(Input::PointerFingerId()); }
 
-Vec3 InputController::ReadPointer() const {
+Vec3 InputController::ReadPointer() {
     Camera* cam = Camera::main();
     if (!cam) {
-        Log::Error("InputController found no main camera");
+        if (!reportedNoCamera) Log::Error("InputController found no main camera");
+        reportedNoCamera = true;
         return mousePosition;
     }
     return cam->ScreenToViewportPoint(Input::mousePosition());

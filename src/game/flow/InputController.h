@@ -26,7 +26,7 @@ protected:
 
 private:
     bool TappingOnUI() const;
-    Vec3 ReadPointer() const;
+    Vec3 ReadPointer();
 
     Ref<GameEvent> tapEvent;
     Ref<GameEvent> tapHoldEvent;
@@ -36,6 +36,8 @@ private:
     Ref<GameEvent> swipeRightEvent;
     Ref<GameEvent> swipeLeftEvent;
     Ref<GameEvent> justSwipeEvent; // held for the editor; nothing raises it
+
+    bool reportedNoCamera = false; // a scene without a camera is told once, not every held frame
 };
 
 } // namespace sb

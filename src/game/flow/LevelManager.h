@@ -35,12 +35,11 @@ public:
     // The level has been started since the scene began.
     bool hasPlayed = false;
 
-    // A bonus round is under way. One value for the process, kept across scene
-    // loads; read by the level-start routine and the game manager's banners.
+    // A bonus round is under way. One value for the process, kept across scene loads.
     static inline bool activeBonusRound = false;
 
-    // Keyboard test hook: true in the frame the space-bar key went down. The
-    // input layer sets it; unset reads as never pressed.
+    // Keyboard test hook: true in the frame the space-bar key went down.
+    // RegisterGameTypes points it at the engine's keys; unset reads as never pressed.
     static inline std::function<bool()> spaceKeyDown;
 
     // Loads or makes the level data and raises levelLoadedEvent with

@@ -88,7 +88,6 @@ void Bullet::Awake() {
     origProjectileLife = projectileLife;
     column.reserve(static_cast<size_t>(std::max(origProjectileLife, 0)) + 1);
     SpawnProjectiles();
-    // The level-end routine that lays out the first level joins here, with the level cycle.
     startPos = transform().position();
     if (camParent) cameraOffset = camParent->position() - transform().position();
     else Log::Error("Bullet missing camParent");
@@ -157,14 +156,14 @@ void Bullet::SwitchProjectile() {
 void Bullet::MoveBullet() {
     if (projectileLife < 1) return;
     if (!rb) {
-        Log::Error("Bullet missing rb");
+        if (!reportedNoBody) Log::Error("Bullet missing rb");
+        reportedNoBody = true;
         return;
     }
     float f = maxForwardForce * forwardForceIncrementCurve.Evaluate(HoldFraction());
     if (onFeverMode) f *= 1.15f;
     rb->AddForce(transform().forward() * f * Time::deltaTime * 10.0f, ForceMode::Force);
     tapDuration += Time::deltaTime;
-    // Clearing hasCollided after a hit's shake joins here, with the contacts.
     StartRoutine(UpdateDistanceTravelled());
 }
 
@@ -209,7 +208,11 @@ void Bullet::LateUpdate() { UpdateCameraMovement(); }
 void Bullet::UpdateCameraMovement() {
     Camera* reader = camTransform ? camTransform->gameObject().GetComponent<Camera>() : nullptr;
     Camera* writer = camScript.Get();
-    if (!reader || !writer) return;
+    if (!reader || !writer) {
+        if (!reportedNoCamera) Log::Error(reader ? "Bullet missing camScript" : "Bullet missing a Camera on camTransform");
+        reportedNoCamera = true;
+        return;
+    }
     float current = reader->fieldOfView;
     bool held = tapDuration > 0;
     float target = held ? maxFOV : minFOV;

@@ -112,6 +112,9 @@ private:
     bool hasCollided = false;
     float refDrag = 0;
     bool firstLoad = true;
+    // Missing references on per-frame paths are told once, not every frame.
+    bool reportedNoBody = false;
+    bool reportedNoCamera = false;
 };
 
 } // namespace sb

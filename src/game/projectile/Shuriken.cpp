@@ -84,28 +84,17 @@ void Shuriken::RotateShuriken() {
     transform().localRotation = Euler(rotateDir.x * targetRotation, rotateDir.y * targetRotation, rotateDir.z);
 }
 
-void Shuriken::SwipeUp() {
-    if (isMovingVertically) return;
-    isMovingVertically = true;
-    StartRoutine(MoveShuriken(true, false, true));
-}
+void Shuriken::SwipeUp() { StartMove(true, false, true); }
+void Shuriken::SwipeDown() { StartMove(false, false, true); }
+void Shuriken::SwipeLeft() { StartMove(false, true, false); }
+void Shuriken::SwipeRight() { StartMove(false, false, false); }
 
-void Shuriken::SwipeDown() {
-    if (isMovingVertically) return;
-    isMovingVertically = true;
-    StartRoutine(MoveShuriken(false, false, true));
-}
-
-void Shuriken::SwipeLeft() {
-    if (isMovingHorizontally) return;
-    isMovingHorizontally = true;
-    StartRoutine(MoveShuriken(false, true, false));
-}
-
-void Shuriken::SwipeRight() {
-    if (isMovingHorizontally) return;
-    isMovingHorizontally = true;
-    StartRoutine(MoveShuriken(false, false, false));
+void Shuriken::StartMove(bool isGoingUp, bool isGoingRight, bool isVerticalMove) {
+    // One move per axis at a time; a swipe during one is dropped.
+    bool& moving = isVerticalMove ? isMovingVertically : isMovingHorizontally;
+    if (moving) return;
+    moving = true;
+    StartRoutine(MoveShuriken(isGoingUp, isGoingRight, isVerticalMove));
 }
 
 Routine Shuriken::MoveShuriken(bool isGoingUp, bool isGoingRight, bool isVerticalMove) {

@@ -64,6 +64,7 @@ protected:
 private:
     void RotateShuriken();
     float RankDistance() const;
+    void StartMove(bool isGoingUp, bool isGoingRight, bool isVerticalMove);
     Routine MoveShuriken(bool isGoingUp, bool isGoingRight, bool isVerticalMove);
     Routine SwitchOrientationProcess();
 

@@ -15,9 +15,9 @@ public:
     float RotationSpeedY = 0;
     float RotationSpeedZ = 0;
 
-    // Renderer seam, set by the drawing layer: the renderer of a scene object
-    // (null for none) and whether any camera sees it. Unset: no object has a
-    // renderer, so every RotateObject turns.
+    // Renderer seam: the renderer of a scene object (null for none) and whether
+    // any camera sees it. RegisterGameTypes points them at MeshRenderer. Unset:
+    // no object has a renderer, so every RotateObject turns.
     static inline std::function<Component*(GameObject&)> findRenderer;
     static inline std::function<bool(const Component& renderer)> isVisible;
 

@@ -12,7 +12,7 @@ namespace sb {
 class ScreenEdgeCollider : public Component {
     SB_CLASS(ScreenEdgeCollider)
 public:
-    // What the main camera has to tell: the camera layer fills it in.
+    // What the main camera has to tell.
     struct MainCamera {
         bool orthographic = false;
         int pixelWidth = 0;
@@ -22,7 +22,7 @@ public:
         std::function<Vec3(Vec3)> screenToWorldPoint;
     };
     // The camera seam: fills `out` and returns true when there is a main
-    // camera. Unset: there is none.
+    // camera. RegisterGameTypes points it at Camera::main(). Unset: there is none.
     static inline std::function<bool(MainCamera& out)> findMainCamera;
 
 protected:

@@ -66,8 +66,11 @@ TEST_F(ChannelContentTest, TriggersBindBeforeAnyOtherCreationHookOfTheScene) {
 
 // The ordering above holds only while no other type asks to go first.
 TEST_F(ChannelContentTest, NoOtherTypeRunsItsCreationHookBeforeTheTriggers) {
-    for (const ClassInfo* cls : ClassDB::All())
-        if (cls != GameEventTrigger::StaticClass()) EXPECT_GT(cls->executionOrder, GameEventTrigger::kExecutionOrder) << cls->name;
+    for (const ClassInfo* cls : ClassDB::All()) {
+        if (cls != GameEventTrigger::StaticClass()) {
+            EXPECT_GT(cls->executionOrder, GameEventTrigger::kExecutionOrder) << cls->name;
+        }
+    }
 }
 
 TEST_F(ChannelContentTest, ASceneReloadRebindsTheSharedChannels) {

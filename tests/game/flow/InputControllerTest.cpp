@@ -53,7 +53,9 @@ protected:
         for (int i = 0; i < 7; ++i) {
             channels.push_back(std::make_unique<GameEvent>());
             EventCallback cb;
-            cb.entries.push_back({Ref<Object>(log), ops[i]});
+            CallbackEntry& entry = cb.entries.emplace_back();
+            entry.target = log;
+            entry.operation = ops[i];
             channels.back()->SetResponse(cb);
             SetChannel(fields[i], channels.back().get());
         }
@@ -156,6 +158,16 @@ TEST_F(InputControllerTest, FrozenRaisesNothingNotEvenTheReleaseOfAnEarlierPress
     controller->ToggleFreeze(false);
     Frame(true, {0.2f, 0.2f});
     EXPECT_EQ(Take(), (std::vector<std::string>{"tap", "hold"}));
+}
+
+TEST_F(InputControllerTest, WithoutACameraAHoldStillRaisesAndLogsOnce) {
+    Destroy(&Camera::main()->gameObject());
+    Step(1);
+    errors.clear();
+    for (int i = 0; i < 5; ++i) Frame(true, {0.5f, 0.5f + 0.1f * static_cast<float>(i)});
+    // The pointer cannot be read, so it never moves: no swipe.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"tap", "hold", "hold", "hold", "hold", "hold"}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"InputController found no main camera"}));
 }
 
 TEST_F(InputControllerTest, TheDefaultThresholdNeverSwipes) {

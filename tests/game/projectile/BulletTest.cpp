@@ -102,6 +102,16 @@ TEST_F(BulletTest, SpawnsARankedColumnAndTopsUpOnlyTheMissingBlades) {
     EXPECT_NEAR(bullet->projectiles()[2]->transform().localScale.x, 0.5f * 0.4225f, 1e-6);
 }
 
+TEST_F(BulletTest, MissingBodyOrCameraIsLoggedOnceNotEveryFrame) {
+    bullet = MakeCarrier();
+    bullet->rb = nullptr;
+    bullet->camScript = nullptr;
+    Step(1);
+    Hold(10);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Bullet missing camScript", "Bullet missing rb"}));
+    EXPECT_EQ(bullet->transform().position(), Vec3(0.0f));
+}
+
 TEST_F(BulletTest, HoldPushesForwardAndTheFieldOfViewEasesTowardsMax) {
     bullet = MakeCarrier();
     Step(1);

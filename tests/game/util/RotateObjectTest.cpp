@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/util/RotateObject.h"
 #include "support/EngineFixture.h"
 
@@ -15,11 +18,14 @@ public:
 
 class RotateObjectTest : public EngineFixture {
 protected:
+    // Tests that stand in for the renderer put the registered seams back.
     void TearDown() override {
-        RotateObject::findRenderer = nullptr;
-        RotateObject::isVisible = nullptr;
+        RotateObject::findRenderer = shippedFind;
+        RotateObject::isVisible = shippedVisible;
         EngineFixture::TearDown();
     }
+    const decltype(RotateObject::findRenderer) shippedFind = RotateObject::findRenderer;
+    const decltype(RotateObject::isVisible) shippedVisible = RotateObject::isVisible;
     RotateObject* Spinner(GameObject* g) {
         auto* r = g->AddComponent<RotateObject>();
         r->RotationSpeedX = 0;
@@ -62,6 +68,23 @@ TEST_F(RotateObjectTest, AHiddenRendererHoldsItStill) {
     Step(1, 0.25f);
     EXPECT_NEAR(Yaw(shown), 22.5f, 1e-3f);
     EXPECT_NEAR(Yaw(bare), 45.0f, 1e-3f);
+}
+
+TEST_F(RotateObjectTest, TheRegisteredSeamsHoldAMeshNoCameraSees) {
+    Make("Main Camera")->AddComponent<Camera>(); // at the origin, looking along +z
+    auto box = [&](const char* name, float z) {
+        GameObject* g = Make(name);
+        g->transform().localPosition = Vec3(0, 0, z);
+        g->AddComponent<MeshFilter>()->shape = MeshShape::Box;
+        g->AddComponent<MeshRenderer>();
+        Spinner(g);
+        return g;
+    };
+    GameObject* ahead = box("ahead", 10);
+    GameObject* behind = box("behind", -10);
+    Step(1, 0.25f);
+    EXPECT_NEAR(Yaw(ahead), 22.5f, 1e-3f);
+    EXPECT_NEAR(Yaw(behind), 0.0f, 1e-3f);
 }
 
 } // namespace

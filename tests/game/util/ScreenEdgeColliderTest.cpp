@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "game/util/EdgeCollider2D.h"
 #include "game/util/ScreenEdgeCollider.h"
 #include "support/EngineFixture.h"
@@ -11,10 +12,12 @@ namespace {
 
 class ScreenEdgeColliderTest : public EngineFixture {
 protected:
+    // Tests that stand in for the camera put the registered seam back.
     void TearDown() override {
-        ScreenEdgeCollider::findMainCamera = nullptr;
+        ScreenEdgeCollider::findMainCamera = shipped;
         EngineFixture::TearDown();
     }
+    const decltype(ScreenEdgeCollider::findMainCamera) shipped = ScreenEdgeCollider::findMainCamera;
     // A camera seam answering with this camera (or none when null).
     void UseCamera(const ScreenEdgeCollider::MainCamera* camera) {
         ScreenEdgeCollider::findMainCamera = [camera](ScreenEdgeCollider::MainCamera& out) {
@@ -66,6 +69,24 @@ TEST_F(ScreenEdgeColliderTest, LaysAClosedLoopThroughTheFourScreenCornersAtTheNe
     const std::vector<Vec2> loop{{4, -2.5f}, {4, -1.5f}, {6, -1.5f}, {6, -2.5f}, {4, -2.5f}};
     EXPECT_EQ(existing->points, loop);
     EXPECT_EQ(depths, std::vector<float>(4, 0.3f));
+}
+
+TEST_F(ScreenEdgeColliderTest, TheRegisteredSeamReadsTheMainCamera) {
+    GameObject* c = Make("Main Camera");
+    c->transform().localPosition = Vec3(1, 2, -10);
+    auto* camera = c->AddComponent<Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 4; // 8 units tall
+    GameObject* g = Make("Edges");
+    g->AddComponent<ScreenEdgeCollider>();
+    EXPECT_TRUE(errors.empty());
+    auto* edge = g->GetComponent<EdgeCollider2D>();
+    ASSERT_NE(edge, nullptr);
+    ASSERT_EQ(edge->points.size(), 5u);
+    const float halfWidth = 4 * camera->aspect();
+    const Vec2 bottomLeft(1 - halfWidth, 2 - 4), topRight(1 + halfWidth, 2 + 4);
+    EXPECT_NEAR(glm::distance(edge->points[0], bottomLeft), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(edge->points[2], topRight), 0, 1e-4f);
 }
 
 } // namespace
