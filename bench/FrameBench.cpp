@@ -2,6 +2,8 @@
 // routines, stepped frame by frame: time per frame and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
@@ -47,7 +49,9 @@ void BM_Frame(benchmark::State& state) {
     Engine engine;
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) {
-        GameObject* o = engine.world.CreateGameObject("o" + std::to_string(i));
+        std::string name = std::to_string(i); // appended, not "o" + ...: g++ 12 warns falsely on that form
+        name.insert(0, 1, 'o');
+        GameObject* o = engine.world.CreateGameObject(std::move(name));
         o->AddComponent<Busy>();
     }
     for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f); // warm the pools
