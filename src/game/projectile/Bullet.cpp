@@ -12,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
+#include "game/util/OptimizedFunc.h"
 
 namespace sb {
 
@@ -190,9 +191,7 @@ Routine Bullet::UpdateDistanceTravelled() {
     if (waitingForPhysicsTick || isGameOver) co_return;
     waitingForPhysicsTick = true;
     co_await WaitFixedStep{};
-    Vec3 d = transform().position() - startPos;
-    // Squares of x and y first, then z, in single precision.
-    float sq = (d.x * d.x + d.y * d.y) + d.z * d.z;
+    const float sq = OptimizedFunc::SqrDistance(transform().position(), startPos);
     float counted = static_cast<float>(distanceTravelled);
     if (sq > counted * counted) {
         float distance = std::sqrt(sq);
