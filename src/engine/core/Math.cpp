@@ -29,9 +29,13 @@ bool Bounds::Intersects(const Bounds& o) const {
 
 float Clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
 
-float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+// a·(1 − t) + b·t rather than a + (b − a)·t: exactly b at t = 1, so a ramp's last step lands on its end value.
+float Lerp(float a, float b, float t) {
+    t = Clamp01(t);
+    return a * (1.0f - t) + b * t;
+}
 
-Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
+Vec3 Lerp(Vec3 a, Vec3 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)}; }
 
 Rgba Lerp(const Rgba& a, const Rgba& b, float t) {
     return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};

@@ -112,16 +112,6 @@ void LevelManager::UpdateLevelOnLevelEnd() {
     label->text = "Level " + std::to_string(currentLevel + 1);
 }
 
-namespace {
-// a·(1 − f) + b·f: exactly a at f = 0 and exactly b at f = 1, so the label
-// leaves the transition with its colour and scale bit for bit.
-float Blend(float a, float b, float f) { return a * (1.0f - f) + b * f; }
-Rgba Blend(const Rgba& a, const Rgba& b, float f) {
-    return {Blend(a.r, b.r, f), Blend(a.g, b.g, f), Blend(a.b, b.b, f), Blend(a.a, b.a, f)};
-}
-Vec3 Blend(Vec3 a, Vec3 b, float f) { return {Blend(a.x, b.x, f), Blend(a.y, b.y, f), Blend(a.z, b.z, f)}; }
-} // namespace
-
 Routine LevelManager::NextLevelTransition(float transitionTime) {
     Text* label = levelCounter.Get();
     if (!label) co_return;
@@ -134,8 +124,8 @@ Routine LevelManager::NextLevelTransition(float transitionTime) {
     while (elapsed < half) {
         elapsed += Time::unscaledDeltaTime;
         const float f = Clamp01(elapsed / half);
-        label->color = Blend(c0, colorTransition, f);
-        label->transform().localScale = Blend(s0, s0 * scaleTransition, f);
+        label->color = Lerp(c0, colorTransition, f);
+        label->transform().localScale = Lerp(s0, s0 * scaleTransition, f);
         co_await WaitEndOfFrame{};
         if (!(label = labelRef.Get())) co_return;
     }
@@ -144,8 +134,8 @@ Routine LevelManager::NextLevelTransition(float transitionTime) {
     while (elapsed < half) {
         elapsed += Time::unscaledDeltaTime;
         const float f = Clamp01(elapsed / half);
-        label->color = Blend(colorTransition, c0, f);
-        label->transform().localScale = Blend(s0 * scaleTransition, s0, f);
+        label->color = Lerp(colorTransition, c0, f);
+        label->transform().localScale = Lerp(s0 * scaleTransition, s0, f);
         co_await WaitEndOfFrame{};
         if (!(label = labelRef.Get())) co_return;
     }

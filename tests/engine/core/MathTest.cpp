@@ -33,6 +33,8 @@ TEST(Euler, BuildsZThenXThenYAndReadsBackInRange) {
 TEST(Blend, LerpClampsAndSmoothStepIsNotGlsl) {
     EXPECT_FLOAT_EQ(Lerp(2, 4, 1.5f), 4);
     EXPECT_FLOAT_EQ(Lerp(2, 4, -1), 2);
+    EXPECT_EQ(Lerp(0.1f, 0.7f, 1.0f), 0.7f) << "a ramp's last step is its end value, bit for bit";
+    EXPECT_EQ(Lerp(0.7f, 0.1f, 0.0f), 0.7f);
     EXPECT_FLOAT_EQ(SmoothStep(10, 20, 0.25f), 10 + 10 * (3 * 0.0625f - 2 * 0.015625f));
     EXPECT_FLOAT_EQ(SmoothStep(10, 20, 2), 20);
 }
