@@ -15,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/settings/SettingsStore.h"
 #include "game/GameModule.h"
+#include "game/util/ReportSections.h"
 
 namespace sb::app {
 
@@ -41,7 +42,7 @@ nlohmann::json BuildReport(Engine& engine, int frames, float seconds, uint64_t s
     nlohmann::json store = nlohmann::json::object();
     for (auto& [key, value] : SettingsStore::Current().Entries()) store[key] = value;
     report["store"] = store;
-    WriteGameReport(engine.world, [&](const std::string& key, nlohmann::json value) { SetDotted(report, key, std::move(value)); });
+    WriteReportSections(engine.world, [&](const std::string& key, nlohmann::json value) { SetDotted(report, key, std::move(value)); });
     return report;
 }
 

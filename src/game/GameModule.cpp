@@ -13,6 +13,7 @@
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
+#include "game/util/ReportSections.h"
 #include "game/util/CameraFacingBillboard.h"
 #include "game/util/EdgeCollider2D.h"
 #include "game/util/FPSDisplay.h"
@@ -37,6 +38,8 @@ void RegisterGameTypes() {
         out.screenToWorldPoint = [ref = Ref<Camera>(cam)](Vec3 p) { return ref ? ref->ScreenToWorldPoint(p) : p; };
         return true;
     };
+    AddReportSection(&Bullet::WriteReport);
+    AddReportSection(&LevelManager::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -50,34 +53,6 @@ void RegisterGameTypes() {
     FPSDisplay::StaticClass();
     RotateObject::StaticClass();
     CameraFacingBillboard::StaticClass();
-}
-
-namespace {
-nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
-} // namespace
-
-void WriteGameReport(World& world, const ReportWriter& write) {
-    if (const Bullet* b = world.FindObjectOfType<Bullet>(true)) {
-        write("bullet.position", ToJson(b->transform().position()));
-        write("bullet.totalDistanceTravelled", b->totalDistanceTravelled());
-        write("bullet.projectileLife", b->projectileLife);
-        write("bullet.blades", static_cast<int>(b->projectiles().size()));
-        if (const Shuriken* lead = b->projectileScript()) {
-            write("bullet.leadBladeLocalPosition", ToJson(lead->transform().localPosition));
-            write("bullet.leadBladeRankPosition", ToJson(lead->RankPosition()));
-        }
-    }
-    write("fever", GameManager::fever);
-    if (const Camera* cam = Camera::main()) write("camera.fieldOfView", cam->fieldOfView);
-    if (const LevelManager* lm = world.FindObjectOfType<LevelManager>(true)) {
-        write("levelManager.currentObjectivesCount", lm->currentObjectivesCount);
-        write("levelManager.currentLevel", lm->currentLevel);
-        write("levelManager.hasPlayed", lm->hasPlayed);
-        write("levelManager.activeBonusRound", LevelManager::activeBonusRound);
-        write("levelManager.levelNumber", lm->level.LevelNumber());
-        write("levelManager.bonusLevel", lm->level.BonusLevel());
-        write("levelManager.maxObjectives", lm->level.MaxObjectives());
-    }
 }
 
 } // namespace sb

@@ -5,6 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+#include <nlohmann/json.hpp>
 
 namespace sb {
 
@@ -139,6 +142,18 @@ Routine LevelManager::NextLevelTransition(float transitionTime) {
         co_await WaitEndOfFrame{};
         if (!(label = labelRef.Get())) co_return;
     }
+}
+
+void LevelManager::WriteReport(World& world, const ReportWriter& write) {
+    const LevelManager* lm = world.FindObjectOfType<LevelManager>(true);
+    if (!lm) return;
+    write("levelManager.currentObjectivesCount", lm->currentObjectivesCount);
+    write("levelManager.currentLevel", lm->currentLevel);
+    write("levelManager.hasPlayed", lm->hasPlayed);
+    write("levelManager.activeBonusRound", LevelManager::activeBonusRound);
+    write("levelManager.levelNumber", lm->level.LevelNumber());
+    write("levelManager.bonusLevel", lm->level.BonusLevel());
+    write("levelManager.maxObjectives", lm->level.MaxObjectives());
 }
 
 } // namespace sb

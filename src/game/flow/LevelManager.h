@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/Level.h"
+#include "game/util/ReportSections.h"
 
 namespace sb {
 
@@ -16,6 +17,9 @@ namespace sb {
 class LevelManager : public Component {
     SB_CLASS(LevelManager)
 public:
+    // The level progression's section of the headless report.
+    static void WriteReport(World& world, const ReportWriter& write);
+
     // Label of the in-play level counter, animated by the transition.
     Ref<Text> levelCounter;
     // Label that shows the next level number at the level's end.

@@ -14,6 +14,8 @@
 #include "game/projectile/Shuriken.h"
 #include "game/util/OptimizedFunc.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sb {
 
 SB_REGISTER(Bullet, Component)
@@ -218,6 +220,25 @@ void Bullet::UpdateCameraMovement() {
     float rate = held ? 7.0f : 14.0f;
     float t = forwardForceIncrementCurve.Evaluate(HoldFraction()) * Time::deltaTime * rate;
     writer->fieldOfView = SmoothStep(current, target, t);
+}
+
+namespace {
+nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+} // namespace
+
+void Bullet::WriteReport(World& world, const ReportWriter& write) {
+    if (const Bullet* b = world.FindObjectOfType<Bullet>(true)) {
+        write("bullet.position", ToJson(b->transform().position()));
+        write("bullet.totalDistanceTravelled", b->totalDistanceTravelled());
+        write("bullet.projectileLife", b->projectileLife);
+        write("bullet.blades", static_cast<int>(b->projectiles().size()));
+        if (const Shuriken* lead = b->projectileScript()) {
+            write("bullet.leadBladeLocalPosition", ToJson(lead->transform().localPosition));
+            write("bullet.leadBladeRankPosition", ToJson(lead->RankPosition()));
+        }
+    }
+    write("fever", GameManager::fever);
+    if (const Camera* cam = Camera::main()) write("camera.fieldOfView", cam->fieldOfView);
 }
 
 } // namespace sb

@@ -12,6 +12,7 @@
 #include "game/flow/GameEvent.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
+#include "game/util/ReportSections.h"
 
 namespace sb {
 
@@ -22,6 +23,9 @@ namespace sb {
 class Bullet : public Component {
     SB_CLASS(Bullet)
 public:
+    // The carrier's section of the headless report: its counters, the fever gauge and the camera.
+    static void WriteReport(World& world, const ReportWriter& write);
+
     // Bullet variables
     float maxForwardForce = 1000;
     Curve forwardForceIncrementCurve;
