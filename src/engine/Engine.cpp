@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/scene/PhysicsInterpolation.h"
 #include "engine/ui/ImmediateGui.h"
 
 namespace sb {
@@ -26,11 +27,14 @@ void Engine::SetApplicationFocus(bool hasFocus) { pendingFocus = hasFocus ? 1 : 
 
 void Engine::FixedStep() {
     // 1. Physics ticks, the physics engine's step, contacts and triggers,
-    //    then routines waiting for the physics step.
+    //    then routines waiting for the physics step. Interpolated objects keep
+    //    their poses from either side of the step for drawing.
+    PhysicsInterpolation::BeginFixedStep();
     world.FixedTick();
     if (physics) physics->Step(Time::fixedDeltaTime);
     if (physics) physics->DispatchNotifications();
     world.Routines().ResumeFixedStep();
+    PhysicsInterpolation::EndFixedStep();
 }
 
 void Engine::Frame(float realDeltaTime) {
@@ -74,9 +78,14 @@ void Engine::Frame(float realDeltaTime) {
     world.Routines().ResumeFrame();
     // 5. Late frame ticks.
     world.LateTick();
-    // 6. Drawing and the immediate-mode interface pass.
+    // 6. Drawing (interpolated objects at their drawn poses, the physics poses put
+    //    back right after) and the immediate-mode interface pass.
     ImmediateGui::Clear();
-    if (renderer) renderer->Draw(world);
+    if (renderer) {
+        PhysicsInterpolation::ApplyDrawPoses();
+        renderer->Draw(world);
+        PhysicsInterpolation::RestorePhysicsPoses();
+    }
     world.GuiPass();
     if (renderer) renderer->DrawImmediate();
     // 7. Routines waiting for the end of the frame.

@@ -8,6 +8,7 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/PhysicsInterpolation.h"
 #include "engine/scene/Transform.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -33,6 +34,7 @@ void RegisterEngineTypes() {
     GameObject::StaticClass();
     Component::StaticClass();
     Transform::StaticClass();
+    PhysicsInterpolation::StaticClass();
     Asset::StaticClass();
     // Drawing.
     Camera::StaticClass();
