@@ -15,6 +15,11 @@ const char* Usage() {
            "  --screenshot FILE     draw 1/60 s frames (default 1 s; offscreen without a display), write the last as a PNG\n"
            "  --check-content [DIR] validate the content folder (default: the shipped content) and exit\n"
            "  --content DIR         load content from DIR instead of the shipped folder\n"
+           "  --record FILE         write the seed and the input as an input script (frames then run at a steady 60 a second)\n"
+           "  --autoplay dodge|hold let the automatic player play: dodge swipes past obstacles, hold only holds\n"
+           "  --levels N            with --autoplay: play levels until N have been cleared or given up, then exit\n"
+           "  --balance FILE        with --levels: write the per-level figures of the run to FILE (JSON)\n"
+           "  --plot SVG FILE...    draw balance files as an SVG plot (clear rate and time per level) and exit\n"
            "  -h, --help            print this message\n";
 }
 
@@ -31,6 +36,46 @@ bool ParseSeed(const std::string& s, uint64_t& out) {
     auto [p, ec] = std::from_chars(b, e, out);
     return ec == std::errc() && p == e && !s.empty();
 }
+// The options of automatic play, balance runs and recordings; false when `args[i]` is none of them.
+bool ParsePlayOption(const std::vector<std::string>& args, size_t& i, Options& o, std::string& error) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+        if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) {
+            error = a + " needs a value";
+            return false;
+        }
+        out = args[++i];
+        return true;
+    };
+    std::string v;
+    if (a == "--record") {
+        value(o.recordFile);
+    } else if (a == "--autoplay") {
+        if (value(v) && v != "dodge" && v != "hold") error = "--autoplay needs \"dodge\" or \"hold\", got \"" + v + "\"";
+        else o.autoplay = v;
+    } else if (a == "--levels") {
+        uint64_t n = 0;
+        if (value(v) && (!ParseSeed(v, n) || n < 1 || n > 1000000)) error = "--levels needs a whole number in 1..1000000, got \"" + v + "\"";
+        else o.levels = static_cast<int>(n);
+    } else if (a == "--balance") {
+        value(o.balanceFile);
+    } else if (a == "--plot") {
+        if (!value(o.plotFile)) return true;
+        while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.plotInputs.push_back(args[++i]);
+        if (o.plotInputs.empty()) error = "--plot needs the balance files to draw after the SVG file";
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Options that only make sense together.
+std::string CheckPlayOptions(const Options& o) {
+    if (o.levels > 0 && o.autoplay.empty()) return "--levels needs --autoplay dodge or hold";
+    if (!o.balanceFile.empty() && o.levels == 0) return "--balance needs --levels N";
+    return {};
+}
+
 } // namespace
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -70,10 +115,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--check-content") {
             o.checkContent = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.contentDir = args[++i];
-        } else {
+        } else if (!ParsePlayOption(args, i, o, r.error)) {
             r.error = "unknown argument \"" + a + "\"";
         }
     }
+    if (r.error.empty()) r.error = CheckPlayOptions(o);
     return r;
 }
 

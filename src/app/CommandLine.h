@@ -16,6 +16,14 @@ struct Options {
     std::string screenshotFile;
     bool checkContent = false;
     std::string contentDir; // empty: the shipped content
+
+    // Automatic play, balance runs and recordings.
+    std::string recordFile;  // write the run's seed and input as an input script
+    std::string autoplay;    // empty, "dodge" or "hold"
+    int levels = 0;          // above 0: play this many levels (with --autoplay), then stop
+    std::string balanceFile; // the per-level figures of a --levels run
+    std::string plotFile;    // an SVG plot of balance files...
+    std::vector<std::string> plotInputs; // ...these
 };
 
 struct ParseResult {

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/settings/SettingsStore.h"
@@ -69,7 +70,10 @@ int RunHeadless(const Options& options) {
     LoopSettings loop;
     loop.seconds = seconds;
     loop.fixedFrameTime = kHeadlessFrameTime;
+    InputRecorder recorder;
+    if (!StartRecordOption(options, seed, recorder, loop)) return 2;
     const int frames = RunMainLoop(engine, platform, input, loop);
+    recorder.Close(RunSecondsText(frames));
     nlohmann::json report = BuildReport(engine, frames, seconds, seed);
     if (!options.reportFile.empty()) return WriteReport(report, options.reportFile) ? 0 : 1;
     std::printf("%s\n", report.dump(2).c_str());

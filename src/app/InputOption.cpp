@@ -1,8 +1,15 @@
 #include "app/InputOption.h"
 
+#include <charconv>
+#include <cstdio>
+
+#include "app/HeadlessRunner.h"
+
 #include "engine/core/Log.h"
 #include "engine/input/EventInput.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
+#include "engine/platform/MainLoop.h"
 
 namespace sb::app {
 
@@ -15,6 +22,34 @@ bool LoadInputOption(const Options& options, EventInput& input) {
         return false;
     }
     input.SetScript(std::move(script));
+    return true;
+}
+
+std::string RunSecondsText(int frames) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", frames * static_cast<double>(kHeadlessFrameTime));
+    return text;
+}
+
+float RunSeconds(int frames) {
+    const std::string text = RunSecondsText(frames);
+    float seconds = 0;
+    std::from_chars(text.data(), text.data() + text.size(), seconds);
+    return seconds;
+}
+
+bool StartRecordOption(const Options& options, uint64_t seed, InputRecorder& recorder, LoopSettings& loop) {
+    if (options.recordFile.empty()) return true;
+    std::string error;
+    if (!recorder.Open(options.recordFile, seed, error)) {
+        Log::Error("--record: " + error);
+        return false;
+    }
+    auto before = loop.afterFrame;
+    loop.afterFrame = [&recorder, before] {
+        if (before) before();
+        recorder.Capture();
+    };
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlRenderer.h"
@@ -57,6 +58,7 @@ WindowRun RunWindowed(const Options& options) {
     if (screenshot) {
         // Repeatable frames, and at least one of them.
         loop.fixedFrameTime = kHeadlessFrameTime;
+        loop.maxFrameRate = 0; // as fast as it draws
         loop.seconds = std::max(options.seconds < 0 ? 1.0f : options.seconds, kHeadlessFrameTime);
         loop.afterLastFrame = [&] {
             int w = 0, h = 0;
@@ -67,10 +69,21 @@ WindowRun RunWindowed(const Options& options) {
             if (!shotWritten) Log::Error("--screenshot: " + error);
         };
     }
+    InputRecorder recorder;
+    if (!options.recordFile.empty()) {
+        // Steady frames, shown at their pace: the headless replay then repeats them one for one.
+        loop.fixedFrameTime = kHeadlessFrameTime;
+        if (!screenshot) loop.maxFrameRate = 1.0f / kHeadlessFrameTime;
+    }
+    if (!StartRecordOption(options, seed, recorder, loop)) {
+        run.exitCode = 2;
+        return run;
+    }
     const int frames = RunMainLoop(engine, platform, input, loop);
+    recorder.Close(RunSecondsText(frames));
     if (screenshot && !shotWritten) run.exitCode = 1;
     if (!options.reportFile.empty()) {
-        const float seconds = loop.fixedFrameTime > 0 ? static_cast<float>(frames) * loop.fixedFrameTime : loop.seconds;
+        const float seconds = loop.fixedFrameTime > 0 ? RunSeconds(frames) : loop.seconds;
         if (!WriteReport(BuildReport(engine, frames, seconds, seed), options.reportFile)) run.exitCode = 1;
     }
     return run;

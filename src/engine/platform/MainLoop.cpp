@@ -24,13 +24,17 @@ int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const Loo
         if (!fixed && s.seconds >= 0 && elapsed >= s.seconds) break;
         if (!platform.PumpEvents(engine, input)) break;
         float dt = s.fixedFrameTime;
-        if (!fixed) {
-            if (s.maxFrameRate > 0 && frames > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / s.maxFrameRate));
+        if (s.maxFrameRate > 0 && frames > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / s.maxFrameRate));
+        if (fixed) {
+            last = Clock::now();
+        } else {
             const auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (s.beforeFrame) s.beforeFrame();
         engine.Frame(dt);
+        if (s.afterFrame) s.afterFrame();
         elapsed += dt;
         ++frames;
         const bool lastFrame = (frameLimit >= 0 && frames >= frameLimit) || (!fixed && s.seconds >= 0 && elapsed >= s.seconds);

@@ -13,12 +13,17 @@ struct LoopSettings {
     // Above 0: every frame advances exactly this much (headless runs and
     // screenshots, so they repeat); 0: frames follow the real clock.
     float fixedFrameTime = 0;
-    // Above 0 (real-clock frames only): frames are spaced at least 1/this apart,
-    // so a window whose swap does not wait for the display (no vsync, a
-    // virtual X server) does not spin the processor.
+    // Above 0: frames are spaced at least 1/this of real time apart, so a window
+    // whose swap does not wait for the display (no vsync, a virtual X server)
+    // does not spin the processor, and fixed frames play at their own pace.
     float maxFrameRate = 0;
     // Called after the last frame is drawn, before it is shown (screenshots).
     std::function<void()> afterLastFrame;
+    // Called before each frame, once the window's events are in (an automatic
+    // player reads the frame just shown and pushes its pointer events), and after
+    // each frame (recording the frame's input).
+    std::function<void()> beforeFrame;
+    std::function<void()> afterFrame;
 };
 
 // Wires the platform's input and drawing into the engine and runs frames.

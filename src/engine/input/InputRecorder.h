@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace sb {
+
+// Writes the run's input as an input script (InputScript's format), so that the
+// run replays: each frame, after the input phase, Capture turns the change of the
+// frame's pointer and key state into script lines stamped with the frame's real
+// clock. Whatever fed the input (the window, a script, an automatic player) is
+// recorded alike. Lines are flushed as they are written, so a run that ends
+// badly still leaves its input behind.
+class InputRecorder {
+public:
+    InputRecorder() = default;
+    ~InputRecorder();
+    InputRecorder(const InputRecorder&) = delete;
+    InputRecorder& operator=(const InputRecorder&) = delete;
+
+    // Opens the file and writes the header (the seed). False, with error, when
+    // the file cannot be written.
+    bool Open(const std::string& path, uint64_t seed, std::string& error);
+    bool IsOpen() const { return file != nullptr; }
+
+    // After the frame's input phase (Input holds this frame's state).
+    void Capture();
+    // Writes how to replay the run (its length as the --seconds text) and closes the file.
+    void Close(const std::string& secondsText);
+
+    // The viewport position written for a pixel position, chosen so that the
+    // replay's viewport × screen size gives back the same pixels.
+    static Vec2 ViewportFor(Vec2 pixels, Vec2 screen);
+
+private:
+    void Line(const char* verb, bool withPosition);
+
+    std::FILE* file = nullptr;
+    std::string path;
+    uint64_t seed = 0;
+    bool down = false;
+    Vec2 last{0.0f}; // screen pixels as last written
+};
+
+} // namespace sb
