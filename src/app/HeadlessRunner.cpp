@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
 #include "engine/input/InputRecorder.h"
+#include "game/autoplay/AutoplayInput.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/settings/SettingsStore.h"
@@ -72,6 +73,7 @@ int RunHeadless(const Options& options) {
     loop.fixedFrameTime = kHeadlessFrameTime;
     InputRecorder recorder;
     if (!StartRecordOption(options, seed, recorder, loop)) return 2;
+    const auto bot = StartAutoplayOption(options, input, engine.world, loop);
     const int frames = RunMainLoop(engine, platform, input, loop);
     recorder.Close(RunSecondsText(frames));
     nlohmann::json report = BuildReport(engine, frames, seconds, seed);

@@ -10,6 +10,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/platform/MainLoop.h"
+#include "game/autoplay/AutoplayInput.h"
 
 namespace sb::app {
 
@@ -51,6 +52,18 @@ bool StartRecordOption(const Options& options, uint64_t seed, InputRecorder& rec
         recorder.Capture();
     };
     return true;
+}
+
+std::unique_ptr<AutoplayInput> StartAutoplayOption(const Options& options, EventInput& input, World& world, LoopSettings& loop) {
+    if (options.autoplay.empty()) return nullptr;
+    auto bot = std::make_unique<AutoplayInput>(options.autoplay == "hold" ? AutoPlayer::Kind::Hold : AutoPlayer::Kind::Dodge, input);
+    AutoplayInput* player = bot.get();
+    auto before = loop.beforeFrame;
+    loop.beforeFrame = [player, &world, before] {
+        if (before) before();
+        player->BeforeFrame(world);
+    };
+    return bot;
 }
 
 } // namespace sb::app

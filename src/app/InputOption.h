@@ -2,11 +2,14 @@
 #include "app/CommandLine.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace sb {
 class EventInput;
+class AutoplayInput;
 class InputRecorder;
+class World;
 struct LoopSettings;
 }
 
@@ -23,4 +26,8 @@ std::string RunSecondsText(int frames);
 float RunSeconds(int frames);
 
 bool StartRecordOption(const Options& options, uint64_t seed, InputRecorder& recorder, LoopSettings& loop);
+
+// With --autoplay: the automatic player of that kind, fed by the loop before each
+// frame from `world`; null without the option.
+std::unique_ptr<AutoplayInput> StartAutoplayOption(const Options& options, EventInput& input, World& world, LoopSettings& loop);
 } // namespace sb::app

@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
 #include "engine/input/InputRecorder.h"
+#include "game/autoplay/AutoplayInput.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlRenderer.h"
@@ -79,6 +80,7 @@ WindowRun RunWindowed(const Options& options) {
         run.exitCode = 2;
         return run;
     }
+    const auto bot = StartAutoplayOption(options, input, engine.world, loop);
     const int frames = RunMainLoop(engine, platform, input, loop);
     recorder.Close(RunSecondsText(frames));
     if (screenshot && !shotWritten) run.exitCode = 1;
