@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BalancePlot.h"
 #include "app/CheckContent.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     sb::RegisterEngineTypes();
     sb::RegisterGameTypes();
     if (options.checkContent) return sb::app::RunCheckContent(options);
+    if (!options.plotFile.empty()) return sb::app::RunPlot(options);
     // A screenshot needs a window; otherwise a window is tried unless --headless,
     // and a machine without a display runs headless.
     if (!options.screenshotFile.empty() || !options.headless) {

@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace sb {
+
+// The figures of one balance run: the automatic player playing levels 1…N,
+// restarting a failed level as a player would, up to attemptLimit tries.
+struct BalanceRun {
+    struct Level {
+        int level = 0;
+        bool cleared = false;
+        int attempts = 0;      // tries, the clearing one included
+        double seconds = 0;    // real seconds played over all its tries
+        int objectives = 0;    // objectives completed in the last try
+        int objectiveCount = 0; // objectives the level asks for
+        std::map<std::string, int> hits; // obstacle hits by obstacle kind, over all tries
+        int feverModes = 0;    // times fever mode began
+        int bonusRounds = 0;   // bonus rounds played
+    };
+    std::string bot;      // "dodge" or "hold"
+    uint64_t seed = 0;
+    int attemptLimit = 0; // a level failed this many times is given up and the next one played
+    std::vector<Level> levels;
+
+    // The balance file: {"bot", "seed", "attemptLimit", "levels": [...], "totals": {...}}.
+    nlohmann::json ToJson() const;
+    // Back from a balance file; false with an error naming what is wrong.
+    static bool FromJson(const nlohmann::json& j, BalanceRun& out, std::string& error);
+    static bool Load(const std::string& path, BalanceRun& out, std::string& error);
+    bool Save(const std::string& path, std::string& error) const;
+
+    double MedianSeconds() const;
+};
+
+// The runs drawn as an SVG picture: clear rate and median time per level, one
+// line per kind of player (runs of the same player, different seeds, pooled).
+std::string BalancePlotSvg(const std::vector<BalanceRun>& runs);
+// The same figures as a Markdown table, one row per level.
+std::string BalanceTable(const std::vector<BalanceRun>& runs);
+
+} // namespace sb
