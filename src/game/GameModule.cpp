@@ -10,6 +10,14 @@
 #include "game/flow/InputController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/VictoryAnimationController.h"
+#include "game/generation/BonusTarget.h"
+#include "game/generation/BonusTargetGroup.h"
+#include "game/generation/CameraOpacityOverride.h"
+#include "game/generation/LevelGenerator.h"
+#include "game/generation/ObstacleEnablerDisabler.h"
+#include "game/generation/OrientationDetector.h"
+#include "game/generation/TrackSpawner.h"
+#include "game/generation/TriggerableObstacle.h"
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
@@ -40,6 +48,7 @@ void RegisterGameTypes() {
     };
     AddReportSection(&Bullet::WriteReport);
     AddReportSection(&LevelManager::WriteReport);
+    AddReportSection(&LevelGenerator::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -53,6 +62,14 @@ void RegisterGameTypes() {
     FPSDisplay::StaticClass();
     RotateObject::StaticClass();
     CameraFacingBillboard::StaticClass();
+    BonusTarget::StaticClass();
+    BonusTargetGroup::StaticClass();
+    CameraOpacityOverride::StaticClass();
+    LevelGenerator::StaticClass();
+    ObstacleEnablerDisabler::StaticClass();
+    OrientationDetector::StaticClass();
+    TrackSpawner::StaticClass();
+    TriggerableObstacle::StaticClass();
 }
 
 } // namespace sb
