@@ -13,11 +13,17 @@
 #include "game/generation/BonusTarget.h"
 #include "game/generation/BonusTargetGroup.h"
 #include "game/generation/CameraOpacityOverride.h"
+#include "game/generation/GeneratedObject.h"
+#include "game/generation/GeneratedTarget.h"
 #include "game/generation/LevelGenerator.h"
 #include "game/generation/ObstacleEnablerDisabler.h"
 #include "game/generation/OrientationDetector.h"
 #include "game/generation/TrackSpawner.h"
 #include "game/generation/TriggerableObstacle.h"
+#include "game/generation/TweenFade.h"
+#include "game/generation/TweenMove.h"
+#include "game/generation/TweenRotate.h"
+#include "game/generation/TweenScale.h"
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
@@ -70,6 +76,12 @@ void RegisterGameTypes() {
     OrientationDetector::StaticClass();
     TrackSpawner::StaticClass();
     TriggerableObstacle::StaticClass();
+    TweenMove::StaticClass();
+    TweenRotate::StaticClass();
+    TweenScale::StaticClass();
+    TweenFade::StaticClass();
+    GeneratedObject::StaticClass();
+    GeneratedTarget::StaticClass();
 }
 
 } // namespace sb
