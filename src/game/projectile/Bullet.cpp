@@ -4,12 +4,14 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/EnumInfo.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "game/flow/GameManager.h"
+#include "game/generation/LevelGenerator.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
 #include "game/util/OptimizedFunc.h"
@@ -63,6 +65,7 @@ void Bullet::Bind(ClassBinder<Bullet>& b) {
         .Field<&Bullet::projectile>("projectile")
         .Field<&Bullet::standardProjectileMat>("standardProjectileMat")
         .Field<&Bullet::transparentProjectile>("transparentProjectile")
+        .Field<&Bullet::levelGenerator>("levelGenerator")
         .Field<&Bullet::obstacleLayerName>("obstacleLayerName")
         .Field<&Bullet::treasureLayerName>("treasureLayerName")
         .Field<&Bullet::targetLayerName>("targetLayerName")
@@ -88,8 +91,8 @@ void Bullet::Bind(ClassBinder<Bullet>& b) {
 }
 
 void Bullet::Awake() {
-    origProjectileLife = projectileLife;
-    column.reserve(static_cast<size_t>(std::max(origProjectileLife, 0)) + 1);
+    origLife = projectileLife;
+    column.reserve(static_cast<size_t>(std::max(origLife, 0)) + 1);
     SpawnProjectiles();
     startPos = transform().position();
     if (camParent) cameraOffset = camParent->position() - transform().position();
@@ -101,7 +104,7 @@ void Bullet::SpawnProjectiles() {
         Log::Error("Bullet missing projectile template");
         return;
     }
-    for (int i = static_cast<int>(column.size()); i < origProjectileLife; ++i) {
+    for (int i = static_cast<int>(column.size()); i < origLife; ++i) {
         GameObject* clone = World::Current().Instantiate(*projectile, &transform());
         auto* blade = clone->GetComponent<Shuriken>();
         auto* renderer = clone->GetComponent<MeshRenderer>();
@@ -221,6 +224,24 @@ void Bullet::UpdateCameraMovement() {
     float t = forwardForceIncrementCurve.Evaluate(HoldFraction()) * Time::deltaTime * rate;
     writer->fieldOfView = SmoothStep(current, target, t);
 }
+
+const EnumInfo& EnumInfoOf(DelayType) {
+    static const EnumInfo info =
+        MakeEnumInfo<DelayType>("DelayType", {{"LevelFailed", DelayType::LevelFailed}, {"LevelComplete", DelayType::LevelComplete}});
+    return info;
+}
+
+Routine Bullet::EndLevel(float) { co_return; }
+Routine Bullet::StartLevel(float) { co_return; }
+Routine Bullet::CollisionBreathingTime(float) { co_return; }
+Routine Bullet::BreathingTimeVisualCue(float) { co_return; }
+Routine Bullet::AddDelay(float, DelayType) { co_return; }
+void Bullet::OnCollisionEnter(const Collision&) {}
+void Bullet::OnTriggerEnter(Collider&) {}
+void Bullet::ObstacleHit() {}
+void Bullet::TargetReached(GameObject&) {}
+void Bullet::DropLeadBlade() {}
+void Bullet::SetProjectileContacts(bool) {}
 
 namespace {
 nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
