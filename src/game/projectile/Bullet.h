@@ -136,6 +136,7 @@ private:
     void ObstacleHit();
     void TargetReached(GameObject& target);
     void DropLeadBlade();
+    void Shake(float intensity);
     void SetProjectileContacts(bool collide);
     float HoldFraction() const { return maxTapDuration != 0.0f ? tapDuration / maxTapDuration : 0.0f; }
 
@@ -167,6 +168,8 @@ private:
     // Missing references on per-frame paths are told once, not every frame.
     bool reportedNoBody = false;
     bool reportedNoCamera = false;
+    bool reportedNoLayers = false;
+    bool reportedNoShake = false;
 };
 
 } // namespace sb
