@@ -71,6 +71,8 @@ TweenId TweenSystem::Acquire(Transform& target, Kind kind) {
     s.elapsed = 0;
     ++running;
     TweenId id{index, s.generation};
+    // Many starts and replacements within one frame: drop ended entries before growing.
+    if (order.size() == order.capacity()) std::erase_if(order, [this](const TweenId& o) { return !IsRunning(o); });
     order.push_back(id);
     return id;
 }
