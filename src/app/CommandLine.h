@@ -16,6 +16,7 @@ struct Options {
     std::string screenshotFile;
     bool checkContent = false;
     std::string contentDir; // empty: the shipped content
+    std::string layout;     // "normal" or "bonus": lay one out once the scene has loaded; empty: none
 
     // Automatic play, balance runs and recordings.
     std::string recordFile;  // write the run's seed and input as an input script
