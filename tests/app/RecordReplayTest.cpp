@@ -62,7 +62,10 @@ TEST_F(RecordReplayTest, AWindowSessionReplaysHeadlessToTheSameReportTwice) {
     const auto first = nlohmann::json::parse(Read("first.json"));
     EXPECT_EQ(first, nlohmann::json::parse(Read("second.json")));
     EXPECT_EQ(first, nlohmann::json::parse(Read("window.json")));
-    EXPECT_GT(first["bullet"]["position"][2].get<float>(), 1.0f) << "the replayed hold moved the carrier";
+    const auto& raised = first["channels"];
+    EXPECT_EQ(raised["tapEvent"]["raises"], 2) << "both presses replayed: " << raised;
+    EXPECT_EQ(raised["swipeUpEvent"]["raises"], 1) << "the flick up: " << raised;
+    EXPECT_EQ(raised["swipeLeftEvent"]["raises"], 1) << "the flick right: " << raised;
 }
 
 TEST_F(RecordReplayTest, ARecordingThatCannotBeWrittenStopsTheRunNamingTheFile) {
