@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/BalanceOption.h"
 #include "app/InputOption.h"
 #include "app/MainScene.h"
 #include "engine/Engine.h"
@@ -13,6 +14,7 @@
 #include "engine/input/EventInput.h"
 #include "engine/input/InputRecorder.h"
 #include "game/autoplay/AutoplayInput.h"
+#include "game/autoplay/BalanceProbe.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/settings/SettingsStore.h"
@@ -74,8 +76,14 @@ int RunHeadless(const Options& options) {
     InputRecorder recorder;
     if (!StartRecordOption(options, seed, recorder, loop)) return 2;
     const auto bot = StartAutoplayOption(options, input, engine.world, loop);
+    const auto levels = StartLevelsOption(options, seed, engine, platform, loop);
     const int frames = RunMainLoop(engine, platform, input, loop);
     recorder.Close(RunSecondsText(frames));
+    if (levels) {
+        const bool written = FinishLevelsOption(options, *levels);
+        if (options.reportFile.empty()) return written ? 0 : 1;
+        seconds = RunSeconds(frames);
+    }
     nlohmann::json report = BuildReport(engine, frames, seconds, seed);
     if (!options.reportFile.empty()) return WriteReport(report, options.reportFile) ? 0 : 1;
     std::printf("%s\n", report.dump(2).c_str());

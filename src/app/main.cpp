@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/BalancePlot.h"
+#include "app/BalanceOption.h"
 #include "app/CheckContent.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"

@@ -36,7 +36,7 @@ bool Overlap(const Bounds& a, const Bounds& b, Vec3 axis, float margin) {
 }
 
 // Buttons a player presses to go on, best first; those that leave the game are never pressed.
-constexpr std::string_view kGoOn[] = {"next", "continue", "restart", "retry", "again", "play", "start"};
+constexpr std::string_view kGoOn[] = {"resume", "next", "continue", "restart", "retry", "again", "play", "start"};
 constexpr std::string_view kNever[] = {"pause", "home", "menu", "quit", "exit", "settings", "login", "facebook"};
 
 bool Has(const std::string& name, std::string_view word) { return name.find(word) != std::string::npos; }
