@@ -16,7 +16,8 @@ namespace sb {
 
 SB_REGISTER(GameManager, Component)
 void GameManager::Bind(ClassBinder<GameManager>& b) {
-    b.Field<&GameManager::feverText>("feverText", "Fever banner")
+    b.Field<&GameManager::levelGenerator>("levelGenerator", "Its target distance sizes the progress bar")
+        .Field<&GameManager::feverText>("feverText", "Fever banner")
         .Field<&GameManager::dangerText>("dangerText", "Danger banner")
         .Field<&GameManager::bonusText>("bonusText", "Bonus banner")
         .Field<&GameManager::preGameLoadedEvent>("preGameLoadedEvent")
@@ -92,11 +93,10 @@ void GameManager::Start() {
     fever = 0;
 }
 
-float GameManager::TargetDistance() const { return 0.0f; }
-
 float GameManager::ProgressValue() const {
     const Bullet* carrier = bullet.Get();
-    const float target = TargetDistance();
+    const LevelGenerator* generator = levelGenerator.Get();
+    const float target = generator ? generator->targetDistance : 0.0f;
     if (!carrier || target == 0.0f) return 0.0f; // before the first layout there is no target to measure against
     return static_cast<float>(carrier->totalDistanceTravelled() - carrier->totalFinishedDistance()) / target;
 }

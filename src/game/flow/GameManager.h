@@ -5,6 +5,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameEvent.h"
+#include "game/generation/LevelGenerator.h"
 #include "game/projectile/Bullet.h"
 #include "game/util/ReportSections.h"
 
@@ -27,6 +28,7 @@ public:
     // The heads-up display's part of the "ui" report: banners, bars, gauge, time scale.
     static void WriteReport(World& world, const ReportWriter& write);
 
+    Ref<LevelGenerator> levelGenerator; // only its targetDistance is read
     Ref<GameObject> feverText, dangerText, bonusText; // banners, shown or hidden whole
     Ref<Text> scoreDisplay, scoreEndDisplay;
     Ref<Bullet> bullet;
@@ -73,7 +75,6 @@ private:
     Routine OscillateFeverGauge(float period);
     void OnSceneLoaded();
     void UpdateBanners(const Bullet& carrier);
-    float TargetDistance() const;
 
     Ref<GameEvent> preGameLoadedEvent;
     Ref<GameEvent> gameLoadedEvent;
