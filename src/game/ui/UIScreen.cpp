@@ -9,6 +9,8 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "game/ui/Fader.h"
 #include "game/ui/GameplayObjectiveDotController.h"
 
 namespace sb {
@@ -32,6 +34,9 @@ void UIScreen::OnDataRecieved(const EventPayload& data) {
 
 bool UIScreen::IsShown(const GameObject& panel) {
     if (!panel.activeInHierarchy()) return false;
+    // A panel that is only a transparent graphic (the flash at rest, a counter between its pop-ups) shows nothing.
+    if (const Graphic* g = panel.GetComponent<Graphic>(); g && g->enabled() && g->color.a <= 0.0f && panel.transform().children().empty())
+        return false;
     for (const Transform* t = &panel.transform(); t; t = t->parent()) {
         const CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
         if (g && g->enabled() && g->alpha <= 0.0f) return false;
@@ -53,6 +58,7 @@ void UIScreen::WriteReport(World& world, const ReportWriter& write) {
         for (const Transform* child : c->transform().children())
             if (IsShown(child->gameObject())) panels.push_back(child->gameObject().name);
     write("ui.panelsShown", panels);
+    if (const Fader* fader = world.FindObjectOfType<Fader>(true)) write("ui.flashOpacity", fader->color.a);
 
     if (const auto* dots = world.FindObjectOfType<GameplayObjectiveDotController>(true)) {
         write("ui.dots.filled", dots->FilledCount());

@@ -14,7 +14,7 @@ class UIScreen : public Component {
 public:
     // The screens' part of the "ui" report: which screens and panels show, and the objective dots.
     static void WriteReport(World& world, const ReportWriter& write);
-    // Active in the scene and not faded out by the canvas groups above it.
+    // Active in the scene, not faded out by the canvas groups above it, and not a lone transparent graphic.
     static bool IsShown(const GameObject& panel);
 
     Ref<Text> levelNumberText;
