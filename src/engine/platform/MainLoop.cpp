@@ -34,6 +34,7 @@ int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const Loo
         elapsed += dt;
         ++frames;
         const bool lastFrame = (frameLimit >= 0 && frames >= frameLimit) || (!fixed && s.seconds >= 0 && elapsed >= s.seconds);
+        if (s.afterFrame) s.afterFrame(frames);
         if (lastFrame && s.afterLastFrame) s.afterLastFrame();
         platform.Present();
     }

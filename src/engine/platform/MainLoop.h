@@ -19,6 +19,8 @@ struct LoopSettings {
     float maxFrameRate = 0;
     // Called after the last frame is drawn, before it is shown (screenshots).
     std::function<void()> afterLastFrame;
+    // Called after every frame is drawn, before it is shown, with the frames run so far.
+    std::function<void(int frames)> afterFrame;
 };
 
 // Wires the platform's input and drawing into the engine and runs frames.
