@@ -19,6 +19,7 @@ struct Options {
     int windowWidth = 0, windowHeight = 0; // 0: the platform's default
     bool checkContent = false;
     std::string contentDir; // empty: the shipped content
+    std::string layout;     // "normal" or "bonus": lay one out once the scene has loaded; empty: none
 };
 
 struct ParseResult {

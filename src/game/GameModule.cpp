@@ -27,6 +27,8 @@
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
+#include "game/services/Analytics.h"
+#include "game/services/FacebookSDK.h"
 #include "game/ui/ClickResponse.h"
 #include "game/ui/CollectiveAnimationHelper.h"
 #include "game/ui/Fader.h"
@@ -70,6 +72,8 @@ void RegisterGameTypes() {
     AddReportSection(&Bullet::WriteReport);
     AddReportSection(&LevelManager::WriteReport);
     AddReportSection(&LevelGenerator::WriteReport);
+    AddReportSection(&Analytics::WriteReport);
+    AddReportSection(&GameEvent::WriteReport);
     AddReportSection(&GameManager::WriteReport);
     AddReportSection(&UIScreen::WriteReport);
     GameEvent::StaticClass();
@@ -80,6 +84,7 @@ void RegisterGameTypes() {
     Bullet::StaticClass();
     Shuriken::StaticClass();
     CameraShake::StaticClass();
+    FacebookSDK::StaticClass();
     EdgeCollider2D::StaticClass();
     ScreenEdgeCollider::StaticClass();
     FPSDisplay::StaticClass();

@@ -55,15 +55,21 @@ float EaseValue(EaseShape shape, float t) {
 }
 
 Curve EaseCurve(EaseShape shape) {
-    constexpr int n = kEaseCurveKeys;
-    constexpr float h = 1e-3f;
-    std::vector<Keyframe> keys(n);
-    for (int i = 0; i < n; ++i) {
-        const float t = static_cast<float>(i) / (n - 1);
-        // Slopes by finite difference, one-sided at the ends (the formula is clamped there).
-        const float a = std::max(0.0f, t - h), b = std::min(1.0f, t + h);
-        const float slope = (EaseValue(shape, b) - EaseValue(shape, a)) / (b - a);
-        keys[static_cast<size_t>(i)] = {t, EaseValue(shape, t), slope, slope};
+    constexpr float h = 1e-4f;
+    std::vector<float> times;
+    times.reserve(kEaseCurveKeys + 3);
+    for (int i = 0; i < kEaseCurveKeys; ++i) times.push_back(static_cast<float>(i) / (kEaseCurveKeys - 1));
+    // The bounce's arcs meet in kinks: key them, so no key spans one.
+    if (shape == EaseShape::Bounce)
+        for (float k : {1 / 2.75f, 2 / 2.75f, 2.5f / 2.75f}) times.push_back(k);
+    std::sort(times.begin(), times.end());
+    std::vector<Keyframe> keys;
+    keys.reserve(times.size());
+    for (float t : times) {
+        // Slopes from each side (the formula is clamped beyond 0..1, so the ends take the inner side).
+        const float in = t > 0 ? (EaseValue(shape, t) - EaseValue(shape, t - h)) / h : (EaseValue(shape, h) - EaseValue(shape, 0)) / h;
+        const float out = t < 1 ? (EaseValue(shape, t + h) - EaseValue(shape, t)) / h : in;
+        keys.push_back({t, EaseValue(shape, t), t > 0 ? in : out, out});
     }
     keys.front().value = 0;
     keys.back().value = 1;

@@ -12,10 +12,18 @@ namespace sb {
 namespace {
 TweenSystem* current = nullptr;
 
-// Cubic Bézier: (1−u)³p0 + 3(1−u)²u c1 + 3(1−u)u² c2 + u³p3.
+// Cubic Bézier by de Casteljau's repeated blends, a + (b − a)u, which keep an
+// axis on which all four points agree exactly where it is.
 Vec3 Bezier(const std::array<Vec3, 4>& b, float u) {
+    const auto mix = [u](Vec3 a, Vec3 c) { return a + (c - a) * u; };
+    const Vec3 ab = mix(b[0], b[1]), bc = mix(b[1], b[2]), cd = mix(b[2], b[3]);
+    return mix(mix(ab, bc), mix(bc, cd));
+}
+
+// Its derivative: 3(1−u)²(c1 − p0) + 6(1−u)u(c2 − c1) + 3u²(p3 − c2).
+Vec3 BezierSlope(const std::array<Vec3, 4>& b, float u) {
     const float v = 1 - u;
-    return b[0] * (v * v * v) + b[1] * (3 * v * v * u) + b[2] * (3 * v * u * u) + b[3] * (u * u * u);
+    return (b[1] - b[0]) * (3 * v * v) + (b[2] - b[1]) * (6 * v * u) + (b[3] - b[2]) * (3 * u * u);
 }
 } // namespace
 
@@ -24,7 +32,7 @@ TweenSystem::TweenSystem(size_t capacity) {
     freeSlots.reserve(capacity);
     order.reserve(capacity);
     for (size_t i = capacity; i-- > 0;) {
-        slots[i].ease.keys.reserve(kEaseCurveKeys);
+        slots[i].ease.keys.reserve(kEaseCurveMaxKeys);
         freeSlots.push_back(static_cast<uint32_t>(i));
     }
 }
@@ -52,7 +60,7 @@ TweenId TweenSystem::Acquire(Transform& target, Kind kind) {
         // Past the reserved capacity: grow (this allocates, once per new high).
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
-        slots.back().ease.keys.reserve(kEaseCurveKeys);
+        slots.back().ease.keys.reserve(kEaseCurveMaxKeys);
         freeSlots.reserve(slots.capacity());
         order.reserve(slots.capacity());
     }
@@ -63,6 +71,8 @@ TweenId TweenSystem::Acquire(Transform& target, Kind kind) {
     s.elapsed = 0;
     ++running;
     TweenId id{index, s.generation};
+    // Many starts and replacements within one frame: drop ended entries before growing.
+    if (order.size() == order.capacity()) std::erase_if(order, [this](const TweenId& o) { return !IsRunning(o); });
     order.push_back(id);
     return id;
 }
@@ -199,7 +209,16 @@ bool TweenSystem::StepPath(Slot& s, float dt) {
     const size_t seg = std::min<size_t>(static_cast<size_t>(it - s.arc.begin()), kArcSegments) - 1;
     const float len = s.arc[seg + 1] - s.arc[seg];
     const float f = len > 0 ? (want - s.arc[seg]) / len : 0.0f;
-    t.localPosition = Bezier(s.bezier, (static_cast<float>(seg) + f) / kArcSegments);
+    const float u0 = static_cast<float>(seg) / kArcSegments;
+    float u = (static_cast<float>(seg) + f) / kArcSegments;
+    // The speed changes within a segment: one Newton step on the length from
+    // the segment's start (its chord) brings u onto the wanted length.
+    const float speed = glm::length(BezierSlope(s.bezier, u));
+    if (speed > 0) {
+        const float error = glm::length(Bezier(s.bezier, u) - Bezier(s.bezier, u0)) - (want - s.arc[seg]);
+        u = std::clamp(u - error / speed, u0, static_cast<float>(seg + 1) / kArcSegments);
+    }
+    t.localPosition = Bezier(s.bezier, u);
     return true;
 }
 

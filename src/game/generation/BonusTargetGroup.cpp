@@ -11,6 +11,8 @@ namespace sb {
 SB_REGISTER(BonusTargetGroup, Component)
 void BonusTargetGroup::Bind(ClassBinder<BonusTargetGroup>& b) {
     b.Field<&BonusTargetGroup::snakeAnimCurve>("snakeAnimCurve")
+        .Field<&BonusTargetGroup::tweenMove>("tweenMove")
+        .Field<&BonusTargetGroup::tweenRotate>("tweenRotate")
         .Field<&BonusTargetGroup::slowMoDragMulti>("slowMoDragMulti")
         .Field<&BonusTargetGroup::fruitMoveSpeed>("fruitMoveSpeed");
 }

@@ -4,6 +4,8 @@
 #include "engine/core/Curve.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
+#include "game/generation/TweenMove.h"
+#include "game/generation/TweenRotate.h"
 
 namespace sb {
 
@@ -15,6 +17,8 @@ class BonusTargetGroup : public Component {
     SB_CLASS(BonusTargetGroup)
 public:
     Curve snakeAnimCurve; // carried
+    Ref<TweenMove> tweenMove;     // carried
+    Ref<TweenRotate> tweenRotate; // carried
     float slowMoDragMulti = 2; // carried
     std::vector<Ref<Transform>> bonusFruits; // the direct children at the first run
     std::vector<float> origLocalPosX;        // carried

@@ -10,6 +10,7 @@
 
 namespace sb {
 
+class Collider;
 class GeneratedObject;
 class GeneratedTarget;
 struct PositionOffsetRange;
@@ -91,7 +92,10 @@ protected:
 
 private:
     bool AcceptCall();
-    void GenerateTarget(bool localOverride, float distance);
+    bool FindCarrier();
+    GeneratedTarget* PickTarget();
+    // False (and one log line) when there is no carrier or no target kind to place.
+    bool GenerateTarget(bool localOverride, float distance);
     void GenerateSpawnPoints(float minSpawnClearance);
     void GenerateSpawnPoints() { GenerateSpawnPoints(minimumSpawnClearance); }
     void GenerateObstaclesAlongBulletPath();
@@ -101,7 +105,8 @@ private:
     void GenerateTreasuresAlongBulletPath() {} // treasures are not placed
     void TrimOldTargets();
 
-    std::vector<Collider*> pathHits; // reused by the path query
+    std::vector<Collider*> pathHits;          // reused by the path query
+    std::vector<Ref<GameObject>> placedTargets; // oldest first
 };
 
 } // namespace sb

@@ -50,7 +50,14 @@ protected:
             gm->progressionBar = bar;
             WireChannels(*gm, kChannels);
         });
+        Quiet();
     }
+    void ReloadManagerScene() {
+        LoadAgain();
+        Quiet();
+    }
+    // The carrier's own level cycle ramps the time scale and refills lives; these tests hold both still.
+    void Quiet() { carrier->StopAllRoutines(); }
     struct Banners {
         bool bonus, danger, fever;
         bool operator==(const Banners&) const = default;
@@ -160,7 +167,7 @@ TEST_F(GameManagerTest, TheBonusBannersThreeSecondsAreRealTimeAndStartAgainAfter
     Step(1, 0.25f);
     EXPECT_FALSE(bonus->activeSelf());
     EXPECT_FLOAT_EQ(gm->bonusTime, 3.0f); // kept until the bonus round is over
-    LoadAgain();
+    ReloadManagerScene();
     Step(1, 0.25f);
     EXPECT_TRUE(bonus->activeSelf());
 }
@@ -219,7 +226,7 @@ TEST_F(GameManagerTest, ARestartThatNeverReloadedIsHonouredAtTheNextLoad) {
     EXPECT_EQ(Raised("levelRestartedEvent"), 1u);
     EXPECT_EQ(store().GetInt("Restarting"), 0);
     store().SetInt("Restarting", 2); // only 1 reads as set
-    LoadAgain();
+    ReloadManagerScene();
     EXPECT_EQ(Raised("levelRestartedEvent"), 1u);
 }
 
