@@ -27,9 +27,9 @@ std::unique_ptr<BalanceProbe> StartLevelsOption(const Options& options, uint64_t
         if (before) before();
         *started = std::chrono::steady_clock::now();
     };
-    loop.afterFrame = [after, started, p, &engine, &platform, frame = loop.fixedFrameTime] {
+    loop.afterFrame = [after, started, p, &engine, &platform, frame = loop.fixedFrameTime](int frames) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - *started).count();
-        if (after) after();
+        if (after) after(frames);
         if (p->AfterFrame(engine.world, frame > 0 ? frame : wall) == BalanceProbe::Action::Reload)
             engine.scenes.LoadScene(engine.scenes.ActiveSceneIndex());
         p->AddFrameTime(wall);

@@ -47,8 +47,8 @@ bool StartRecordOption(const Options& options, uint64_t seed, InputRecorder& rec
         return false;
     }
     auto before = loop.afterFrame;
-    loop.afterFrame = [&recorder, before] {
-        if (before) before();
+    loop.afterFrame = [&recorder, before](int frames) {
+        if (before) before(frames);
         recorder.Capture();
     };
     return true;

@@ -1,6 +1,9 @@
 #include "app/WindowRunner.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "app/FirstLookScene.h"
@@ -23,6 +26,13 @@
 
 namespace sb::app {
 
+std::string SeriesFile(const std::string& file, float seconds) {
+    const std::filesystem::path path(file);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "-%gs", static_cast<double>(seconds));
+    return (path.parent_path() / (path.stem().string() + stamp + path.extension().string())).string();
+}
+
 WindowRun RunWindowed(const Options& options) {
     WindowRun run;
     EventInput input;
@@ -36,6 +46,10 @@ WindowRun RunWindowed(const Options& options) {
     WindowOptions window;
     window.vsync = !screenshot;
     window.needVisible = !screenshot;
+    if (options.windowWidth > 0) {
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
+    }
     if (!platform.Open(window, run.error)) return run;
     run.opened = true;
 
@@ -56,18 +70,26 @@ WindowRun RunWindowed(const Options& options) {
     loop.seconds = options.seconds;
     loop.maxFrameRate = 120; // above any display the game targets; bounds a window without vsync
     bool shotWritten = false;
+    bool seriesFailed = false;
     if (screenshot) {
         // Repeatable frames, and at least one of them.
         loop.fixedFrameTime = kHeadlessFrameTime;
         loop.maxFrameRate = 0; // as fast as it draws
         loop.seconds = std::max(options.seconds < 0 ? 1.0f : options.seconds, kHeadlessFrameTime);
-        loop.afterLastFrame = [&] {
+        auto writeShot = [&platform](const std::string& file) {
             int w = 0, h = 0;
             std::vector<uint8_t> pixels;
             std::string error;
             if (!platform.Gl()->ReadPixels(w, h, pixels)) error = "cannot read the frame back";
-            else if (WritePng(options.screenshotFile, w, h, pixels, error)) shotWritten = true;
-            if (!shotWritten) Log::Error("--screenshot: " + error);
+            else if (WritePng(file, w, h, pixels, error)) return true;
+            Log::Error("--screenshot: " + error);
+            return false;
+        };
+        loop.afterLastFrame = [&] { shotWritten = writeShot(options.screenshotFile); };
+        // A series from one run: each listed second's frame under the file's name with the time added.
+        loop.afterFrame = [&](int frames) {
+            for (float t : options.shotTimes)
+                if (std::lround(t / kHeadlessFrameTime) == frames && !writeShot(SeriesFile(options.screenshotFile, t))) seriesFailed = true;
         };
     }
     InputRecorder recorder;
@@ -83,7 +105,7 @@ WindowRun RunWindowed(const Options& options) {
     const auto bot = StartAutoplayOption(options, input, engine.world, loop);
     const int frames = RunMainLoop(engine, platform, input, loop);
     recorder.Close(RunSecondsText(frames));
-    if (screenshot && !shotWritten) run.exitCode = 1;
+    if (screenshot && (!shotWritten || seriesFailed)) run.exitCode = 1;
     if (!options.reportFile.empty()) {
         const float seconds = loop.fixedFrameTime > 0 ? RunSeconds(frames) : loop.seconds;
         if (!WriteReport(BuildReport(engine, frames, seconds, seed), options.reportFile)) run.exitCode = 1;

@@ -34,10 +34,10 @@ int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const Loo
         }
         if (s.beforeFrame) s.beforeFrame();
         engine.Frame(dt);
-        if (s.afterFrame) s.afterFrame();
         elapsed += dt;
         ++frames;
         const bool lastFrame = (frameLimit >= 0 && frames >= frameLimit) || (!fixed && s.seconds >= 0 && elapsed >= s.seconds);
+        if (s.afterFrame) s.afterFrame(frames);
         if (lastFrame && s.afterLastFrame) s.afterLastFrame();
         platform.Present();
     }

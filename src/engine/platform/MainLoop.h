@@ -19,11 +19,11 @@ struct LoopSettings {
     float maxFrameRate = 0;
     // Called after the last frame is drawn, before it is shown (screenshots).
     std::function<void()> afterLastFrame;
-    // Called before each frame, once the window's events are in (an automatic
-    // player reads the frame just shown and pushes its pointer events), and after
-    // each frame (recording the frame's input).
+    // Called before each frame, once the window's events are in: an automatic
+    // player reads the frame just shown and pushes its pointer events.
     std::function<void()> beforeFrame;
-    std::function<void()> afterFrame;
+    // Called after every frame is drawn, before it is shown, with the frames run so far.
+    std::function<void(int frames)> afterFrame;
 };
 
 // Wires the platform's input and drawing into the engine and runs frames.
