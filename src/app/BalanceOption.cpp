@@ -22,7 +22,8 @@ std::unique_ptr<BalanceProbe> StartLevelsOption(const Options& options, uint64_t
     loop.seconds = -1; // until the levels are played
     // Frame time as the soak measures it: the engine's frame alone, on the wall clock.
     auto started = std::make_shared<std::chrono::steady_clock::time_point>();
-    auto before = loop.beforeFrame, after = loop.afterFrame;
+    auto before = loop.beforeFrame;
+    auto after = loop.afterFrame;
     loop.beforeFrame = [before, started] {
         if (before) before();
         *started = std::chrono::steady_clock::now();

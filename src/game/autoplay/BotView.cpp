@@ -33,6 +33,7 @@ std::string Lower(std::string s) {
 
 void LookAtButtons(std::vector<BotView::Button>& out) {
     const Vec2 screen = Screen::size();
+    Interface::LayoutAll(); // headless, nothing else lays the screens out before the hit test
     for (const Canvas* canvas : Canvas::Sorted())
         for (const UiElement& e : canvas->Elements()) {
             const Button* b = e.object ? e.object->GetComponent<Button>() : nullptr;
