@@ -34,9 +34,11 @@ double BalanceProbe::ResidentMB() {
 
 void BalanceProbe::BeginTry(const Bullet& b, const LevelManager& lm) {
     const int number = lm.level.LevelNumber();
-    if (!haveCurrent || current.level != number) {
+    const bool bonus = lm.level.BonusLevel();
+    if (!haveCurrent || current.level != number || current.bonusLevel != bonus) {
         current = BalanceRun::Level{};
         current.level = number;
+        current.bonusLevel = bonus;
         haveCurrent = true;
     }
     ++current.attempts;
@@ -53,6 +55,7 @@ void BalanceProbe::BeginTry(const Bullet& b, const LevelManager& lm) {
 void BalanceProbe::EndLevel(bool cleared) {
     current.cleared = cleared;
     run.levels.push_back(current);
+    normalLevels += !current.bonusLevel;
     haveCurrent = false;
     const int done = static_cast<int>(run.levels.size());
     if (sampleEvery > 0 && done % sampleEvery == 0) {

@@ -34,7 +34,8 @@ public:
         frameSecondsSum += seconds;
         ++framesSinceSample;
     }
-    bool Done() const { return static_cast<int>(run.levels.size()) >= levelsWanted; }
+    // Done once levelsWanted normal levels are over (bonus levels between them are recorded too).
+    bool Done() const { return normalLevels >= levelsWanted; }
     const BalanceRun& Run() const { return run; }
 
     // A try that has not ended after this many seconds of play is counted as lost.
@@ -58,6 +59,7 @@ private:
 
     BalanceRun run;
     int levelsWanted = 0;
+    int normalLevels = 0;
     // The try under way.
     Ref<Bullet> carrier;
     bool inTry = false, tryOver = false;

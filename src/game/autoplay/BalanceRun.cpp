@@ -34,6 +34,7 @@ nlohmann::json BalanceRun::ToJson() const {
     for (const Level& l : levels) {
         nlohmann::json e;
         e["level"] = l.level;
+        e["bonusLevel"] = l.bonusLevel;
         e["cleared"] = l.cleared;
         e["attempts"] = l.attempts;
         e["seconds"] = l.seconds;
@@ -77,6 +78,7 @@ bool BalanceRun::FromJson(const nlohmann::json& j, BalanceRun& out, std::string&
         for (const auto& e : j.at("levels")) {
             Level l;
             l.level = e.at("level").get<int>();
+            l.bonusLevel = e.value("bonusLevel", false);
             l.cleared = e.at("cleared").get<bool>();
             l.attempts = e.at("attempts").get<int>();
             l.seconds = e.at("seconds").get<double>();
@@ -122,6 +124,11 @@ bool BalanceRun::Save(const std::string& path, std::string& error) const {
 }
 
 namespace {
+// Levels in play order: a bonus level comes just before the normal level of its number.
+int Key(const BalanceRun::Level& l) { return l.level * 2 + (l.bonusLevel ? 0 : 1); }
+int LevelOf(int key) { return key / 2; }
+bool BonusKey(int key) { return key % 2 == 0; }
+
 // Per player kind and level: the share of runs that cleared it and the median time.
 struct Series {
     std::string bot;
@@ -135,8 +142,8 @@ std::vector<Series> Pool(const std::vector<BalanceRun>& runs) {
         auto it = std::find_if(out.begin(), out.end(), [&](const Series& s) { return s.bot == r.bot; });
         if (it == out.end()) it = out.insert(out.end(), Series{r.bot, {}, {}});
         for (const BalanceRun::Level& l : r.levels) {
-            it->cleared[l.level].push_back(l.cleared);
-            it->seconds[l.level].push_back(l.seconds);
+            it->cleared[Key(l)].push_back(l.cleared);
+            it->seconds[Key(l)].push_back(l.seconds);
         }
     }
     return out;
@@ -192,9 +199,10 @@ std::string BalancePlotSvg(const std::vector<BalanceRun>& runs) {
             svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\">%.0f", left - 6, y(v) + 4, v) + panel.unit + "</text>\n";
         }
         svg += Format("<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"none\" stroke=\"#333\"/>\n", left, y0, plotW, panelH);
-        for (int level : levelSet)
-            svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%.0f</text>\n", x(level), y1 + 16, level);
-        svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">level</text>\n", left + plotW / 2, y1 + 34);
+        for (int key : levelSet)
+            svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">%.0f", x(key), y1 + 16, LevelOf(key)) +
+                   (BonusKey(key) ? "b" : "") + "</text>\n";
+        svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">level (b: its bonus level)</text>\n", left + plotW / 2, y1 + 34);
         for (size_t s = 0; s < series.size(); ++s) {
             const char* colour = colours[s % std::size(colours)];
             std::string points;
@@ -236,7 +244,7 @@ std::string BalanceTable(const std::vector<BalanceRun>& runs) {
     }
     t += "\n" + rule + "\n";
     for (int level : levelSet) {
-        t += Format("| %.0f |", level);
+        t += Format("| %.0f", LevelOf(level)) + (BonusKey(level) ? " bonus |" : " |");
         for (const Series& s : series) {
             if (!s.cleared.count(level)) {
                 t += " – | – |";

@@ -13,6 +13,7 @@ namespace sb {
 struct BalanceRun {
     struct Level {
         int level = 0;
+        bool bonusLevel = false; // a bonus level, which keeps the number of the level after it
         bool cleared = false;
         int attempts = 0;      // tries, the clearing one included
         double seconds = 0;    // real seconds played over all its tries

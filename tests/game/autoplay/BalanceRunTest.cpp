@@ -41,6 +41,7 @@ TEST(BalanceRunTest, TheFileHoldsEveryLevelAndTheTotals) {
     ASSERT_EQ(j["levels"].size(), 3u);
     const auto& second = j["levels"][1];
     EXPECT_EQ(second["level"], 2);
+    EXPECT_EQ(second["bonusLevel"], false);
     EXPECT_EQ(second["cleared"], true);
     EXPECT_EQ(second["attempts"], 2);
     EXPECT_EQ(second["seconds"], 50.0);
