@@ -13,7 +13,7 @@ struct LoopSettings;
 namespace sb::app {
 
 // A level a player gives up after this many lost tries in a --levels run.
-constexpr int kBalanceAttemptLimit = 5;
+constexpr int kBalanceAttemptLimit = 3;
 
 // With --levels: the run goes on until that many levels have been cleared or
 // given up (watched by the probe returned), then stops. Null without the option.

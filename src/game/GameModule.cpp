@@ -15,6 +15,7 @@
 #include "game/generation/CameraOpacityOverride.h"
 #include "game/generation/GeneratedObject.h"
 #include "game/generation/GeneratedTarget.h"
+#include "game/generation/LevelDifficulty.h"
 #include "game/generation/LevelGenerator.h"
 #include "game/generation/ObstacleEnablerDisabler.h"
 #include "game/generation/OrientationDetector.h"
@@ -94,6 +95,7 @@ void RegisterGameTypes() {
     BonusTargetGroup::StaticClass();
     CameraOpacityOverride::StaticClass();
     LevelGenerator::StaticClass();
+    LevelDifficulty::StaticClass();
     ObstacleEnablerDisabler::StaticClass();
     OrientationDetector::StaticClass();
     TrackSpawner::StaticClass();

@@ -64,6 +64,9 @@ void BalanceProbe::EndLevel(bool cleared) {
         s.residentMB = ResidentMB();
         s.frameMs = framesSinceSample > 0 ? 1000.0 * frameSecondsSum / static_cast<double>(framesSinceSample) : 0;
         samples.push_back(s);
+        char line[128];
+        std::snprintf(line, sizeof line, "Balance: %d levels, resident %.1f MB, frame %.3f ms", s.levels, s.residentMB, s.frameMs);
+        Log::Info(line);
         frameSecondsSum = 0;
         framesSinceSample = 0;
     }
