@@ -10,14 +10,11 @@
 
 namespace sb {
 
-namespace {
-// round(seconds / frame time), saturating: a huge run is long, never unlimited.
 int64_t FrameLimit(const LoopSettings& s) {
     if (s.fixedFrameTime <= 0 || s.seconds < 0) return -1;
     const double frames = std::round(static_cast<double>(s.seconds) / s.fixedFrameTime);
     return frames >= 9.0e18 ? INT64_MAX : static_cast<int64_t>(frames);
 }
-} // namespace
 
 int64_t RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& s) {
     engine.input = &input;

@@ -28,6 +28,10 @@ struct LoopSettings {
     const volatile std::sig_atomic_t* stop = nullptr;
 };
 
+// The frames of a fixed-frame run, round(seconds / frame time), saturating (a huge
+// run is long, never unlimited); -1 without a fixed frame time or a time limit.
+int64_t FrameLimit(const LoopSettings& settings);
+
 // Wires the platform's input and drawing into the engine and runs frames.
 // With a fixed frame time it runs round(seconds / frame time) frames. Returns
 // the number of frames run.
