@@ -30,6 +30,7 @@ struct ArgumentCase {
     std::string args;
     int exitCode;
     const char* says;
+    friend void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OutsideArguments : public ::testing::TestWithParam<ArgumentCase> {};
@@ -108,6 +109,7 @@ struct LivesCase {
     const char* name;
     int lives;
     bool accepted;
+    friend void PrintTo(const LivesCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AuthoredLives : public ::testing::TestWithParam<LivesCase> {};

@@ -37,6 +37,7 @@ struct HostileCase {
     std::function<std::string()> text; // of scenes/Main.json
     std::string pointerPrefix;         // of the first error
     const char* message;               // part of the first error's message
+    friend void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HostileContentTest : public ::testing::TestWithParam<HostileCase> {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputScript.h"
+#include "support/CaseName.h"
 
 namespace sb {
 namespace {
@@ -34,6 +35,7 @@ struct BadLine {
     const char* script;
     const char* mentions; // part of the error besides the line number
     int line;
+    friend void PrintTo(const BadLine& c, std::ostream* os) { *os << c.script; }
 };
 
 class InputScriptBadLine : public ::testing::TestWithParam<BadLine> {};
@@ -64,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"-1 key space\n", ">= 0", 1},                          //
                       BadLine{"0 release now\n", "<seconds> release", 1},           //
                       BadLine{"0 press 1.5 0.5\n", "must lie in 0..1", 1},           //
-                      BadLine{"0 press 0.5 0.5\n1 move 0.5 -0.01\n", "must lie in 0..1", 2}));
+                      BadLine{"0 press 0.5 0.5\n1 move 0.5 -0.01\n", "must lie in 0..1", 2}),
+    ::sb::test::NamedByPrint());
 
 TEST(InputScript, ErrorLinesEscapeControlCharactersAndCapWhatTheyEcho) {
     InputScript s;
@@ -83,6 +86,7 @@ struct SpecialFile {
     const char* name;
     std::string path;
     const char* rule;
+    friend void PrintTo(const SpecialFile& c, std::ostream* os) { *os << c.name; }
 };
 
 class InputScriptSpecialFile : public ::testing::TestWithParam<SpecialFile> {};

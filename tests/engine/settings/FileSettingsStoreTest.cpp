@@ -62,6 +62,7 @@ struct CorruptCase {
     const char* name;
     std::string contents;
     std::string problem; // A word the error line must contain.
+    friend void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FileSettingsStoreCorrupt : public FileSettingsStoreTest, public testing::WithParamInterface<CorruptCase> {};
@@ -154,6 +155,7 @@ struct SpecialFileCase {
     std::function<void(const std::string& path)> make;
     const char* rule; // what the error line says
     bool replaced = true; // a save may take its place (a directory is never removed)
+    friend void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FileSettingsStoreSpecialFile : public FileSettingsStoreTest, public testing::WithParamInterface<SpecialFileCase> {};

@@ -29,6 +29,7 @@ TEST(FontTest, TheShippedFontBakesEveryGlyphWithMetrics) {
 struct BadFont {
     const char* name;
     std::function<std::string(const std::string& shipped)> bytes;
+    friend void PrintTo(const BadFont& c, std::ostream* os) { *os << c.name; }
 };
 
 class FontBadFile : public ::testing::TestWithParam<BadFont> {};
