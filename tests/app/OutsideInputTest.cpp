@@ -54,6 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"TraceOfNoSeconds", "--headless --trace-every 0", 2, "--trace-every needs a number"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
+TEST(OutsideInputTest, EveryExampleInputScriptReplaysCleanly) {
+    TempDirectory data;
+    int scripts = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(SPINBLADE_SOURCE_DIR) / "examples/input")) {
+        ++scripts;
+        GameRun run = RunGame("--headless --seconds 4 --input " + Quoted(e.path().string()) + " --report " + Quoted(data / "r.json"),
+                              data.Path());
+        EXPECT_EQ(run.exitCode, 0) << e.path() << "\n" << run.output;
+        EXPECT_EQ(run.output.find("error"), std::string::npos) << e.path() << "\n" << run.output;
+    }
+    EXPECT_GE(scripts, 3);
+}
+
 TEST(OutsideInputTest, ASigtermEndsAHeadlessRunWithItsReport) {
     TempDirectory dir;
     const std::string report = dir / "r.json";
