@@ -161,6 +161,23 @@ TEST_F(ContentErrorTest, ALinkOutOfTheFolderIsRefused) {
     EXPECT_NE(ErrorAt("assets/Secret.json", "").find("outside the content folder"), std::string::npos);
 }
 
+TEST_F(ContentErrorTest, AFileThatDidNotLoadIsReportedOncePerFileThatRefersToIt) {
+    content.Write("assets/Things.json", R"({"kind": "assets", )");
+    std::string objects;
+    for (const char* name : {"A", "B", "C"})
+        objects += std::string(objects.empty() ? "" : ", ") + R"({"name": ")" + name +
+                   R"(", "components": [{"type": "Probe", "fields": {"asset": {"asset": "assets/Things.json#a"}}}]})";
+    content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [)" + objects + "]}");
+    std::vector<ContentError> errors = CheckContent(content.Path());
+    std::vector<ContentError> scene;
+    for (const ContentError& e : errors)
+        if (e.file == "scenes/Main.json") scene.push_back(e);
+    ASSERT_EQ(scene.size(), 1u) << Describe(errors);
+    EXPECT_EQ(scene[0].pointer, "/objects/0/components/0/fields/asset/asset");
+    EXPECT_NE(scene[0].message.find("did not load (see its errors); 2 more references to it in this file"), std::string::npos)
+        << scene[0].message;
+}
+
 TEST_F(ContentErrorTest, ARunawayNestingOfObjectsIsRefused) {
     std::string objects = R"({"name": "Leaf"})";
     std::string pointer = "/objects/0";
