@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/generation/GeneratedObject.h"
 #include "game/generation/LevelGenerator.h"
 #include "game/projectile/Bullet.h"
 #include "support/EngineFixture.h"
@@ -105,6 +106,30 @@ TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
         }
     }
     EXPECT_GT(passed, 0);
+}
+
+TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
+    // Poles alone, far enough out that none falls at once.
+    GeneratedObject* poles = gen->Obstacles[0].Get();
+    ASSERT_EQ(poles->name, "fallingPole");
+    gen->Obstacles = {poles};
+    gen->minDistFromProjectile = 45;
+    gen->OverrideTargetDistance = true;
+    gen->overridenTargetDistance = 300;
+    gen->GenerateLevel();
+    std::vector<Transform*> placed(gen->obstacleParent->children());
+    ASSERT_FALSE(placed.empty());
+    std::vector<float> yWhenReached(placed.size(), 1e9f);
+    for (int frame = 0; frame < 400; ++frame) {
+        Run(40, 1);
+        const float bladeZ = carrier->projectileScript()->transform().position().z;
+        for (size_t i = 0; i < placed.size(); ++i)
+            if (yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there";
+        EXPECT_GT(yWhenReached[i], -3.0f) << "pole " << i << " fell long before the blade got there";
+    }
 }
 
 TEST_F(ShippedLayoutTest, BonusRoundPlacesSwayingGroups) {
