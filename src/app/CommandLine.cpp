@@ -19,6 +19,7 @@ const char* Usage() {
            "                        $XDG_DATA_HOME/spinblade, else ~/.local/share/spinblade)\n"
            "  --watch PATH          add an object's state to the report (\"Carrier/Blade\"; repeatable)\n"
            "  --trace-every S       also record the watched objects every S seconds\n"
+           "  --layout KIND         lay out a \"normal\" layout or a \"bonus\" round ahead of the carrier at load\n"
            "  -h, --help            print this message\n";
 }
 
@@ -71,6 +72,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             value(i, a, o.screenshotFile);
         } else if (a == "--content") {
             value(i, a, o.contentDir);
+        } else if (a == "--layout") {
+            if (!value(i, a, o.layout)) break;
+            if (o.layout != "normal" && o.layout != "bonus") r.error = "--layout needs \"normal\" or \"bonus\", got \"" + o.layout + "\"";
         } else if (a == "--check-content") {
             o.checkContent = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.contentDir = args[++i];
