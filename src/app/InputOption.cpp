@@ -26,13 +26,13 @@ bool LoadInputOption(const Options& options, EventInput& input) {
     return true;
 }
 
-std::string RunSecondsText(int frames) {
+std::string RunSecondsText(int64_t frames) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.6f", frames * static_cast<double>(kHeadlessFrameTime));
+    std::snprintf(text, sizeof text, "%.6f", static_cast<double>(frames) * kHeadlessFrameTime);
     return text;
 }
 
-float RunSeconds(int frames) {
+float RunSeconds(int64_t frames) {
     const std::string text = RunSecondsText(frames);
     float seconds = 0;
     std::from_chars(text.data(), text.data() + text.size(), seconds);
@@ -47,7 +47,7 @@ bool StartRecordOption(const Options& options, uint64_t seed, InputRecorder& rec
         return false;
     }
     auto before = loop.afterFrame;
-    loop.afterFrame = [&recorder, before](int frames) {
+    loop.afterFrame = [&recorder, before](int64_t frames) {
         if (before) before(frames);
         recorder.Capture();
     };

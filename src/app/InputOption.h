@@ -22,8 +22,8 @@ bool LoadInputOption(const Options& options, EventInput& input);
 // input into it. False (after logging why) when the file cannot be written.
 // The length of a run of `frames` steady frames as --seconds text, and as the
 // number the replay's --seconds parses to (the two reports then agree).
-std::string RunSecondsText(int frames);
-float RunSeconds(int frames);
+std::string RunSecondsText(int64_t frames);
+float RunSeconds(int64_t frames);
 
 bool StartRecordOption(const Options& options, uint64_t seed, InputRecorder& recorder, LoopSettings& loop);
 

@@ -42,6 +42,11 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     const bool screenshot = !options.screenshotFile.empty();
+    if (!options.reportFile.empty() && !CanWriteReport(options.reportFile)) {
+        run.opened = true; // the arguments were bad, not the display
+        run.exitCode = 1;
+        return run;
+    }
     SdlPlatform platform;
     WindowOptions window;
     window.vsync = !screenshot;
@@ -65,6 +70,11 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     if (!HasSomethingToDraw(engine.world)) BuildFirstLookScene(engine.world, assets);
+    Watch watch(options.watch, options.traceEvery);
+    if (!watch.Check(engine.world)) {
+        run.exitCode = 2;
+        return run;
+    }
 
     LoopSettings loop;
     loop.seconds = options.seconds;
@@ -85,13 +95,19 @@ WindowRun RunWindowed(const Options& options) {
             Log::Error("--screenshot: " + error);
             return false;
         };
-        loop.afterLastFrame = [&] { shotWritten = writeShot(options.screenshotFile); };
+        // writeShot is copied in: it ends with this block, the loop runs after it.
+        loop.afterLastFrame = [&, writeShot] { shotWritten = writeShot(options.screenshotFile); };
         // A series from one run: each listed second's frame under the file's name with the time added.
-        loop.afterFrame = [&](int frames) {
+        loop.afterFrame = [&, writeShot](int64_t frames) {
             for (float t : options.shotTimes)
                 if (std::lround(t / kHeadlessFrameTime) == frames && !writeShot(SeriesFile(options.screenshotFile, t))) seriesFailed = true;
         };
     }
+    auto shots = loop.afterFrame;
+    loop.afterFrame = [&, shots](int64_t frames) {
+        if (shots) shots(frames);
+        watch.AfterFrame(engine.world);
+    };
     InputRecorder recorder;
     if (!options.recordFile.empty()) {
         // Steady frames, shown at their pace: the headless replay then repeats them one for one.
@@ -103,12 +119,12 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     const auto bot = StartAutoplayOption(options, input, engine.world, loop);
-    const int frames = RunMainLoop(engine, platform, input, loop);
+    const int64_t frames = RunMainLoop(engine, platform, input, loop);
     recorder.Close(RunSecondsText(frames));
     if (screenshot && (!shotWritten || seriesFailed)) run.exitCode = 1;
     if (!options.reportFile.empty()) {
         const float seconds = loop.fixedFrameTime > 0 ? RunSeconds(frames) : loop.seconds;
-        if (!WriteReport(BuildReport(engine, frames, seconds, seed), options.reportFile)) run.exitCode = 1;
+        if (!WriteReport(BuildReport(engine, frames, seconds, seed, &watch), options.reportFile)) run.exitCode = 1;
     }
     return run;
 }

@@ -112,6 +112,9 @@ struct StillCase {
     int stillFrames; // of one second of frames
 };
 
+// Test output names the case, not its bytes.
+void PrintTo(const StillCase& c, std::ostream* os) { *os << c.name; }
+
 class StillFramesTest : public PhysicsInterpolationTest, public ::testing::WithParamInterface<StillCase> {};
 
 TEST_P(StillFramesTest, FramesWithoutMotionWhileTheCarrierMoves) {

@@ -42,6 +42,8 @@ struct LayoutCase {
     Swipe expected;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTest, TheDodgingPlayerSwipesTheFreeWay) {
