@@ -89,7 +89,7 @@ void BM_StillFramesWhileMoving(benchmark::State& state) {
     state.counters["moving_frames"] = n;
     state.counters["camera_still_frames"] = static_cast<double>(cameraStill);
     state.counters["carrier_still_frames"] = static_cast<double>(carrierStill);
-    state.counters["camera_still_per_60"] = n > 0 ? static_cast<double>(cameraStill) * 60 / n : 0;
+    state.counters["camera_still_share"] = n > 0 ? static_cast<double>(cameraStill) / n : 0;
 }
 BENCHMARK(BM_StillFramesWhileMoving)
     ->ArgNames({"fps", "interpolated"})
