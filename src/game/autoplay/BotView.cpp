@@ -98,7 +98,7 @@ void BotView::Look(World& world) {
 
     const int obstacleLayer = Layers::NameToLayer(carrier->obstacleLayerName);
     const int targetLayer = Layers::NameToLayer(carrier->targetLayerName);
-    const float bladeBack = glm::dot(blade.Min(), forward);
+    // The blade's back along the track: what lies wholly behind it has been passed.
     const float from = std::min(glm::dot(blade.Min(), forward), glm::dot(blade.Max(), forward));
     float nearestTarget = kHorizon;
     for (const MeshRenderer* r : MeshRenderer::All()) {
@@ -109,7 +109,7 @@ void BotView::Look(World& world) {
         const Bounds box = r->bounds();
         const float nearSide = std::min(glm::dot(box.Min(), forward), glm::dot(box.Max(), forward));
         const float farSide = std::max(glm::dot(box.Min(), forward), glm::dot(box.Max(), forward));
-        if (farSide < std::min(from, bladeBack) || nearSide > from + kHorizon) continue; // passed, or not in sight yet
+        if (farSide < from || nearSide > from + kHorizon) continue; // passed, or not in sight yet
         if (targetPart) {
             if (nearSide - from < nearestTarget) {
                 nearestTarget = nearSide - from;
