@@ -83,6 +83,7 @@ TEST_F(ShippedLayoutTest, LayoutsHoldEveryObstacleKindAtTheirTargetDistances) {
 }
 
 TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
+    StepSeconds(2.4f, 0.02f); // past the carrier's opening level, whose start lets the blade and obstacles collide again
     // The blade passes through obstacles and targets (no contact handling here), so it keeps its speed.
     Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Obstacle"));
     Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Target"));
