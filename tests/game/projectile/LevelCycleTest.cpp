@@ -449,12 +449,23 @@ TEST_F(LevelCycleTest, ADroppedBladeNoLongerDartsOnSwipesAimedAtTheTemplate) {
 
 TEST_F(LevelCycleTest, ABonusVolumeTurnsTheBladeFlatUnlessAHitIsMarked) {
     BuildPlaying(2);
-    GameObject* volume = Wall(kBonus, 1);
-    volume->GetComponent<BoxCollider>()->isTrigger = true;
-    bullet->projectileScript()->isHorizontalOrientation = false;
-    Coast(5, 1.0f);
-    EXPECT_TRUE(bullet->projectileScript()->isHorizontalOrientation);
-    EXPECT_GT(bullet->transform().position().z, volume->transform().position().z) << "a volume does not stop the carrier";
+    Shuriken* lead = bullet->projectileScript();
+    auto volume = [&] {
+        GameObject* v = Wall(kBonus, 1);
+        v->GetComponent<BoxCollider>()->isTrigger = true;
+        lead->isHorizontalOrientation = false;
+        Coast(5, 1.0f);
+        EXPECT_GT(bullet->transform().position().z, v->transform().position().z) << "a volume does not stop the carrier";
+        Destroy(v);
+        return lead->isHorizontalOrientation;
+    };
+    EXPECT_TRUE(volume());
+    bullet->onFeverMode = true; // a hit that drops no blade
+    blade->transform().SetPosition({0, 0, -1000});
+    Destroy(Wall(kObstacle, 1), 0.3f);
+    Coast(5, 0.3f);
+    ASSERT_TRUE(bullet->hasCollided());
+    EXPECT_FALSE(volume()) << "ignored while the hit is marked";
 }
 
 } // namespace
