@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/generation/GeneratedObject.h"
 #include "game/generation/LevelGenerator.h"
 #include "game/projectile/Bullet.h"
 #include "support/EngineFixture.h"
@@ -51,6 +52,14 @@ protected:
             Step(1, 0.02f);
         }
     }
+    // Past the carrier's opening level (whose start lays out a layout of its own and lets the
+    // blade and obstacles collide again); from then on the blade passes through obstacles and
+    // targets, so it keeps its speed and no hit ends the run.
+    void PassThroughAfterTheOpeningLevel() {
+        StepSeconds(2.4f, 0.02f);
+        Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Obstacle"));
+        Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Target"));
+    }
     bool TrackCovers(float z) {
         for (const auto& o : world().Objects())
             if (o && o->name.rfind("Track Segment", 0) == 0 && std::fabs(o->transform().position().z - z) <= 268.7f / 2)
@@ -83,10 +92,7 @@ TEST_F(ShippedLayoutTest, LayoutsHoldEveryObstacleKindAtTheirTargetDistances) {
 }
 
 TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
-    StepSeconds(2.4f, 0.02f); // past the carrier's opening level, whose start lets the blade and obstacles collide again
-    // The blade passes through obstacles and targets (no contact handling here), so it keeps its speed.
-    Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Obstacle"));
-    Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Target"));
+    PassThroughAfterTheOpeningLevel();
     gen->GenerateLevel();
     Step(5, 0.02f);
     for (int leg = 0; leg < 10; ++leg) {
@@ -106,6 +112,31 @@ TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
         }
     }
     EXPECT_GT(passed, 0);
+}
+
+TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
+    PassThroughAfterTheOpeningLevel();
+    // Poles alone, far enough out that none falls at once.
+    GeneratedObject* poles = gen->Obstacles[0].Get();
+    ASSERT_EQ(poles->name, "fallingPole");
+    gen->Obstacles = {poles};
+    gen->minDistFromProjectile = 45;
+    gen->OverrideTargetDistance = true;
+    gen->overridenTargetDistance = 300;
+    gen->GenerateLevel();
+    std::vector<Transform*> placed(gen->obstacleParent->children());
+    ASSERT_FALSE(placed.empty());
+    std::vector<float> yWhenReached(placed.size(), 1e9f);
+    for (int frame = 0; frame < 400; ++frame) {
+        Run(40, 1);
+        const float bladeZ = carrier->projectileScript()->transform().position().z;
+        for (size_t i = 0; i < placed.size(); ++i)
+            if (yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
+    }
+    for (size_t i = 0; i < placed.size(); ++i) {
+        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there";
+        EXPECT_GT(yWhenReached[i], -3.0f) << "pole " << i << " fell long before the blade got there";
+    }
 }
 
 TEST_F(ShippedLayoutTest, BonusRoundPlacesSwayingGroups) {
