@@ -116,8 +116,8 @@ TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
 
 TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
     // Past the opening level; fever mode keeps every hit from costing a life, and the poles
-    // still see the blade. The draws start again from the fixture's seed: the layout after the
-    // opening level is otherwise another one, in which a pole at z 166 is never triggered.
+    // still see the blade. The layout comes from a seed of its own, whatever ran before: in
+    // many layouts the path clearing takes most poles, and in some every one.
     StepSeconds(2.4f, 0.02f);
     carrier->onFeverMode = true;
     Random::InitState(12345);
@@ -129,7 +129,12 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
     gen->OverrideTargetDistance = true;
     gen->overridenTargetDistance = 300;
     gen->GenerateLevel();
-    std::vector<Transform*> placed(gen->obstacleParent->children());
+    // The path to the target is cleared three frame ends after the layout; only the poles
+    // left standing are followed (held by handle: a cleared one is freed).
+    Step(4, 0.02f);
+    std::vector<Ref<Transform>> placed;
+    for (Transform* t : gen->obstacleParent->children())
+        if (!t->gameObject().IsPendingDestroy()) placed.emplace_back(t);
     ASSERT_FALSE(placed.empty());
     std::vector<float> yWhenReached(placed.size(), 1e9f);
     for (int frame = 0; frame < 400; ++frame) {
