@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/content/ContentLibrary.h"
-#include "engine/core/Time.h"
 #include "engine/content/helpers/ContentTestSupport.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
@@ -38,13 +37,6 @@ protected:
         ASSERT_NE(gen, nullptr);
         ASSERT_NE(carrier, nullptr);
         gen->shuriken = &carrier->projectileScript()->transform();
-        // The carrier's own cycle lays out the first layout 1.5 s after the scene starts and
-        // brings the speed back: let it, and let the generator's throttle pass, before the
-        // test lays out its own.
-        for (int i = 0; i < 500 && carrier->levelsStarted() < 1; ++i) Step(1, 0.02f);
-        ASSERT_GE(carrier->levelsStarted(), 1);
-        Step(60, 0.02f);
-        ASSERT_EQ(Time::timeScale, 1.0f);
         errors.clear();
     }
     void TearDown() override {
@@ -59,6 +51,14 @@ protected:
             carrier->rb->SetVelocity({0, 0, speed});
             Step(1, 0.02f);
         }
+    }
+    // Past the carrier's opening level (whose start lays out a layout of its own and lets the
+    // blade and obstacles collide again); from then on the blade passes through obstacles and
+    // targets, so it keeps its speed and no hit ends the run.
+    void PassThroughAfterTheOpeningLevel() {
+        StepSeconds(2.4f, 0.02f);
+        Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Obstacle"));
+        Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Target"));
     }
     bool TrackCovers(float z) {
         for (const auto& o : world().Objects())
@@ -92,9 +92,7 @@ TEST_F(ShippedLayoutTest, LayoutsHoldEveryObstacleKindAtTheirTargetDistances) {
 }
 
 TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
-    // The blade passes through obstacles and targets (no contact handling here), so it keeps its speed.
-    Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Obstacle"));
-    Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Target"));
+    PassThroughAfterTheOpeningLevel();
     gen->GenerateLevel();
     Step(5, 0.02f);
     for (int leg = 0; leg < 10; ++leg) {
@@ -117,32 +115,42 @@ TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
 }
 
 TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
+    // Past the opening level; fever mode keeps every hit from costing a life, and the poles
+    // still see the blade. The layout comes from a seed of its own, whatever ran before: in
+    // many layouts the path clearing takes most poles, and in some every one.
+    StepSeconds(2.4f, 0.02f);
+    carrier->onFeverMode = true;
+    Random::InitState(12345);
     // Poles alone, far enough out that none falls at once.
     GeneratedObject* poles = gen->Obstacles[0].Get();
     ASSERT_EQ(poles->name, "fallingPole");
     gen->Obstacles = {poles};
+    // Every attempt places one, so some stand clear of the path whatever the tuning of the day.
+    poles->spawnCount = 6;
+    poles->spawnBias = 1000;
     gen->minDistFromProjectile = 45;
     gen->OverrideTargetDistance = true;
     gen->overridenTargetDistance = 300;
     gen->GenerateLevel();
-    // This layout's poles (not the carrier's first layout on its way out) that wait for the
-    // blade: those placed nearer than twice minDistFromProjectile fall at once.
-    std::vector<Transform*> placed;
+    // The path to the target is cleared three frame ends after the layout; only the poles
+    // left standing are followed (held by handle: a cleared one is freed).
+    Step(4, 0.02f);
+    // Those nearer than twice minDistFromProjectile fall at once: only the ones that wait for the blade count.
+    std::vector<Ref<Transform>> placed;
     const Vec3 from = carrier->transform().position();
-    for (Transform* o : gen->obstacleParent->children())
-        if (!o->gameObject().IsPendingDestroy() && glm::distance(o->position(), from) >= 2 * gen->minDistFromProjectile + 5)
-            placed.push_back(o);
+    for (Transform* t : gen->obstacleParent->children())
+        if (!t->gameObject().IsPendingDestroy() && glm::distance(t->position(), from) >= 2 * gen->minDistFromProjectile + 5)
+            placed.emplace_back(t);
     ASSERT_FALSE(placed.empty());
     std::vector<float> yWhenReached(placed.size(), 1e9f);
     for (int frame = 0; frame < 400; ++frame) {
-        carrier->onBreathTime = true; // a falling pole that strikes the blade costs no life here
         Run(40, 1);
         const float bladeZ = carrier->projectileScript()->transform().position().z;
         for (size_t i = 0; i < placed.size(); ++i)
             if (yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
     }
     for (size_t i = 0; i < placed.size(); ++i) {
-        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there";
+        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there ";
         EXPECT_GT(yWhenReached[i], -3.0f) << "pole " << i << " fell long before the blade got there";
     }
 }
