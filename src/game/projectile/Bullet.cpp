@@ -433,6 +433,7 @@ nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 void Bullet::WriteReport(World& world, const ReportWriter& write) {
     if (const Bullet* b = world.FindObjectOfType<Bullet>(true)) {
         write("bullet.position", ToJson(b->transform().position()));
+        if (b->rb) write("bullet.velocity", ToJson(b->rb->velocity()));
         write("bullet.totalDistanceTravelled", b->totalDistanceTravelled());
         write("bullet.projectileLife", b->projectileLife);
         write("bullet.blades", static_cast<int>(b->projectiles().size()));

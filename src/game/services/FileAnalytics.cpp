@@ -65,7 +65,7 @@ bool FileAnalytics::WriteAll(const std::string& bytes) {
 void FileAnalytics::Append(GAProgressionStatus status, std::string_view progression, const int32_t* score) {
     if (fd < 0) Initialize();
     if (fd < 0) return;
-    nlohmann::json j{{"status", ProgressionStatusName(status)}, {"name", std::string(progression)}};
+    nlohmann::ordered_json j{{"status", ProgressionStatusName(status)}, {"name", std::string(progression)}};
     if (score) j["score"] = *score;
     const auto now = std::chrono::system_clock::now();
     const std::time_t secs = std::chrono::system_clock::to_time_t(now);
