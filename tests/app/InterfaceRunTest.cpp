@@ -20,6 +20,7 @@ constexpr const char* kPause = "0.884 0.935";
 constexpr const char* kResume = "0.5 0.521";
 constexpr const char* kHome = "0.5 0.396";
 constexpr const char* kNext = "0.5 0.344";
+constexpr const char* kRestart = "0.5 0.344";
 
 class InterfaceRunTest : public ::testing::Test {
 protected:
@@ -31,12 +32,12 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs `seconds` of the script from a fresh start, on a settings store of its own.
-    nlohmann::json Run(const std::string& script, float seconds) {
+    nlohmann::json Run(const std::string& script, float seconds, const std::string& options = "") {
         std::ofstream(dir / "input.txt") << script;
         const fs::path report = dir / "report.json";
         fs::remove(report);
         const sb::test::GameRun run = sb::test::RunGame("--headless --seed 3 --seconds " + std::to_string(seconds) + " --input '" +
-                                                            (dir / "input.txt").string() + "' --report '" + report.string() + "'",
+                                                            (dir / "input.txt").string() + "' --report '" + report.string() + "'" + options,
                                                         (dir / ("data-" + std::to_string(++runs))).string());
         EXPECT_EQ(run.exitCode, 0) << run.output;
         std::ifstream in(report);
@@ -101,6 +102,37 @@ TEST_F(InterfaceRunTest, PauseFreezesTimeResumeRunsItAgainAndHomeGoesBackToTheTi
     EXPECT_FALSE(Shows(r, "Pause Panel"));
     EXPECT_EQ(r["levelManager"]["hasPlayed"], false);
     EXPECT_EQ(r["store"]["LevelNumber"], nullptr); // going home keeps the level
+}
+
+TEST_F(InterfaceRunTest, AFailedLevelRestartsBehindTheFlashAndPlaysAtOnce) {
+    // The shipped content without fever mode, so that a held finger surely loses its lives.
+    const fs::path content = dir / "content";
+    fs::copy(fs::path(SPINBLADE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    std::ifstream in(content / "scenes/Main.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    in.close();
+    for (auto& o : scene["objects"])
+        for (auto& c : o.value("components", nlohmann::json::array()))
+            if (c["type"] == "Bullet") c["fields"]["maxFeverValue"] = 1000;
+    std::ofstream(content / "scenes/Main.json") << scene.dump(1);
+    const std::string options = " --content '" + content.string() + "'";
+
+    const std::string held = "0.5 press 0.5 0.3\n";
+    nlohmann::json r = Run(held, 40, options);
+    ASSERT_TRUE(r.is_object());
+    ASSERT_TRUE(r["channels"].contains("levelFailedState")) << "the held finger was expected to lose its lives";
+    EXPECT_EQ(r["ui"]["screens"]["LevelFailedScreen"], true);
+    EXPECT_EQ(r["ui"]["inGameplay"], false);
+    const float failedAt = r["channels"]["levelFailedState"]["firstRaise"];
+
+    const std::string restart = held + std::to_string(failedAt + 0.5f) + " release\n" + Tap(failedAt + 1.0f, kRestart);
+    r = Run(restart, failedAt + 3.0f, options);
+    EXPECT_EQ(r["channels"]["levelRestartedEvent"]["raises"], 1);
+    EXPECT_EQ(r["store"]["Restarting"], 0);
+    EXPECT_EQ(r["ui"]["screens"]["GameplayScreen"], true); // straight into play, no title
+    EXPECT_EQ(r["ui"]["screens"]["LevelFailedScreen"], false);
+    EXPECT_EQ(r["ui"]["inGameplay"], true);
+    EXPECT_EQ(r["levelManager"]["hasPlayed"], true);
 }
 
 } // namespace
