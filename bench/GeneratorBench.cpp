@@ -107,7 +107,14 @@ void BM_BareBulletStep(benchmark::State& state) {
     g.gen->GenerateLevel();
     g.Frames(10, 0);
     btDiscreteDynamicsWorld& world = g.game.physics.BulletWorld();
-    for (auto _ : state) world.stepSimulation(kStep, 0);
+    for (auto _ : state) {
+        // Bullet alone drifts from the game's world (no drag law, no synced poses, pairs that
+        // the game's contact switch keeps apart come together): an untimed frame brings it back.
+        state.PauseTiming();
+        g.Frames(1, 0);
+        state.ResumeTiming();
+        world.stepSimulation(kStep, 0);
+    }
     state.counters["colliders"] = g.game.physics.ColliderCount();
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);

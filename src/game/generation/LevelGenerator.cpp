@@ -55,10 +55,10 @@ void LevelGenerator::Bind(ClassBinder<LevelGenerator>& b) {
         .Field<&LevelGenerator::shuriken>("shuriken")
         .Field<&LevelGenerator::targetBoard>("targetBoard")
         .Field<&LevelGenerator::bonusTargetGroup>("bonusTargetGroup")
-        .Field<&LevelGenerator::keptTargetLayouts>("keptTargetLayouts", "Layouts whose target and board stay in the scene")
-        .Range(1, 64)
         .Field<&LevelGenerator::generateLevelInterval>("generateLevelInterval")
         .Range(0, 60)
+        .Field<&LevelGenerator::keptTargetLayouts>("keptTargetLayouts", "Layouts whose target and board stay in the scene")
+        .Range(1, 64)
         .Operation("GenerateLevel", &LevelGenerator::GenerateLevel)
         .Operation("GenerateBonusRound", &LevelGenerator::GenerateBonusRound)
         .Operation("KeepGeneratedLevel", &LevelGenerator::KeepGeneratedLevel);

@@ -52,9 +52,6 @@ public:
     Ref<GameObject> targetBoard;
     Ref<GameObject> bonusTargetGroup;
     Vec3 targetPosition{0.0f}; // world position of the current target
-    // Targets and boards of this many layouts stay under targetParent; older ones,
-    // long behind the carrier, are destroyed so a long session does not pile them up.
-    int keptTargetLayouts = 3;
 
     static inline LevelGenerator* levelGeneratorInstance = nullptr;
 
@@ -63,6 +60,9 @@ public:
     float generateLevelInterval = 0.5f;
     float levelElapsedTime = 0;
     bool hasStarted = false;
+    // Targets and boards of this many layouts stay under targetParent; older ones,
+    // long behind the carrier, are destroyed so a long session does not pile them up.
+    int keptTargetLayouts = 3;
 
     // A normal layout ahead of the carrier (ignored inside the call throttle).
     void GenerateLevel();
