@@ -11,11 +11,11 @@ namespace sb {
 // ("score" only when the event has one; "time" is UTC wall-clock time).
 //
 // A process killed at any moment leaves every line it finished whole: each line
-// goes out in one write(2) on an O_APPEND descriptor, so it reaches the kernel
-// before the call returns, and no line straddles a 4096-byte boundary of the
-// file (the kernel copies page by page and may stop between pages for a fatal
-// signal; a line that would straddle one is preceded by spaces and a newline up
-// to the boundary, so a kill there leaves a blank line). Readers skip blank
+// goes out in one write(2) on an O_APPEND descriptor, so it is in the kernel once
+// the call returns, and no line of up to 4096 bytes straddles a 4096-byte boundary
+// of the file (the kernel copies page by page and may stop between pages for a
+// fatal signal; a line that would straddle one is preceded by spaces and a newline
+// up to the boundary, so a kill there leaves a blank line). Readers skip blank
 // lines. A tail torn some other way (power loss) is cut off when the file is
 // next opened. Errors are logged once and never reach the game.
 class FileAnalytics final : public AnalyticsSDK {
