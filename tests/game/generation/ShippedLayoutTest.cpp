@@ -129,14 +129,18 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
     gen->OverrideTargetDistance = true;
     gen->overridenTargetDistance = 300;
     gen->GenerateLevel();
-    std::vector<Transform*> placed(gen->obstacleParent->children());
+    // This layout's poles only: the opening layout's obstacles are destroyed at the end of the frame.
+    // Held by handles: passed obstacles may be destroyed before the run ends.
+    std::vector<Ref<Transform>> placed;
+    for (Transform* t : gen->obstacleParent->children())
+        if (!t->gameObject().IsPendingDestroy()) placed.emplace_back(t);
     ASSERT_FALSE(placed.empty());
     std::vector<float> yWhenReached(placed.size(), 1e9f);
     for (int frame = 0; frame < 400; ++frame) {
         Run(40, 1);
         const float bladeZ = carrier->projectileScript()->transform().position().z;
         for (size_t i = 0; i < placed.size(); ++i)
-            if (yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
+            if (placed[i] && yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there ";
