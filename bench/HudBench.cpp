@@ -1,5 +1,7 @@
 // The gameplay screen with its heads-up display, from the shipped main scene
-// after a tap has started play (title faded out, HUD faded in, speed lines on):
+// after a tap has started play (title faded out, HUD faded in, speed lines on),
+// the finger held on a track without obstacles, in a level of four objectives,
+// so the display stays up for the whole measurement:
 //   Drawn: 540 x 960 on Mesa's software renderer (SDL's offscreen driver through
 //   EGL, llvmpipe): frames per second, draw calls and heap allocations per
 //   frame. The goal is 60 frames per second.
@@ -29,6 +31,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/UiGeometry.h"
 #include "game/GameModule.h"
+#include "game/generation/LevelGenerator.h"
 #include "game/ui/GameplayScreen.h"
 #include "game/ui/UIScreen.h"
 
@@ -41,6 +44,8 @@ constexpr int kWarmUpFrames = 240; // the fades done, the pools and the driver's
 struct HudGame {
     HudGame() {
         SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>()); // the player's progress stays untouched
+        SettingsStore::Current().SetInt("HasData", 1);
+        SettingsStore::Current().SetInt("MaxObjectives", 4);
         Log::SetSink([](Log::Level, std::string_view) {});
         RegisterEngineTypes();
         RegisterGameTypes();
@@ -49,6 +54,8 @@ struct HudGame {
         engine->physics = &physics;
         engine->input = &input;
         loaded = app::SetUpMainScenes(*engine, app::Options{});
+        if (LevelGenerator* generator = FindObjectOfType<LevelGenerator>()) generator->DisableObstacleGeneration = true;
+        else loaded = false;
     }
     ~HudGame() {
         engine.reset();
@@ -111,6 +118,7 @@ void BM_DrawGameplayHud(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames));
     state.counters["draw_calls"] = platform.Gl()->LastDrawCalls();
+    state.counters["hud_shown_at_end"] = game.HudShown() ? 1 : 0;
 }
 BENCHMARK(BM_DrawGameplayHud)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
@@ -138,14 +146,33 @@ void BM_HudUpdate(benchmark::State& state) {
     };
     for (int i = 0; i < 60; ++i) frame(); // the batch at its full size
     const size_t before = bench::HeapAllocations();
-    int64_t frames = 0;
+    int64_t frames = 0, allocatingFrames = 0, interfaceAllocs = 0;
     for (auto _ : state) {
+        const size_t start = bench::HeapAllocations();
         frame();
+        const size_t now = bench::HeapAllocations();
+        if (now != start) ++allocatingFrames;
         ++frames;
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames);
+    // The interface's own share: the display's update and its layout and triangles, apart
+    // from the rest of the game (a target reached lays out the next layout, which allocates).
+    for (int i = 0; i < 600; ++i) {
+        const size_t start = bench::HeapAllocations();
+        batch.Clear();
+        for (Canvas* c : Canvas::Sorted()) {
+            c->Layout(Screen::size());
+            UiGeometry::AppendCanvas(*c, batch, font);
+        }
+        interfaceAllocs += static_cast<int64_t>(bench::HeapAllocations() - start);
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(bench::HeapAllocations() - before - static_cast<size_t>(interfaceAllocs)) /
+                                         static_cast<double>(frames);
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+    state.counters["interface_allocs"] = static_cast<double>(interfaceAllocs);
+    state.counters["hud_shown_at_end"] = game.HudShown() ? 1 : 0;
     state.counters["ui_triangles"] = static_cast<double>(batch.Vertices().size()) / 3.0;
 }
-BENCHMARK(BM_HudUpdate)->Unit(benchmark::kMicrosecond);
+// 50 s of play: within the level's first objectives, the display up throughout.
+BENCHMARK(BM_HudUpdate)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 } // namespace

@@ -201,6 +201,10 @@ void UiGeometry::AppendElement(const UiElement& e, SpriteBatch& batch, const Fon
         batch.SolidQuad(Map(e.toScreen, a), Map(e.toScreen, Vec2(b.x, a.y)), Map(e.toScreen, b), Map(e.toScreen, Vec2(a.x, b.y)), PackColor(fg));
     } else if (const auto* t = dynamic_cast<const Text*>(g)) {
         const Rgba c = Modulate(t->color, e.tint, e.alpha);
+        if (const Rgba sc = Modulate(t->shadowColor, e.tint, e.alpha); font && sc.a > 0) {
+            const Vec2 o = t->shadowOffset;
+            AppendText(t->text, t->fontSize, t->alignment, e.rectMin + o, e.rectMax + o, e.toScreen, PackColor(sc), *font, batch);
+        }
         if (font && c.a > 0) AppendText(t->text, t->fontSize, t->alignment, e.rectMin, e.rectMax, e.toScreen, PackColor(c), *font, batch);
     }
 }

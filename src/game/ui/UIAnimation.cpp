@@ -44,6 +44,9 @@ void UIAnimation::AnimateOut() {
 
 void UIAnimation::StartRun(bool in) {
     StopAllRoutines();
+    // An element switched off has nothing to show and can run no routine: asking it to animate
+    // (hiding a panel that is already hidden, say) does nothing.
+    if (!gameObject().activeInHierarchy()) return;
     ++runCount;
     if (in) StartRoutine(AnimateOverTime(&events.OnAnimateIn, &events.OnInEnd, runCount));
     else StartRoutine(AnimateOverTime(&events.OnAnimateOut, &events.OnOutEnd, runCount));

@@ -30,7 +30,8 @@ public:
     // Curve of the run in progress (inCurve or outCurve).
     const Curve* curveToUse = nullptr;
 
-    // Ends the run in progress (it fires no end callback) and starts a new one.
+    // Ends the run in progress (it fires no end callback) and starts a new one;
+    // on an inactive object, nothing starts.
     virtual void AnimateIn();
     virtual void AnimateOut();
     // Ends the run in progress where it is.

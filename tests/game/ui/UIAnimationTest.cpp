@@ -137,7 +137,12 @@ TEST_F(UIAnimationTest, OnEnableInitialisesAndPlaysTheChosenDirection) {
         g->SetActive(true);
         EXPECT_TRUE(a->initialized);
         EXPECT_EQ(journal, (std::vector<std::string>{reverse ? "OnAnimateOut" : "OnAnimateIn"}));
+        g->SetActive(false);
+        a->AnimateOut(); // hiding what is already hidden
+        Step(40, 0.125f);
+        EXPECT_EQ(journal.size(), 1u);
     }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(UIAnimationTest, AFadeOutGoesFromToToFromOnItsOutCurveAndClampsItsBlend) {
