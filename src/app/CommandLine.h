@@ -19,6 +19,9 @@ struct Options {
     int windowWidth = 0, windowHeight = 0; // 0: the platform's default
     bool checkContent = false;
     std::string contentDir; // empty: the shipped content
+    std::string dataDir; // the settings store's folder; empty: FileSettingsStore::DefaultDirectory()
+    std::vector<std::string> watch; // object paths whose state the report carries
+    float traceEvery = -1; // > 0: the report samples the watched objects every this many seconds
     std::string layout;     // "normal" or "bonus": lay one out once the scene has loaded; empty: none
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "app/FirstLookScene.h"
@@ -40,6 +41,11 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     const bool screenshot = !options.screenshotFile.empty();
+    if (!options.reportFile.empty() && !CanWriteReport(options.reportFile)) {
+        run.opened = true; // the arguments were bad, not the display
+        run.exitCode = 1;
+        return run;
+    }
     SdlPlatform platform;
     WindowOptions window;
     window.vsync = !screenshot;
@@ -63,37 +69,49 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     if (!HasSomethingToDraw(engine.world)) BuildFirstLookScene(engine.world, assets);
+    Watch watch(options.watch, options.traceEvery);
+    if (!watch.Check(engine.world)) {
+        run.exitCode = 2;
+        return run;
+    }
 
     LoopSettings loop;
     loop.seconds = options.seconds;
     loop.maxFrameRate = 120; // above any display the game targets; bounds a window without vsync
     bool shotWritten = false;
     bool seriesFailed = false;
+    std::function<void(int64_t frames)> seriesShot;
+    // Outlives the loop, whose callbacks use it.
+    auto writeShot = [&platform](const std::string& file) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels;
+        std::string error;
+        if (!platform.Gl()->ReadPixels(w, h, pixels)) error = "cannot read the frame back";
+        else if (WritePng(file, w, h, pixels, error)) return true;
+        Log::Error("--screenshot: " + error);
+        return false;
+    };
     if (screenshot) {
         // Repeatable frames, and at least one of them.
         loop.fixedFrameTime = kHeadlessFrameTime;
         loop.seconds = std::max(options.seconds < 0 ? 1.0f : options.seconds, kHeadlessFrameTime);
-        auto writeShot = [&platform](const std::string& file) {
-            int w = 0, h = 0;
-            std::vector<uint8_t> pixels;
-            std::string error;
-            if (!platform.Gl()->ReadPixels(w, h, pixels)) error = "cannot read the frame back";
-            else if (WritePng(file, w, h, pixels, error)) return true;
-            Log::Error("--screenshot: " + error);
-            return false;
-        };
         loop.afterLastFrame = [&] { shotWritten = writeShot(options.screenshotFile); };
         // A series from one run: each listed second's frame under the file's name with the time added.
-        loop.afterFrame = [&](int frames) {
+        seriesShot = [&](int64_t frames) {
             for (float t : options.shotTimes)
                 if (std::lround(t / kHeadlessFrameTime) == frames && !writeShot(SeriesFile(options.screenshotFile, t))) seriesFailed = true;
         };
     }
-    const int frames = RunMainLoop(engine, platform, input, loop);
+    int64_t framesDrawn = 0;
+    loop.afterFrame = [&] {
+        watch.AfterFrame(engine.world);
+        if (seriesShot) seriesShot(++framesDrawn);
+    };
+    const int64_t frames = RunMainLoop(engine, platform, input, loop);
     if (screenshot && (!shotWritten || seriesFailed)) run.exitCode = 1;
     if (!options.reportFile.empty()) {
         const float seconds = loop.fixedFrameTime > 0 ? static_cast<float>(frames) * loop.fixedFrameTime : loop.seconds;
-        if (!WriteReport(BuildReport(engine, frames, seconds, seed), options.reportFile)) run.exitCode = 1;
+        if (!WriteReport(BuildReport(engine, frames, seconds, seed, &watch), options.reportFile)) run.exitCode = 1;
     }
     return run;
 }

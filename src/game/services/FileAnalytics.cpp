@@ -22,8 +22,10 @@ FileAnalytics::~FileAnalytics() {
     if (fd >= 0) ::close(fd);
 }
 
-void FileAnalytics::Fail(const std::string& what) {
-    if (!failed) Log::Error("Analytics file \"" + path + "\": " + what + ": " + std::strerror(errno) + "; events are dropped");
+void FileAnalytics::Fail(const std::string& what, bool withErrno) {
+    if (!failed)
+        Log::Error("Analytics file \"" + path + "\": " + what + (withErrno ? std::string(": ") + std::strerror(errno) : "") +
+                   "; events are dropped");
     failed = true;
 }
 
@@ -31,10 +33,16 @@ void FileAnalytics::Initialize() {
     if (fd >= 0 || failed) return;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Non-blocking so a FIFO in its place cannot hang the open; it is refused below.
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return Fail("cannot open");
     struct stat st{};
     if (::fstat(fd, &st) != 0) return Fail("cannot read its size");
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return Fail("is not a regular file", false);
+    }
     size = st.st_size;
     // Cut a torn last line (one not ended by a newline) back to the last whole one.
     int64_t end = size;
@@ -53,12 +61,16 @@ bool FileAnalytics::WriteAll(const std::string& bytes) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            // Later events still try (a full disk may clear); a line cut short here is ended first.
+            midLine = midLine || done > 0;
+            size += static_cast<int64_t>(done);
             Fail("cannot append");
             return false;
         }
         done += static_cast<size_t>(n);
     }
     size += static_cast<int64_t>(done);
+    midLine = false;
     return true;
 }
 
@@ -78,7 +90,8 @@ void FileAnalytics::Append(GAProgressionStatus status, std::string_view progress
     j["time"] = stamp;
     const std::string body = j.dump() + '\n';
     line.clear();
-    const int64_t room = kBlock - size % kBlock;
+    if (midLine) line.push_back('\n');
+    const int64_t room = kBlock - (size + static_cast<int64_t>(line.size())) % kBlock;
     if (static_cast<int64_t>(body.size()) > room && static_cast<int64_t>(body.size()) <= kBlock) {
         // Pad to the boundary so the line lies within one block.
         line.append(static_cast<size_t>(room - 1), ' ');

@@ -38,12 +38,14 @@ public:
 private:
     void Append(GAProgressionStatus status, std::string_view progression, const int32_t* score);
     bool WriteAll(const std::string& bytes);
-    void Fail(const std::string& what);
+    // Logs once (with the system's reason when withErrno) and drops every later event.
+    void Fail(const std::string& what, bool withErrno = true);
 
     std::string path;
     int fd = -1;
     int64_t size = 0; // bytes in the file; this process is its only writer
-    bool failed = false;
+    bool failed = false;  // an error was logged
+    bool midLine = false; // a failed append left part of a line
     std::string line; // reused
 };
 

@@ -1,19 +1,23 @@
 #include "game/services/ServiceAccounts.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace sb {
 
 ServiceAccounts ServiceAccounts::Load(const std::string& directory) {
     ServiceAccounts out;
     const std::string file = directory + "/" + kFileName;
-    std::ifstream in(file);
-    if (!in) return out;
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::string text, error;
+    bool missing = false;
+    // A few identifiers: a file this large is not one.
+    if (!ReadRegularFile(file, 64 * 1024, text, error, &missing)) {
+        if (!missing) Log::Error("Service accounts \"" + file + "\": " + error + "; the identifiers stay empty");
+        return out;
+    }
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_object()) {
         Log::Error("Service accounts \"" + file + "\": not a JSON object; the identifiers stay empty");
         return out;

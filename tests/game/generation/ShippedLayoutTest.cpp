@@ -116,8 +116,8 @@ TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
 
 TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
     // Past the opening level; fever mode keeps every hit from costing a life, and the poles
-    // still see the blade. The draws start again from the fixture's seed: the layout after the
-    // opening level is otherwise another one, in which a pole at z 166 is never triggered.
+    // still see the blade. The layout comes from a seed of its own, whatever ran before: in
+    // many layouts the path clearing takes most poles, and in some every one.
     StepSeconds(2.4f, 0.02f);
     carrier->onFeverMode = true;
     Random::InitState(12345);
@@ -129,8 +129,9 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
     gen->OverrideTargetDistance = true;
     gen->overridenTargetDistance = 300;
     gen->GenerateLevel();
-    // This layout's poles only: the opening layout's obstacles are destroyed at the end of the frame.
-    // Held by handles: passed obstacles may be destroyed before the run ends.
+    // The path to the target is cleared three frame ends after the layout; only the poles
+    // left standing are followed (held by handle: a cleared one is freed).
+    Step(4, 0.02f);
     std::vector<Ref<Transform>> placed;
     for (Transform* t : gen->obstacleParent->children())
         if (!t->gameObject().IsPendingDestroy()) placed.emplace_back(t);
@@ -140,7 +141,7 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
         Run(40, 1);
         const float bladeZ = carrier->projectileScript()->transform().position().z;
         for (size_t i = 0; i < placed.size(); ++i)
-            if (placed[i] && yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
+            if (yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there ";

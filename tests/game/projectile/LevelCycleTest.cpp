@@ -229,6 +229,7 @@ struct HitCase {
     bool graceAfter;
     bool pushedBack;
     float shake; // times collisionShakeIntensity
+    friend void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 };
 class ObstacleHits : public LevelCycleTest, public ::testing::WithParamInterface<HitCase> {};
 
@@ -249,8 +250,11 @@ TEST_P(ObstacleHits, CostALifeDropTheLeadBladeAndPushBackOnlyWithLivesToSpare) {
     EXPECT_FLOAT_EQ(shake->intensity, c.shake * bullet->collisionShakeIntensity);
     EXPECT_EQ(Raises("gameOverState"), 0);
     // The push back: maxForwardForce × curve for one step of a 1 kg body, 10 units per second.
-    if (c.pushedBack) EXPECT_LT(body->velocity().z, -5.0f);
-    else EXPECT_GT(body->velocity().z, -1.0f);
+    if (c.pushedBack) {
+        EXPECT_LT(body->velocity().z, -5.0f);
+    } else {
+        EXPECT_GT(body->velocity().z, -1.0f);
+    }
     if (c.bladesAfter + 1 == static_cast<size_t>(c.lives)) {
         // The dropped blade falls by physics alone; the spare took its place at full size.
         EXPECT_EQ(oldLead->transform().parent(), nullptr);
@@ -357,13 +361,17 @@ TEST_F(LevelCycleTest, TreasureAndUnknownLayersOnlyLogOrDoNothing) {
     EXPECT_EQ(bullet->projectileLife, 2);
     EXPECT_FALSE(bullet->hasCollided());
     EXPECT_FALSE(shake->isShaking);
-    for (auto& c : channels)
-        if (c->name != std::string("safeState")) EXPECT_EQ(c->RaiseCount(), 0) << c->name;
+    for (auto& c : channels) {
+        if (c->name != std::string("safeState")) {
+            EXPECT_EQ(c->RaiseCount(), 0) << c->name;
+        }
+    }
 }
 
 struct TargetCase {
     const char* name;
     bool duringGracePeriod;
+    friend void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 };
 class TargetReached : public LevelCycleTest, public ::testing::WithParamInterface<TargetCase> {};
 

@@ -1,6 +1,7 @@
 // The analytics file: one JSON line per event; every finished line survives a
 // kill -9 of the writer; a torn tail is cut when the file is next opened.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,20 @@ TEST_F(FileAnalyticsTest, AFileThatCannotBeOpenedIsLoggedOnceAndTheGameGoesOn) {
     Log::SetSink(std::move(previous));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("blocker/analytics.jsonl"), std::string::npos) << errors[0];
+}
+
+TEST_F(FileAnalyticsTest, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    std::vector<std::string> errors;
+    auto previous = Log::SetSink([&](Log::Level level, std::string_view line) {
+        if (level == Log::Level::Error) errors.emplace_back(line);
+    });
+    FileAnalytics a(path);
+    a.Initialize();
+    a.NewProgressionEvent(GAProgressionStatus::Start, "game");
+    Log::SetSink(std::move(previous));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("is not a regular file"), std::string::npos) << errors[0];
 }
 
 } // namespace

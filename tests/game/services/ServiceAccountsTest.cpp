@@ -45,6 +45,10 @@ TEST_F(ServiceAccountsTest, ABadValueIsNamedWithItsFileAndKeyAndNotEchoed) {
     Write("{not json");
     EXPECT_TRUE(ServiceAccounts::Load(dir).social.appId.empty());
     EXPECT_EQ(errors.size(), 2u);
+    std::filesystem::remove(dir + "/services.json");
+    std::filesystem::create_directory(dir + "/services.json");
+    EXPECT_TRUE(ServiceAccounts::Load(dir).social.appId.empty());
+    ASSERT_EQ(errors.size(), 3u) << "a folder in its place is refused, not read";
 }
 
 } // namespace
