@@ -17,16 +17,17 @@ GameObject::GameObject() {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transformComponent; t; t = t->parent())
-        if (!t->gameObject().isActiveSelf) return false;
-    return true;
+void GameObject::RefreshActiveInTree() {
+    const Transform* p = transformComponent->parent();
+    isActiveInTree = isActiveSelf && (!p || p->gameObject().isActiveInTree);
+    for (Transform* child : transformComponent->children()) child->gameObject().RefreshActiveInTree();
 }
 
 void GameObject::SetActive(bool value) {
     if (value == isActiveSelf) return;
     bool was = activeInHierarchy();
     isActiveSelf = value;
+    RefreshActiveInTree();
     ApplyActive(was);
 }
 

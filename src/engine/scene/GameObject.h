@@ -24,7 +24,8 @@ public:
 
     Transform& transform() const { return *transformComponent; }
     bool activeSelf() const { return isActiveSelf; }
-    bool activeInHierarchy() const;
+    // Kept current on activation and parent changes, so asking costs nothing.
+    bool activeInHierarchy() const { return isActiveInTree; }
     // Runs enable/disable hooks down the tree; deactivating stops routines.
     void SetActive(bool value);
 
@@ -65,11 +66,14 @@ private:
 
     void AttachComponent(std::unique_ptr<Component> c);
     void ApplyActive(bool wasActive);
+    // Recomputes the cached hierarchy flag of this object and its subtree.
+    void RefreshActiveInTree();
 
     Transform* transformComponent = nullptr;
     std::vector<std::unique_ptr<Component>> components;
     World* world = nullptr;
     bool isActiveSelf = true;
+    bool isActiveInTree = true; // isActiveSelf of this object and every parent
     bool live = false;
     bool isTemplate = false;
     bool pendingDestroy = false;
