@@ -18,6 +18,7 @@ GameObject::GameObject() {
 GameObject::~GameObject() = default;
 
 void GameObject::RefreshActiveInTree() {
+    TouchTree();
     const Transform* p = transformComponent->parent();
     isActiveInTree = isActiveSelf && (!p || p->gameObject().isActiveInTree);
     for (Transform* child : transformComponent->children()) child->gameObject().RefreshActiveInTree();
@@ -42,6 +43,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner = this;
     components.push_back(std::move(c));
+    TouchTree();
     if (world && live && !world->building && activeInHierarchy()) {
         world->AwakeComponent(*raw);
     }

@@ -52,6 +52,11 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
+    // Changes whenever any object, component, activation, enabled flag or parent
+    // changes: caches built from the tree compare it to tell they are stale.
+    static uint64_t TreeVersion() { return treeVersion; }
+    static void TouchTree() { ++treeVersion; }
+
     // True once the world has run its hooks (false for templates).
     bool IsLive() const { return live; }
     bool IsTemplate() const { return isTemplate; }
@@ -78,6 +83,7 @@ private:
     bool isTemplate = false;
     bool pendingDestroy = false;
     int sceneHandle = 0; // 0: kept across scene loads
+    inline static uint64_t treeVersion = 0;
 };
 
 } // namespace sb

@@ -46,6 +46,7 @@ GameObject* World::NewObject(std::string name, bool asTemplate) {
     raw->isTemplate = asTemplate;
     raw->live = !asTemplate;
     raw->sceneHandle = sceneHandle;
+    GameObject::TouchTree();
     objects.push_back(std::move(o));
     if (building && !asTemplate) buildList.push_back(raw);
     return raw;
@@ -277,6 +278,7 @@ void World::DestroyComponentNow(Component& c) {
     if (c.destroyed) return;
     if (c.awoken && c.isEnabled && c.owner->activeInHierarchy()) c.OnDisable();
     c.destroyed = true;
+    GameObject::TouchTree();
     SyncHooks(c);
     if (c.awoken) {
         if (!c.started) --pendingStarts;
@@ -286,6 +288,7 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::DestroyNow(GameObject& object) {
+    GameObject::TouchTree();
     // Disable and destroy hooks for the whole tree first, then free it.
     std::vector<GameObject*> tree;
     std::vector<Transform*> stack{&object.transform()};
