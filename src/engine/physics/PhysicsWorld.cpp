@@ -242,6 +242,7 @@ void WorldState::Resolve(ColliderRecord& r) {
 }
 
 void WorldState::Replace(ColliderRecord& r) {
+    r.seenValid = false;
     Unplace(r);
     Resolve(r);
     Place(r);
@@ -268,6 +269,7 @@ void WorldState::PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Qu
 }
 
 void WorldState::Place(ColliderRecord& r) {
+    r.seenValid = false;
     if (r.placed || !r.shape) return;
     r.shape->setUserPointer(static_cast<ShapeFilter*>(&r));
     Vec3 scale;
@@ -297,6 +299,7 @@ void WorldState::Place(ColliderRecord& r) {
 }
 
 void WorldState::Unplace(ColliderRecord& r) {
+    r.seenValid = false;
     if (!r.placed) return;
     if (r.inCompound) {
         BodyRecord& b = *r.body;
@@ -488,6 +491,27 @@ void WorldState::SyncBody(BodyRecord& b) {
     }
 }
 
+bool WorldState::Unmoved(const ColliderRecord& r, const ColliderShape& authored) {
+    if (!r.seenValid || r.body || !r.placed || r.chainSeen.size() != r.chain.size() ||
+        authored.center != r.authoredSeen.center || !SameShape(authored, r.authoredSeen))
+        return false;
+    for (size_t i = 0; i < r.chain.size(); ++i) {
+        const Transform& t = *r.chain[i];
+        const ColliderRecord::LocalPose& seen = r.chainSeen[i];
+        if (t.localPosition != seen.position || t.localRotation != seen.rotation || t.localScale != seen.scale) return false;
+    }
+    return true;
+}
+
+void WorldState::Remember(ColliderRecord& r, const ColliderShape& authored) {
+    if (r.body) return; // a body's parts follow it: their poses are read every step
+    r.chainSeen.resize(r.chain.size());
+    for (size_t i = 0; i < r.chain.size(); ++i)
+        r.chainSeen[i] = {r.chain[i]->localPosition, r.chain[i]->localRotation, r.chain[i]->localScale};
+    r.authoredSeen = authored;
+    r.seenValid = true;
+}
+
 void WorldState::SyncCollider(ColliderRecord& r) {
     Collider& c = *r.component;
     // A new parent anywhere between the collider and its body (or the root) may mean
@@ -507,6 +531,8 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     }
 
     ColliderShape authored = c.Shape();
+    if (Unmoved(r, authored)) return;
+    r.seenValid = false;
     Vec3 p, scale;
     Quat q;
     PoseOf(r, authored.center, p, q, scale);
@@ -525,6 +551,7 @@ void WorldState::SyncCollider(ColliderRecord& r) {
         }
     }
     r.applied = s;
+    Remember(r, authored);
     if (!r.placed || (!changed && p == r.pos && q == r.rot)) return;
     r.pos = p;
     r.rot = q;
