@@ -337,6 +337,7 @@ void World::ProcessDestroyQueue() {
             auto& list = c->owner->components;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
+            GameObject::TouchTree(); // pointers found to it are stale now
         }
     }
     destroyQueue.clear();

@@ -11,6 +11,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 
 namespace sb {
@@ -31,6 +34,14 @@ T* EnabledComponent(const GameObject& o) {
 int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
 int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
 } // namespace
+
+UiElement::Kind UiElement::KindOf(const Graphic* g) {
+    if (!g) return Kind::Unknown;
+    if (dynamic_cast<const Image*>(g)) return Kind::Image;
+    if (dynamic_cast<const Slider*>(g)) return Kind::Slider;
+    if (dynamic_cast<const Text*>(g)) return Kind::Text;
+    return Kind::Other;
+}
 
 SB_REGISTER(Canvas, Component)
 void Canvas::Bind(ClassBinder<Canvas>& b) {
@@ -82,6 +93,7 @@ int Canvas::BuildNode(GameObject& object) {
     n.object = &object;
     n.group = EnabledComponent<CanvasGroup>(object);
     n.graphic = EnabledComponent<Graphic>(object);
+    n.kind = UiElement::KindOf(n.graphic);
     n.button = EnabledComponent<Button>(object);
     if (n.button) {
         n.buttonTarget = n.button->targetGraphic.Get();
@@ -135,6 +147,7 @@ void Canvas::Visit(int index, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, 
     UiElement e;
     e.object = n.object;
     e.graphic = n.graphic;
+    e.kind = n.kind;
     e.toScreen = toScreen;
     e.rectMin = rectMin;
     e.rectMax = rectMax;

@@ -24,6 +24,10 @@ struct UiElement {
     bool blocksRaycasts = true; // every group above blocks
     bool interactable = true;   // every group above is interactable
     Rgba tint{1, 1, 1, 1};      // the button state's tint when the graphic is a button's target
+    // What the graphic is, found once with the tree, so drawing need not ask each frame.
+    enum class Kind : uint8_t { Unknown, Image, Slider, Text, Other };
+    Kind kind = Kind::Unknown;
+    static Kind KindOf(const Graphic* graphic);
 };
 
 // The root of a screen-space interface. Its tree is laid out against a
@@ -66,6 +70,7 @@ private:
         GameObject* object = nullptr;
         CanvasGroup* group = nullptr;
         Graphic* graphic = nullptr;
+        UiElement::Kind kind = UiElement::Kind::Unknown;
         Button* button = nullptr;
         const Graphic* buttonTarget = nullptr; // the button's targetGraphic as found
         bool tintsGraphic = false;             // the button's target is this graphic
