@@ -64,9 +64,9 @@ struct ColliderRecord : ShapeFilter {
     // The transforms from the collider's own up to its body's (or the root): a changed
     // parent anywhere on it means the collider may belong to another body now.
     std::vector<Transform*> chain;
-    // Without a body: the local poses of the chain and the authored shape as last
-    // applied. While they hold, the world pose cannot have changed, so the step
-    // skips recomputing it.
+    // The local poses of the chain the collider's pose depends on, the authored shape
+    // and the body's scale as last applied. While they hold, the pose (in the world,
+    // or within its body) cannot have changed, so the step skips recomputing it.
     struct LocalPose {
         Vec3 position{0.0f};
         Quat rotation{1, 0, 0, 0};
@@ -74,6 +74,7 @@ struct ColliderRecord : ShapeFilter {
     };
     std::vector<LocalPose> chainSeen;
     ColliderShape authoredSeen;
+    Vec3 bodyScaleSeen{1.0f};
     bool seenValid = false;
     // Pose as last applied: world pose when standalone, relative to the body in a compound.
     Vec3 pos{0.0f};
@@ -252,7 +253,7 @@ struct WorldState {
     void SyncLayerTable();
     void SyncBody(BodyRecord& b);
     void SyncCollider(ColliderRecord& r);
-    // A collider without a body whose chain and authored shape are as last applied.
+    // A collider whose chain, authored shape and body scale are as last applied.
     static bool Unmoved(const ColliderRecord& r, const ColliderShape& authored);
     static void Remember(ColliderRecord& r, const ColliderShape& authored);
     // The collider's pose for its placement (world, or relative to its body) and its scale.

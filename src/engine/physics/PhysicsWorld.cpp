@@ -491,11 +491,18 @@ void WorldState::SyncBody(BodyRecord& b) {
     }
 }
 
+namespace {
+// The links of a collider's chain its pose depends on: all of them up to the root
+// without a body; below the body's own transform for a part of one (the part's pose
+// is relative to the body, which moves by itself).
+size_t PoseLinks(const ColliderRecord& r) { return r.body ? r.chain.size() - 1 : r.chain.size(); }
+} // namespace
+
 bool WorldState::Unmoved(const ColliderRecord& r, const ColliderShape& authored) {
-    if (!r.seenValid || r.body || !r.placed || r.chainSeen.size() != r.chain.size() ||
-        authored.center != r.authoredSeen.center || !SameShape(authored, r.authoredSeen))
+    if (!r.seenValid || !r.placed || r.chainSeen.size() != PoseLinks(r) || authored.center != r.authoredSeen.center ||
+        !SameShape(authored, r.authoredSeen) || (r.body && r.body->scale != r.bodyScaleSeen))
         return false;
-    for (size_t i = 0; i < r.chain.size(); ++i) {
+    for (size_t i = 0; i < r.chainSeen.size(); ++i) {
         const Transform& t = *r.chain[i];
         const ColliderRecord::LocalPose& seen = r.chainSeen[i];
         if (t.localPosition != seen.position || t.localRotation != seen.rotation || t.localScale != seen.scale) return false;
@@ -504,11 +511,13 @@ bool WorldState::Unmoved(const ColliderRecord& r, const ColliderShape& authored)
 }
 
 void WorldState::Remember(ColliderRecord& r, const ColliderShape& authored) {
-    if (r.body) return; // a body's parts follow it: their poses are read every step
-    r.chainSeen.resize(r.chain.size());
-    for (size_t i = 0; i < r.chain.size(); ++i)
+    // A body's trigger sits in the world on its own and follows the body's world pose.
+    if (r.body && r.trigger) return;
+    r.chainSeen.resize(PoseLinks(r));
+    for (size_t i = 0; i < r.chainSeen.size(); ++i)
         r.chainSeen[i] = {r.chain[i]->localPosition, r.chain[i]->localRotation, r.chain[i]->localScale};
     r.authoredSeen = authored;
+    r.bodyScaleSeen = r.body ? r.body->scale : Vec3(1.0f);
     r.seenValid = true;
 }
 

@@ -252,5 +252,32 @@ TEST_F(ColliderTest, AStaticColliderFollowsEveryChangeAfterStepsWithoutOne) {
     }
 }
 
+// The same for a part of a body, whose pose within the body is what is kept.
+TEST_F(ColliderTest, ABodysPartFollowsEveryChangeWithinItsBody) {
+    GameObject* carrier = Object("Carrier", Vec3(0.0f));
+    AddBody(carrier, false)->isKinematic = true;
+    GameObject* arm = Object("Arm", Vec3(0.0f), &carrier->transform());
+    BoxCollider* blade = Box("Blade", Vec3(0, 0, 2), Vec3(1.0f), false, &arm->transform());
+    auto found = [](Vec3 at) { return Physics::OverlapCapsule(at, at, 0.05f); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec3 now, notAnyMore;
+    };
+    const Case cases[] = {
+        {"the body moves", [&] { carrier->transform().localPosition = Vec3(5, 0, 0); }, Vec3(5, 0, 2), Vec3(0, 0, 2)},
+        {"the arm turns", [&] { arm->transform().SetLocalEulerAngles(Vec3(0, 90, 0)); }, Vec3(7, 0, 0), Vec3(5, 0, 2)},
+        {"the blade slides", [&] { blade->transform().localPosition = Vec3(0, 0, 3); }, Vec3(8, 0, 0), Vec3(7, 0, 0)},
+        {"the body grows", [&] { carrier->transform().localScale = Vec3(2.0f); }, Vec3(11, 0, 0), Vec3(8, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        PhysicsSteps(2);
+        c.change();
+        PhysicsSteps(1);
+        EXPECT_EQ(found(c.now), (std::vector<Collider*>{blade})) << c.what;
+        EXPECT_TRUE(found(c.notAnyMore).empty()) << c.what;
+    }
+}
+
 } // namespace
 } // namespace sb
