@@ -206,7 +206,9 @@ void BM_PhysicsLayerAgainstBare(benchmark::State& state) {
     state.counters["bare_us"] = bareTime / n * 1e6;
     state.counters["ratio"] = oursTime / bareTime;
     state.counters["heap_allocs_per_step"] = static_cast<double>(heap) / n;
-    state.counters["manifolds"] = bare.dispatcher.getNumManifolds();
+    // Unequal counts mean the two worlds simulate differently, not that one layer costs more.
+    state.counters["bare_manifolds"] = bare.dispatcher.getNumManifolds();
+    state.counters["our_manifolds"] = ours.physics.BulletWorld().getDispatcher()->getNumManifolds();
 }
 BENCHMARK(BM_PhysicsLayerAgainstBare)
     ->ArgNames({"bodies", "frame"})
