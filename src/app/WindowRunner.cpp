@@ -30,6 +30,11 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     const bool screenshot = !options.screenshotFile.empty();
+    if (!options.reportFile.empty() && !CanWriteReport(options.reportFile)) {
+        run.opened = true; // the arguments were bad, not the display
+        run.exitCode = 1;
+        return run;
+    }
     SdlPlatform platform;
     WindowOptions window;
     window.vsync = !screenshot;
@@ -49,6 +54,11 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     if (!HasSomethingToDraw(engine.world)) BuildFirstLookScene(engine.world, assets);
+    Watch watch(options.watch, options.traceEvery);
+    if (!watch.Check(engine.world)) {
+        run.exitCode = 2;
+        return run;
+    }
 
     LoopSettings loop;
     loop.seconds = options.seconds;
@@ -67,11 +77,12 @@ WindowRun RunWindowed(const Options& options) {
             if (!shotWritten) Log::Error("--screenshot: " + error);
         };
     }
-    const int frames = RunMainLoop(engine, platform, input, loop);
+    loop.afterFrame = [&] { watch.AfterFrame(engine.world); };
+    const int64_t frames = RunMainLoop(engine, platform, input, loop);
     if (screenshot && !shotWritten) run.exitCode = 1;
     if (!options.reportFile.empty()) {
         const float seconds = loop.fixedFrameTime > 0 ? static_cast<float>(frames) * loop.fixedFrameTime : loop.seconds;
-        if (!WriteReport(BuildReport(engine, frames, seconds, seed), options.reportFile)) run.exitCode = 1;
+        if (!WriteReport(BuildReport(engine, frames, seconds, seed, &watch), options.reportFile)) run.exitCode = 1;
     }
     return run;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <csignal>
+#include <cstdint>
 #include <functional>
 
 namespace sb {
@@ -19,11 +21,20 @@ struct LoopSettings {
     float maxFrameRate = 0;
     // Called after the last frame is drawn, before it is shown (screenshots).
     std::function<void()> afterLastFrame;
+    // Called after every frame (the report's samples).
+    std::function<void()> afterFrame;
+    // When set, the loop ends before the next frame once *stop is non-zero (a
+    // signal handler sets it).
+    const volatile std::sig_atomic_t* stop = nullptr;
 };
+
+// The frames of a fixed-frame run, round(seconds / frame time), saturating (a huge
+// run is long, never unlimited); -1 without a fixed frame time or a time limit.
+int64_t FrameLimit(const LoopSettings& settings);
 
 // Wires the platform's input and drawing into the engine and runs frames.
 // With a fixed frame time it runs round(seconds / frame time) frames. Returns
 // the number of frames run.
-int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
+int64_t RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
 
 } // namespace sb

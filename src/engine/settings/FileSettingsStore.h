@@ -21,12 +21,17 @@ public:
     // else $HOME/.local/share/spinblade.
     static std::string DefaultDirectory();
 
+    // Parses the text of a settings file; false with a short description of the problem.
+    static bool ParseText(std::string_view text, std::map<std::string, int, std::less<>>& out, std::string& problem);
+
     const std::string& Directory() const { return directory; }
     const std::string& FilePath() const { return filePath; }
 
     int GetInt(std::string_view key, int defaultValue = 0) const override;
     // Keys must be valid UTF-8 (JSON cannot hold anything else); others are logged and dropped.
     void SetInt(std::string_view key, int value) override;
+    // One write of the file for all entries.
+    void SetInts(std::initializer_list<Entry> entries) override;
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;
