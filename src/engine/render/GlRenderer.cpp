@@ -325,6 +325,9 @@ void GlRenderer::DrawCamera(const Camera& camera) {
     glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
     SetRgb(p.fogColor, RenderSettings::fogColor);
 
+    // Consecutive items of one material share its uniforms.
+    materialBound = false;
+    boundFrontFace = 0;
     bool blending = false;
     for (const DrawItem& item : items) {
         if (item.transparent && !blending) {
@@ -348,15 +351,23 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     const Bounds& lb = item.mesh->bounds();
     glUniform2f(p.gradient, lb.Min().y, lb.size.y > 1e-6f ? 1.0f / lb.size.y : 0.0f);
-    static const Material plain;
-    const Material& m = item.material ? *item.material : plain;
-    const Rgba base = m.color();
-    SetColor(p.color, base);
-    SetColor(p.topColor, m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : base);
-    glUniform1f(p.opacity, m.DrawsTransparent() ? Clamp01(m.opacity()) : 1.0f);
-    glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
+    if (!materialBound || item.material != boundMaterial) {
+        static const Material plain;
+        const Material& m = item.material ? *item.material : plain;
+        const Rgba base = m.color();
+        SetColor(p.color, base);
+        SetColor(p.topColor, m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : base);
+        glUniform1f(p.opacity, m.DrawsTransparent() ? Clamp01(m.opacity()) : 1.0f);
+        glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
+        boundMaterial = item.material;
+        materialBound = true;
+    }
     // A mirroring scale turns the winding around.
-    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW);
+    const GLenum front = glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW;
+    if (front != boundFrontFace) {
+        glFrontFace(front);
+        boundFrontFace = front;
+    }
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls;
