@@ -1,9 +1,10 @@
 #include "engine/input/InputScript.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "engine/core/ParseNumber.h"
 
 namespace sb {
 namespace {
@@ -25,11 +26,6 @@ Words Split(std::string_view line) {
         ++out.count;
     }
     return out;
-}
-
-bool ParseNumber(std::string_view s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 const char* kForms = "expected \"<seconds> press <x> <y>\", \"<seconds> move <x> <y>\", \"<seconds> release\" or \"<seconds> key <name>\"";

@@ -1,6 +1,5 @@
 #include "engine/platform/MainLoop.h"
 
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -10,34 +9,40 @@
 
 namespace sb {
 
-int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& s) {
+MainLoop::MainLoop(Engine& e, Platform& p, EventInput& in, const LoopSettings& s)
+    : engine(e), platform(p), input(in), settings(s), last(std::chrono::steady_clock::now()) {
     engine.input = &input;
     engine.renderer = platform.Renderer();
-    const bool fixed = s.fixedFrameTime > 0;
-    const long frameLimit = fixed && s.seconds >= 0 ? std::lround(s.seconds / s.fixedFrameTime) : -1;
+    if (settings.fixedFrameTime > 0 && settings.seconds >= 0) frameLimit = std::lround(settings.seconds / settings.fixedFrameTime);
+}
+
+bool MainLoop::Done() const {
+    if (frameLimit >= 0) return frames >= frameLimit;
+    return settings.fixedFrameTime <= 0 && settings.seconds >= 0 && elapsed >= settings.seconds;
+}
+
+bool MainLoop::Step() {
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double elapsed = 0;
-    int frames = 0;
-    for (;;) {
-        if (frameLimit >= 0 && frames >= frameLimit) break;
-        if (!fixed && s.seconds >= 0 && elapsed >= s.seconds) break;
-        if (!platform.PumpEvents(engine, input)) break;
-        float dt = s.fixedFrameTime;
-        if (!fixed) {
-            if (s.maxFrameRate > 0 && frames > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / s.maxFrameRate));
-            const auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        engine.Frame(dt);
-        elapsed += dt;
-        ++frames;
-        const bool lastFrame = (frameLimit >= 0 && frames >= frameLimit) || (!fixed && s.seconds >= 0 && elapsed >= s.seconds);
-        if (lastFrame && s.afterLastFrame) s.afterLastFrame();
-        platform.Present();
+    if (Done() || !platform.PumpEvents(engine, input)) return false;
+    float dt = settings.fixedFrameTime;
+    if (dt <= 0) {
+        if (settings.maxFrameRate > 0 && frames > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / settings.maxFrameRate));
+        const auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
     }
-    return frames;
+    engine.Frame(dt);
+    elapsed += dt;
+    ++frames;
+    if (Done() && settings.afterLastFrame) settings.afterLastFrame();
+    platform.Present();
+    return true;
+}
+
+int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings) {
+    MainLoop loop(engine, platform, input, settings);
+    while (loop.Step()) {}
+    return loop.Frames();
 }
 
 } // namespace sb

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <functional>
 
 namespace sb {
@@ -21,9 +22,33 @@ struct LoopSettings {
     std::function<void()> afterLastFrame;
 };
 
-// Wires the platform's input and drawing into the engine and runs frames.
-// With a fixed frame time it runs round(seconds / frame time) frames. Returns
-// the number of frames run.
+// One frame at a time of the main loop: a desktop runs Step until it says
+// stop; a browser calls it from its frame callback. With a fixed frame time
+// the loop runs round(seconds / frame time) frames.
+class MainLoop {
+public:
+    // Wires the platform's input and drawing into the engine.
+    MainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
+    // Events, one engine frame, present. False, having run no frame, once the
+    // loop is over (the seconds have passed or the platform asked to quit).
+    bool Step();
+    int Frames() const { return frames; }
+    double Elapsed() const { return elapsed; }
+
+private:
+    bool Done() const;
+
+    Engine& engine;
+    Platform& platform;
+    EventInput& input;
+    LoopSettings settings;
+    long frameLimit = -1;
+    std::chrono::steady_clock::time_point last;
+    double elapsed = 0;
+    int frames = 0;
+};
+
+// Runs the loop to its end; returns the number of frames run.
 int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
 
 } // namespace sb

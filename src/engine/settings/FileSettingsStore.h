@@ -21,6 +21,10 @@ public:
     // else $HOME/.local/share/spinblade.
     static std::string DefaultDirectory();
 
+    // Called after every save that reached the file; a browser copies the
+    // folder to its persistent storage from here. Null: nothing.
+    static inline void (*afterSave)() = nullptr;
+
     const std::string& Directory() const { return directory; }
     const std::string& FilePath() const { return filePath; }
 
