@@ -6,7 +6,7 @@ set_target_properties(spinblade PROPERTIES SUFFIX ".html")
 target_compile_definitions(spinblade PRIVATE SPINBLADE_CONTENT_DIR="/content")
 target_link_options(spinblade PRIVATE
   -sMINIFY_HTML=0 # 3.1.6 crashes minifying the page at -O2
-  -sINITIAL_MEMORY=64MB -lidbfs.js
+  -sINITIAL_MEMORY=64MB -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS
   "SHELL:--shell-file ${SB_WEB_DIR}/shell.html"
   "SHELL:--pre-js ${SB_WEB_DIR}/store.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"

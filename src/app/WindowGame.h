@@ -5,6 +5,7 @@
 #include "app/FirstLookScene.h"
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Material.h"
 
 namespace sb::app {
 
