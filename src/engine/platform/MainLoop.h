@@ -33,7 +33,6 @@ public:
     // loop is over (the seconds have passed or the platform asked to quit).
     bool Step();
     int Frames() const { return frames; }
-    double Elapsed() const { return elapsed; }
 
 private:
     bool Done() const;
