@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "AllocationCounter.h"
+#include "FrameLoop.h"
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Time.h"
@@ -55,14 +55,7 @@ void BM_Frame(benchmark::State& state) {
         o->AddComponent<Busy>();
     }
     for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f); // warm the pools
-    size_t before = bench::HeapAllocations();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60.0f);
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames));
+    bench::RunFrames(state, engine);
     state.counters["routines"] = engine.world.Routines().RunningCount();
 }
 BENCHMARK(BM_Frame)->Arg(300)->Unit(benchmark::kMicrosecond);

@@ -13,10 +13,12 @@ Engine* current = nullptr;
 Engine::Engine() {
     Time::Reset();
     current = this;
+    TweenSystem::SetCurrent(&tweens);
 }
 
 Engine::~Engine() {
     world.Clear();
+    tweens.Clear();
     if (current == this) current = nullptr;
 }
 
@@ -70,6 +72,8 @@ void Engine::Frame(float realDeltaTime) {
     if (input) input->BeginFrame();
     // 3. Frame ticks (first-run hooks of new components come just before).
     world.Tick();
+    //    Then running tweens advance by the frame's scaled time.
+    tweens.Step(Time::deltaTime);
     // 4. Routines waiting for the next frame or for seconds.
     world.Routines().ResumeFrame();
     // 5. Late frame ticks.

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace sb {
 
@@ -41,6 +42,8 @@ public:
 
     World world;
     SceneManager scenes;
+    // Position tweens, stepped once per frame after the frame ticks.
+    TweenSystem tweens;
     PhysicsSystem* physics = nullptr;
     InputSystem* input = nullptr;
     RenderSystem* renderer = nullptr;

@@ -10,6 +10,12 @@
 #include "game/flow/InputController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/VictoryAnimationController.h"
+#include "game/generation/GeneratedObject.h"
+#include "game/generation/GeneratedTarget.h"
+#include "game/generation/TweenFade.h"
+#include "game/generation/TweenMove.h"
+#include "game/generation/TweenRotate.h"
+#include "game/generation/TweenScale.h"
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
@@ -53,6 +59,12 @@ void RegisterGameTypes() {
     FPSDisplay::StaticClass();
     RotateObject::StaticClass();
     CameraFacingBillboard::StaticClass();
+    TweenMove::StaticClass();
+    TweenRotate::StaticClass();
+    TweenScale::StaticClass();
+    TweenFade::StaticClass();
+    GeneratedObject::StaticClass();
+    GeneratedTarget::StaticClass();
 }
 
 } // namespace sb

@@ -76,6 +76,7 @@ void RoutineScheduler::SetWait(uint32_t index, WaitKind kind, float seconds) {
     Slot& s = slots[index];
     s.kind = kind;
     s.waitSeq = seq;
+    s.waitFrame = Time::frameCount;
     if (kind == WaitKind::Seconds) s.wakeTime = Time::time + seconds;
     else if (kind == WaitKind::RealSeconds) s.wakeTime = Time::unscaledTime + seconds;
     // The scaled clock at the start of the wait: a wait only ends once that clock has moved.
@@ -125,7 +126,8 @@ void RoutineScheduler::ResumeFixedStep() {
 void RoutineScheduler::ResumeFrame() {
     ResumeWhere([](const Slot& s) {
         switch (s.kind) {
-        case WaitKind::NextFrame: return true;
+        // The next frame after the one the wait began in, whichever phase it began in.
+        case WaitKind::NextFrame: return Time::frameCount > s.waitFrame;
         case WaitKind::Seconds: return Time::time >= s.wakeTime && Time::time > s.startTime;
         case WaitKind::RealSeconds: return Time::unscaledTime >= s.wakeTime && Time::unscaledTime > s.startTime;
         default: return false;

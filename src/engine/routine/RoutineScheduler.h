@@ -42,6 +42,7 @@ private:
         WaitKind kind = WaitKind::None;
         double wakeTime = 0;
         double startTime = 0;
+        int64_t waitFrame = 0; // the frame in which the wait began
         uint64_t waitSeq = 0;
         uint32_t generation = 0;
         bool resuming = false;

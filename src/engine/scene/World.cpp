@@ -362,6 +362,10 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
 }
 
 GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    return CloneWithHooks(original, parent, nullptr);
+}
+
+GameObject* World::CloneWithHooks(const GameObject& original, Transform* parent, const Pose* pose) {
     lastCloneMap.clear();
     bool wasBuilding = building;
     // The clone's hooks run below, after every reference is remapped.
@@ -375,6 +379,10 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
         }
     }
     building = wasBuilding;
+    if (pose) {
+        root->transform().SetPosition(pose->position);
+        root->transform().SetRotation(pose->rotation);
+    }
     if (building) {
         std::vector<Transform*> stack{&root->transform()};
         while (!stack.empty()) {
@@ -390,10 +398,8 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 }
 
 GameObject* World::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-    GameObject* clone = Instantiate(original, parent);
-    clone->transform().SetPosition(position);
-    clone->transform().SetRotation(rotation);
-    return clone;
+    const Pose pose{position, rotation};
+    return CloneWithHooks(original, parent, &pose);
 }
 
 } // namespace sb

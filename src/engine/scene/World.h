@@ -114,6 +114,13 @@ private:
     void DestroyComponentNow(Component& c);
     void Unregister(Component& c);
     GameObject* CloneTree(const GameObject& src, Transform* parent, RefRemap& remap);
+    // Clones original under parent, gives the clone's root the world pose when
+    // one is passed, then runs the clone's hooks, so they see that pose.
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+    };
+    GameObject* CloneWithHooks(const GameObject& original, Transform* parent, const Pose* pose);
 
     RoutineScheduler routines;
     std::vector<std::unique_ptr<GameObject>> objects; // creation order; holes until compaction

@@ -24,7 +24,7 @@ Component* MonoClassExtensions::CopyComponentOf(const Component& original, GameO
     }
     Component* copy = destination.AddComponent(*cls);
     if (!copy) return nullptr; // AddComponent has said why
-    CopyFields(*cls, original, *copy);
+    CopyPublicFields(*cls, original, *copy);
     return copy;
 }
 

@@ -153,5 +153,59 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
     EXPECT_EQ(errors.size(), 1u);
 }
 
+
+// A four-step loop of next-frame waits started at frame 8 from one phase of the
+// frame: whatever the phase, it logs frames 8, 9, 10, 11.
+enum class StartPhase { PhysicsTick, FrameTick, LateTick, EndOfFrame };
+
+class PhaseStarter : public Component {
+public:
+    StartPhase phase = StartPhase::FrameTick;
+    std::vector<int64_t> frames;
+
+    Routine Loop(bool atEndOfFrame) {
+        if (atEndOfFrame) co_await WaitEndOfFrame{};
+        for (int i = 0; i < 4; ++i) {
+            frames.push_back(Time::frameCount);
+            if (i < 3) co_await WaitNextFrame{};
+        }
+    }
+
+protected:
+    void FixedUpdate() override { Begin(StartPhase::PhysicsTick); }
+    void Update() override {
+        Begin(StartPhase::FrameTick);
+        Begin(StartPhase::EndOfFrame);
+    }
+    void LateUpdate() override { Begin(StartPhase::LateTick); }
+
+private:
+    void Begin(StartPhase from) {
+        if (from != phase || started || Time::frameCount != 8) return;
+        started = true;
+        StartRoutine(Loop(from == StartPhase::EndOfFrame));
+    }
+    bool started = false;
+};
+
+std::string PhaseName(const ::testing::TestParamInfo<StartPhase>& info) {
+    static const char* const names[] = {"PhysicsTick", "FrameTick", "LateTick", "EndOfFrame"};
+    return names[static_cast<int>(info.param)];
+}
+
+class NextFrameFromEachPhase : public RoutineTest, public ::testing::WithParamInterface<StartPhase> {};
+
+TEST_P(NextFrameFromEachPhase, ResumesInTheFollowingFrames) {
+    auto* starter = Make("starter")->AddComponent<PhaseStarter>();
+    starter->phase = GetParam();
+    Step(12);
+    EXPECT_EQ(starter->frames, (std::vector<int64_t>{8, 9, 10, 11}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, NextFrameFromEachPhase,
+                         ::testing::Values(StartPhase::PhysicsTick, StartPhase::FrameTick, StartPhase::LateTick,
+                                           StartPhase::EndOfFrame),
+                         PhaseName);
+
 } // namespace
 } // namespace sb::test

@@ -13,9 +13,17 @@ public:
     Ref<Holder> peer;
     float value = 1;
     int awakes = 0, destroys = 0;
+    // The world pose the creation and enable hooks saw.
+    Vec3 awakePosition{0.0f}, enablePosition{0.0f};
+    Quat awakeRotation{1, 0, 0, 0};
 
 protected:
-    void Awake() override { ++awakes; }
+    void Awake() override {
+        ++awakes;
+        awakePosition = transform().position();
+        awakeRotation = transform().rotation();
+    }
+    void OnEnable() override { enablePosition = transform().position(); }
     void OnDestroy() override { ++destroys; }
 };
 SB_REGISTER(Holder, Component)
@@ -89,6 +97,27 @@ TEST_F(SceneObjectTest, CloneRemapsInnerReferencesAndKeepsOuterOnes) {
     EXPECT_EQ(cTip->GetComponent<Holder>()->value, 7);
     EXPECT_EQ(cRoot->awakes, 1);
     EXPECT_EQ(cRoot->TemplateSource(), root);
+}
+
+TEST_F(SceneObjectTest, ACloneWithAPoseHasItBeforeItsHooksRun) {
+    GameObject* tmpl = world().CreateTemplate("post");
+    tmpl->transform().localPosition = Vec3(1, 2, 3);
+    GameObject* tip = world().CreateGameObject("tip", &tmpl->transform());
+    tip->transform().localPosition = Vec3(0, 1, 0);
+    tmpl->AddComponent<Holder>();
+    tip->AddComponent<Holder>();
+    GameObject* parent = Make("parent");
+    parent->transform().localPosition = Vec3(0, 0, 100);
+
+    const Quat turn = Euler(0, 90, 0);
+    GameObject* clone = world().Instantiate(*tmpl, Vec3(10, 0, 5), turn, &parent->transform());
+    const Holder* root = clone->GetComponent<Holder>();
+    const Holder* cTip = clone->transform().Find("tip")->gameObject().GetComponent<Holder>();
+    EXPECT_TRUE(Near(root->awakePosition, Vec3(10, 0, 5)));
+    EXPECT_TRUE(Near(root->enablePosition, Vec3(10, 0, 5)));
+    EXPECT_NEAR(std::abs(glm::dot(root->awakeRotation, turn)), 1.0f, 1e-5f);
+    EXPECT_TRUE(Near(cTip->awakePosition, Vec3(10, 1, 5))) << "children follow the root's pose";
+    EXPECT_TRUE(Near(clone->transform().position(), Vec3(10, 0, 5)));
 }
 
 TEST_F(SceneObjectTest, ActivationRunsHooksDownTheTreeAndDefersCreation) {

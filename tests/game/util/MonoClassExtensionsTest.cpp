@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/physics/Layers.h"
+#include "engine/reflect/helpers/ProbeTypes.h"
 #include "game/util/MonoClassExtensions.h"
 #include "game/util/RotateObject.h"
 #include "support/EngineFixture.h"
@@ -60,6 +61,17 @@ TEST_F(MonoClassExtensionsTest, CopyComponentAddsTheConcreteTypeWithItsBoundFiel
     EXPECT_EQ(MonoClassExtensions::CopyComponent(*unbound, *to), nullptr);
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(to->Components().size(), 3u) << "transform and the two copies only";
+}
+
+TEST_F(MonoClassExtensionsTest, CopyComponentLeavesPrivateFields) {
+    RegisterProbeTypes();
+    auto* original = Make("from")->AddComponent<Probe>();
+    original->count = 4;
+    original->secret = 9;
+    auto* copy = MonoClassExtensions::CopyComponent(*original, *Make("to"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->count, 4);
+    EXPECT_EQ(copy->secret, 0) << "a private field keeps its default";
 }
 
 TEST_F(MonoClassExtensionsTest, IsNullOnlyForAnEmptyReference) {

@@ -1,0 +1,27 @@
+#include "game/generation/GeneratedObject.h"
+
+#include "game/generation/TweenMove.h"
+
+namespace sb {
+
+SB_REGISTER(GeneratedObject, Asset)
+void GeneratedObject::Bind(ClassBinder<GeneratedObject>& b) {
+    b.Field<&GeneratedObject::spawnCount>("spawnCount", "Placement attempts per level")
+        .Range(0, 1000)
+        .Field<&GeneratedObject::generatedObj>("generatedObj", "Template cloned for each copy")
+        .Field<&GeneratedObject::material>("material", "Material offered to each copy")
+        .Field<&GeneratedObject::spawnBias>("spawnBias", "Chance of one attempt, in thousandths")
+        .Range(0, 1000)
+        .Field<&GeneratedObject::positionOffset>("positionOffset", "Offsets applied to each copy")
+        .Field<&GeneratedObject::tweeningVariables>("tweeningVariables", "Motion settings copied onto each copy")
+        .Field<&GeneratedObject::useCustomMaterial>("useCustomMaterial", "Offer the material to each copy")
+        .Field<&GeneratedObject::applyScaleOffset>("applyScaleOffset", "Apply the scale offset to each copy");
+}
+
+GeneratedObject::GeneratedObject() {
+    tweeningVariables.m_easeCurves = TweenMove::GetAnimationCurves();
+    tweeningVariables.useCustomTweenMove = true;
+    tweeningVariables.useCustomTweenRotate = true;
+}
+
+} // namespace sb

@@ -1,0 +1,8 @@
+#include "game/generation/TweenFade.h"
+
+namespace sb {
+
+SB_REGISTER(TweenFade, Component)
+void TweenFade::Bind(ClassBinder<TweenFade>&) {}
+
+} // namespace sb
