@@ -20,11 +20,12 @@ Key MapKey(const char* key) {
         const char* name;
         Key key;
     };
-    static constexpr Name kNames[] = {{" ", Key::Space},         {"Escape", Key::Escape},       {"Enter", Key::Return},
-                                      {"Backspace", Key::Backspace}, {"Tab", Key::Tab},         {"ArrowLeft", Key::Left},
-                                      {"ArrowRight", Key::Right},  {"ArrowUp", Key::Up},        {"ArrowDown", Key::Down},
-                                      {"p", Key::P},               {"P", Key::P},               {"r", Key::R},
-                                      {"R", Key::R}};
+    // KeyboardEvent.key values.
+    static constexpr Name kNames[] = {
+        {" ", Key::Space},       {"Escape", Key::Escape},        {"Enter", Key::Return},   {"Backspace", Key::Backspace},
+        {"Tab", Key::Tab},       {"ArrowLeft", Key::Left},       {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down}, {"p", Key::P}, {"P", Key::P}, {"r", Key::R}, {"R", Key::R},
+    };
     for (const Name& n : kNames)
         if (std::strcmp(key, n.name) == 0) return n.key;
     return Key::None;
@@ -32,58 +33,61 @@ Key MapKey(const char* key) {
 
 WebPlatform& Self(void* user) { return *static_cast<WebPlatform*>(user); }
 
-EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
-    WebPlatform& p = Self(user);
-    for (int i = 0; i < e->numTouches; ++i) {
-        const EmscriptenTouchPoint& t = e->touches[i];
-        if (!t.isChanged) continue;
-        // Only the first finger down is followed until it lifts.
-        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !p.fingerDown) {
-            p.fingerDown = true;
-            p.primaryFinger = t.identifier;
-        } else if (!p.fingerDown || t.identifier != p.primaryFinger) {
-            continue;
-        }
-        InputEvent in;
-        const bool up = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
-        in.type = type == EMSCRIPTEN_EVENT_TOUCHSTART ? InputEvent::Type::Press : up ? InputEvent::Type::Release : InputEvent::Type::Move;
-        in.position = p.ToScreen(t.targetX, t.targetY);
-        if (up) p.fingerDown = false;
-        p.Queue(in);
-    }
-    return EM_TRUE; // no scrolling, zooming or mouse events made of touches
-}
-
-EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
-    WebPlatform& p = Self(user);
-    InputEvent in;
-    in.position = p.ToScreen(e->targetX, e->targetY);
-    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        in.type = InputEvent::Type::Move;
-    } else {
-        if (e->button != 0) return EM_FALSE;
-        in.type = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? InputEvent::Type::Press : InputEvent::Type::Release;
-    }
-    p.Queue(in);
-    return EM_TRUE;
-}
-
-EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
-    if (e->repeat) return EM_FALSE;
-    InputEvent in;
-    in.type = type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
-    in.key = MapKey(e->key);
-    if (in.key == Key::None) return EM_FALSE;
-    Self(user).Queue(in);
-    return EM_TRUE;
-}
-
-EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-    Self(user).QueueFocus(!e->hidden);
-    return EM_FALSE;
-}
-
 } // namespace
+
+// PumpEvents hands what these queue to the input and the engine.
+struct WebEvents {
+    static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+        WebPlatform& p = Self(user);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            // Only the first finger down is followed until it lifts.
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !p.fingerDown) {
+                p.fingerDown = true;
+                p.primaryFinger = t.identifier;
+            } else if (!p.fingerDown || t.identifier != p.primaryFinger) {
+                continue;
+            }
+            InputEvent in;
+            const bool up = type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+            in.type = type == EMSCRIPTEN_EVENT_TOUCHSTART ? InputEvent::Type::Press : up ? InputEvent::Type::Release : InputEvent::Type::Move;
+            in.position = p.ToScreen(t.targetX, t.targetY);
+            if (up) p.fingerDown = false;
+            p.Queue(in);
+        }
+        return EM_TRUE; // no scrolling, zooming or mouse events made of touches
+    }
+
+    static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+        WebPlatform& p = Self(user);
+        InputEvent in;
+        in.position = p.ToScreen(e->targetX, e->targetY);
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            in.type = InputEvent::Type::Move;
+        } else {
+            if (e->button != 0) return EM_FALSE;
+            in.type = type == EMSCRIPTEN_EVENT_MOUSEDOWN ? InputEvent::Type::Press : InputEvent::Type::Release;
+        }
+        p.Queue(in);
+        return EM_TRUE;
+    }
+
+    static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+        if (e->repeat) return EM_FALSE;
+        InputEvent in;
+        in.type = type == EMSCRIPTEN_EVENT_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+        in.key = MapKey(e->key);
+        if (in.key == Key::None) return EM_FALSE;
+        Self(user).Queue(in);
+        return EM_TRUE;
+    }
+
+    static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+        Self(user).QueueFocus(!e->hidden);
+        return EM_FALSE;
+    }
+};
 
 WebPlatform::WebPlatform() { pending.reserve(64); }
 
@@ -123,16 +127,16 @@ bool WebPlatform::Open(const std::string& selector, std::string& error) {
         return false;
     }
     const char* c = canvas.c_str();
-    emscripten_set_touchstart_callback(c, this, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(c, this, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(c, this, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(c, this, EM_TRUE, OnTouch);
-    emscripten_set_mousedown_callback(c, this, EM_TRUE, OnMouse);
-    emscripten_set_mouseup_callback(c, this, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(c, this, EM_TRUE, OnMouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-    emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+    emscripten_set_touchstart_callback(c, this, EM_TRUE, WebEvents::OnTouch);
+    emscripten_set_touchmove_callback(c, this, EM_TRUE, WebEvents::OnTouch);
+    emscripten_set_touchend_callback(c, this, EM_TRUE, WebEvents::OnTouch);
+    emscripten_set_touchcancel_callback(c, this, EM_TRUE, WebEvents::OnTouch);
+    emscripten_set_mousedown_callback(c, this, EM_TRUE, WebEvents::OnMouse);
+    emscripten_set_mouseup_callback(c, this, EM_TRUE, WebEvents::OnMouse);
+    emscripten_set_mousemove_callback(c, this, EM_TRUE, WebEvents::OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, WebEvents::OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, WebEvents::OnKey);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, WebEvents::OnVisibility);
     Log::Info("Canvas " + std::to_string(Screen::width()) + " x " + std::to_string(Screen::height()) + " with WebGL2");
     return true;
 }
@@ -157,10 +161,7 @@ Vec2 WebPlatform::ToScreen(double x, double y) const {
 
 void WebPlatform::QueueFocus(bool focused) {
     focusChanges.push_back(focused ? 1 : 0);
-    if (!focused) ReleaseFinger();
-}
-
-void WebPlatform::ReleaseFinger() {
+    if (focused) return;
     // A press cannot go on in a hidden page; let it go where it is.
     InputEvent in;
     in.type = InputEvent::Type::Release;

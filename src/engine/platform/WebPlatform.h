@@ -30,17 +30,16 @@ public:
     void Present() override {}
     RenderSystem* Renderer() override;
 
-    // Event callbacks (html5.h) queue here; PumpEvents hands the queue on.
+private:
+    friend struct WebEvents; // the page's event callbacks (html5.h) queue here
+
     void Queue(const InputEvent& event) { pending.push_back(event); }
     void QueueFocus(bool focused);
-    void ReleaseFinger();
+    void UpdateScreenSize();
     Vec2 ToScreen(double cssX, double cssY) const; // canvas CSS pixels (y down) to screen pixels (y up)
 
     long primaryFinger = -1; // touch identifier of the primary finger
     bool fingerDown = false;
-
-private:
-    void UpdateScreenSize();
 
     std::string canvas;
     int context = 0;
