@@ -59,5 +59,5 @@ fi
 
 # The browser check's driver, from the npm registry (it uses the installed chromium).
 if [ ! -d web/check/node_modules/puppeteer-core ]; then
-  (cd web/check && npm install --no-audit --no-fund --silent)
+  (cd web/check && npm ci --no-audit --no-fund --silent)
 fi
