@@ -9,93 +9,17 @@
 //   slow down.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "app/CommandLine.h"
-#include "app/MainScene.h"
-#include "engine/Engine.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/input/EventInput.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/Screen.h"
-#include "engine/settings/MemorySettingsStore.h"
-#include "game/GameModule.h"
+#include "ShippedGame.h"
 #include "game/projectile/Bullet.h"
 #include "game/projectile/Shuriken.h"
 
 namespace {
 using namespace sb;
 
-constexpr float kFrameTime = 1.0f / 60.0f;
-// A swipe every this many frames: shorter than a blade move, so some swipes land
-// while a move still runs and are ignored, as in play.
-constexpr int kSwipePeriod = 20;
-// Pointer movement of one swipe, in viewport units: well above the scene's threshold.
-constexpr float kSwipeStep = 0.1f;
-
-// The player's saved progress stays untouched: progress goes to memory for the run.
-struct MemorySettings {
-    MemorySettings() { SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>()); }
-    ~MemorySettings() { SettingsStore::SetCurrent(nullptr); }
-};
-
-// Counts the log lines and shows the errors only: the content's information lines
-// (channels it raises but leaves unwired) would repeat with every benchmark run.
-struct QuietLog {
-    int lines = 0;
-    QuietLog() {
-        Log::SetSink([this](Log::Level level, std::string_view line) {
-            ++lines;
-            if (level == Log::Level::Error) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-        });
-    }
-    ~QuietLog() { Log::SetSink(nullptr); }
-};
-
-struct ShippedGame {
-    QuietLog log;
-    MemorySettings settings; // before the engine, gone after it: the scene may save as it goes
-    EventInput input;
-    PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
-    Engine engine;
-    Vec2 pointer{0.5f, 0.4f}; // viewport units, clear of the interface's buttons
-    int frame = 0;
-    bool loaded = false;
-
-    ShippedGame() {
-        RegisterEngineTypes();
-        RegisterGameTypes();
-        Random::InitState(0);
-        engine.physics = &physics;
-        engine.input = &input;
-        loaded = app::SetUpMainScenes(engine, app::Options{});
-    }
-
-    void Send(InputEvent::Type type) {
-        InputEvent e;
-        e.type = type;
-        e.position = pointer * Screen::size();
-        input.Push(e);
-    }
-
-    // The pointer goes up, down, right, left in turn, so it keeps coming back to where it started.
-    void Swipe() {
-        static constexpr Vec2 kTurns[] = {{0, kSwipeStep}, {0, -kSwipeStep}, {kSwipeStep, 0}, {-kSwipeStep, 0}};
-        pointer += kTurns[(frame / kSwipePeriod) % 4];
-        Send(InputEvent::Type::Move);
-    }
-
-    void Step(bool held) {
-        if (held && frame % kSwipePeriod == kSwipePeriod / 2) Swipe();
-        engine.Frame(kFrameTime);
-        ++frame;
-    }
-};
+using bench::ShippedGame;
 
 // Besides the costs, shows that the play ran (units the carrier travelled, the
 // share of frames in which a blade was moving out or back) and that no frame

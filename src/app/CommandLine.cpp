@@ -17,6 +17,7 @@ const char* Usage() {
            "  --screenshot FILE     draw 1/60 s frames (default 1 s; offscreen without a display), write the last as a PNG\n"
            "  --check-content [DIR] validate the content folder (default: the shipped content) and exit\n"
            "  --content DIR         load content from DIR instead of the shipped folder\n"
+           "  --layout KIND         lay out a \"normal\" layout or a \"bonus\" round ahead of the carrier at load\n"
            "  -h, --help            print this message\n";
 }
 
@@ -64,6 +65,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             value(i, a, o.screenshotFile);
         } else if (a == "--content") {
             value(i, a, o.contentDir);
+        } else if (a == "--layout") {
+            if (!value(i, a, o.layout)) break;
+            if (o.layout != "normal" && o.layout != "bonus") r.error = "--layout needs \"normal\" or \"bonus\", got \"" + o.layout + "\"";
         } else if (a == "--check-content") {
             o.checkContent = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.contentDir = args[++i];

@@ -16,6 +16,7 @@ struct Options {
     std::string screenshotFile;
     bool checkContent = false;
     std::string contentDir; // empty: the shipped content
+    std::string layout;     // "normal" or "bonus": lay one out once the scene has loaded; empty: none
 };
 
 struct ParseResult {

@@ -5,6 +5,8 @@
 #include "engine/Engine.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "game/generation/LevelGenerator.h"
+#include "game/projectile/Bullet.h"
 
 namespace sb::app {
 
@@ -44,7 +46,23 @@ bool SetUpMainScenes(Engine& engine, const Options& options) {
             return ok;
         });
     }
-    return engine.scenes.LoadSceneNow(engine.world, 0);
+    if (!engine.scenes.LoadSceneNow(engine.world, 0)) return false;
+    if (!options.layout.empty()) LayOutAtLoad(engine.world, options.layout == "bonus");
+    return true;
+}
+
+void LayOutAtLoad(World& world, bool bonus) {
+    LevelGenerator* generator = world.FindObjectOfType<LevelGenerator>();
+    if (!generator) {
+        Log::Error("--layout: the scene has no LevelGenerator");
+        return;
+    }
+    // The carrier keeps the blade up to date once it drives the level cycle; here it is looked up.
+    if (!generator->shuriken)
+        if (const Bullet* carrier = world.FindObjectOfType<Bullet>(); carrier && carrier->projectileScript())
+            generator->shuriken = &carrier->projectileScript()->transform();
+    if (bonus) generator->GenerateBonusRound();
+    else generator->GenerateLevel();
 }
 
 } // namespace sb::app

@@ -5,6 +5,7 @@
 
 namespace sb {
 class Engine;
+class World;
 }
 
 namespace sb::app {
@@ -17,6 +18,9 @@ std::filesystem::path ContentFolder(const Options& options);
 // Opens the content folder, applies its project settings (layer names and the
 // layer-pair table), fills the engine's scene list from them and loads scene 0.
 // Content errors are logged; false when the main scene cannot be loaded.
+// With --layout, lays out a normal layout or a bonus round once scene 0 has loaded.
 bool SetUpMainScenes(Engine& engine, const Options& options);
+// Asks the scene's generator for a layout ahead of the carrier (the --layout option).
+void LayOutAtLoad(World& world, bool bonus);
 
 } // namespace sb::app

@@ -10,8 +10,16 @@
 #include "game/flow/InputController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/VictoryAnimationController.h"
+#include "game/generation/BonusTarget.h"
+#include "game/generation/BonusTargetGroup.h"
+#include "game/generation/CameraOpacityOverride.h"
 #include "game/generation/GeneratedObject.h"
 #include "game/generation/GeneratedTarget.h"
+#include "game/generation/LevelGenerator.h"
+#include "game/generation/ObstacleEnablerDisabler.h"
+#include "game/generation/OrientationDetector.h"
+#include "game/generation/TrackSpawner.h"
+#include "game/generation/TriggerableObstacle.h"
 #include "game/generation/TweenFade.h"
 #include "game/generation/TweenMove.h"
 #include "game/generation/TweenRotate.h"
@@ -46,6 +54,7 @@ void RegisterGameTypes() {
     };
     AddReportSection(&Bullet::WriteReport);
     AddReportSection(&LevelManager::WriteReport);
+    AddReportSection(&LevelGenerator::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -59,6 +68,14 @@ void RegisterGameTypes() {
     FPSDisplay::StaticClass();
     RotateObject::StaticClass();
     CameraFacingBillboard::StaticClass();
+    BonusTarget::StaticClass();
+    BonusTargetGroup::StaticClass();
+    CameraOpacityOverride::StaticClass();
+    LevelGenerator::StaticClass();
+    ObstacleEnablerDisabler::StaticClass();
+    OrientationDetector::StaticClass();
+    TrackSpawner::StaticClass();
+    TriggerableObstacle::StaticClass();
     TweenMove::StaticClass();
     TweenRotate::StaticClass();
     TweenScale::StaticClass();

@@ -38,7 +38,7 @@ TEST_F(HeadlessRunnerTest, TwoSecondsGiveOneHundredTwentyFramesAndTheStore) {
 }
 
 TEST_F(HeadlessRunnerTest, BadArgumentsPrintUsageAndExitTwo) {
-    for (const char* args : {"--bogus", "--seconds", "--seconds abc", "--seconds -1", "--seed x", "--report ''"}) {
+    for (const char* args : {"--bogus", "--seconds", "--seconds abc", "--seconds -1", "--seed x", "--report ''", "--layout maze"}) {
         GameRun r = RunGame(args, dir.string());
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find("usage:"), std::string::npos) << args;
@@ -46,6 +46,31 @@ TEST_F(HeadlessRunnerTest, BadArgumentsPrintUsageAndExitTwo) {
     GameRun help = RunGame("--help", dir.string());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("--headless"), std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, GeneratorSectionReportsANormalLayoutAndABonusRound) {
+    auto run = [&](const std::string& kind) {
+        fs::path report = dir / (kind + ".json");
+        GameRun r = RunGame("--headless --seconds 0.5 --seed 4 --layout " + kind + " --report '" + report.string() + "'", dir.string());
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output.find("rror"), std::string::npos) << r.output;
+        std::ifstream in(report);
+        return nlohmann::json::parse(in)["generator"];
+    };
+    nlohmann::json normal = run("normal");
+    const float distance = normal["targetDistance"].get<float>();
+    EXPECT_GE(distance, 170.0f);
+    EXPECT_FLOAT_EQ(normal["targetPosition"][2].get<float>(), distance) << "straight ahead of a carrier at z 0";
+    EXPECT_GT(normal["obstacles"].get<int>(), 0);
+    int byKind = 0;
+    for (auto& [kind, count] : normal["obstaclesByKind"].items()) byKind += count.get<int>();
+    EXPECT_EQ(byKind, normal["obstacles"].get<int>());
+    EXPECT_EQ(normal["bonusGroups"], 0);
+    EXPECT_TRUE(normal["spawnPointsLeft"].is_number_integer());
+
+    nlohmann::json bonus = run("bonus");
+    EXPECT_GT(bonus["bonusGroups"].get<int>(), 0);
+    EXPECT_EQ(bonus["obstacles"], 0);
 }
 
 } // namespace
