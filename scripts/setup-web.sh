@@ -28,7 +28,7 @@ fi
 # Bullet's source, matching the installed libbullet-dev when there is one.
 DEPS=.deps
 if [ ! -d "$DEPS/bullet/src/BulletDynamics" ]; then
-  mkdir -p "$DEPS/apt/lists/partial" "$DEPS/download"
+  mkdir -p "$DEPS/apt/lists/partial" "$DEPS/apt/cache/archives/partial" "$DEPS/download"
   # A private apt list: the machine's own deb entries, turned into deb-src.
   # Nothing under /etc/apt changes.
   mkdir -p "$DEPS/apt/parts"
@@ -44,7 +44,8 @@ if [ ! -d "$DEPS/bullet/src/BulletDynamics" ]; then
   done
   APT_OPTS=(-o "Dir::Etc::SourceList=$PWD/$DEPS/apt/sources.list"
             -o "Dir::Etc::SourceParts=$PWD/$DEPS/apt/parts"
-            -o "Dir::State::Lists=$PWD/$DEPS/apt/lists")
+            -o "Dir::State::Lists=$PWD/$DEPS/apt/lists"
+            -o "Dir::Cache=$PWD/$DEPS/apt/cache")
   apt-get "${APT_OPTS[@]}" update -q
   version=""
   if dpkg-query -W -f='${Status}' libbullet-dev 2>/dev/null | grep -q "install ok installed"; then
