@@ -1,5 +1,5 @@
-# The web build (emcmake): WebGL2 through emscripten's html5 API, Bullet built
-# from the Debian source that scripts/setup-web.sh fetches, and the header-only
+# The web build (emcmake): WebGL2 through emscripten's html5 API, Bullet and
+# FreeType built from the Debian sources that scripts/setup-web.sh fetches, and the header-only
 # libraries from the host's /usr/include through a folder of links (the whole
 # of /usr/include would shadow emscripten's own libc).
 set(SB_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
@@ -33,6 +33,18 @@ target_include_directories(sb_bullet SYSTEM PUBLIC ${SB_BULLET_SOURCE})
 target_compile_options(sb_bullet PRIVATE -w)
 
 add_library(sb_stb STATIC ${SB_WEB_DIR}/StbImplementation.cpp)
+
+# FreeType from Debian's source too, without the optional compressed-font and
+# shaping libraries.
+set(SB_FREETYPE_SOURCE ${PROJECT_SOURCE_DIR}/.deps/freetype CACHE PATH "FreeType's source (scripts/setup-web.sh fetches it)")
+if(NOT EXISTS ${SB_FREETYPE_SOURCE}/CMakeLists.txt)
+  message(FATAL_ERROR "No FreeType source in ${SB_FREETYPE_SOURCE}: run scripts/setup-web.sh")
+endif()
+foreach(lib ZLIB BZIP2 PNG HARFBUZZ BROTLI)
+  set(FT_DISABLE_${lib} ON CACHE BOOL "" FORCE)
+endforeach()
+set(SKIP_INSTALL_ALL ON CACHE BOOL "" FORCE)
+add_subdirectory(${SB_FREETYPE_SOURCE} ${CMAKE_BINARY_DIR}/freetype EXCLUDE_FROM_ALL SYSTEM)
 
 # Runs wasm programs under node for CTest (node 20's own fetch breaks the loader).
 find_program(SB_NODE node REQUIRED)

@@ -25,13 +25,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Bullet's source, matching the installed libbullet-dev when there is one.
+# Bullet's and FreeType's sources, matching the installed native libraries when
+# they are there.
 DEPS=.deps
-if [ ! -d "$DEPS/bullet/src/BulletDynamics" ]; then
-  mkdir -p "$DEPS/apt/lists/partial" "$DEPS/apt/cache/archives/partial" "$DEPS/download"
+fetch_source() { # <source package> <native -dev package> <a path that shows it is unpacked>
+  local name=$1 dev=$2 marker=$3
+  [ -e "$DEPS/$name/$marker" ] && return 0
+  mkdir -p "$DEPS/apt/lists/partial" "$DEPS/apt/cache/archives/partial" "$DEPS/apt/parts" "$DEPS/download"
   # A private apt list: the machine's own deb entries, turned into deb-src.
   # Nothing under /etc/apt changes.
-  mkdir -p "$DEPS/apt/parts"
   : > "$DEPS/apt/sources.list"
   if [ -f /etc/apt/sources.list ]; then
     { grep -E '^deb ' /etc/apt/sources.list || true; } | sed 's/^deb /deb-src /' > "$DEPS/apt/sources.list"
@@ -42,21 +44,23 @@ if [ ! -d "$DEPS/bullet/src/BulletDynamics" ]; then
   for f in /etc/apt/sources.list.d/*.list; do
     [ -f "$f" ] && { grep -E '^deb ' "$f" || true; } | sed 's/^deb /deb-src /' > "$DEPS/apt/parts/$(basename "$f")"
   done
-  APT_OPTS=(-o "Dir::Etc::SourceList=$PWD/$DEPS/apt/sources.list"
-            -o "Dir::Etc::SourceParts=$PWD/$DEPS/apt/parts"
-            -o "Dir::State::Lists=$PWD/$DEPS/apt/lists"
-            -o "Dir::Cache=$PWD/$DEPS/apt/cache")
-  apt-get "${APT_OPTS[@]}" update -q
-  version=""
-  if dpkg-query -W -f='${Status}' libbullet-dev 2>/dev/null | grep -q "install ok installed"; then
-    version="=$(dpkg-query -W -f='${source:Version}' libbullet-dev)"
+  local opts=(-o "Dir::Etc::SourceList=$PWD/$DEPS/apt/sources.list"
+              -o "Dir::Etc::SourceParts=$PWD/$DEPS/apt/parts"
+              -o "Dir::State::Lists=$PWD/$DEPS/apt/lists"
+              -o "Dir::Cache=$PWD/$DEPS/apt/cache")
+  [ -n "$(ls -A "$DEPS/apt/lists" 2>/dev/null | grep -v partial)" ] || apt-get "${opts[@]}" update -q
+  local version=""
+  if dpkg-query -W -f='${Status}' "$dev" 2>/dev/null | grep -q "install ok installed"; then
+    version="=$(dpkg-query -W -f='${source:Version}' "$dev")"
   fi
-  (cd "$DEPS/download" && apt-get "${APT_OPTS[@]}" source --download-only "bullet$version")
-  rm -rf "$DEPS/bullet"
-  mkdir -p "$DEPS/bullet"
-  tar -xf "$DEPS"/download/bullet_*.orig.tar.* -C "$DEPS/bullet" --strip-components=1
-  echo "setup-web: Bullet source in $DEPS/bullet"
-fi
+  (cd "$DEPS/download" && apt-get "${opts[@]}" source --download-only "$name$version")
+  rm -rf "${DEPS:?}/$name"
+  mkdir -p "$DEPS/$name"
+  tar -xf "$(ls "$DEPS"/download/"$name"_*.orig.tar.* | grep -v -e '\.asc$' -e '-ft2' | head -n 1)" -C "$DEPS/$name" --strip-components=1
+  echo "setup-web: $name source in $DEPS/$name"
+}
+fetch_source bullet libbullet-dev src/BulletDynamics
+fetch_source freetype libfreetype-dev CMakeLists.txt
 
 # The browser check's driver, from the npm registry (it uses the installed chromium).
 if [ ! -d web/check/node_modules/puppeteer-core ]; then

@@ -9,7 +9,8 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev
   libbullet-dev
   libsdl2-dev libepoxy-dev libgles-dev libegl-dev libgl1-mesa-dri
-  libstb-dev fonts-dejavu-core
+  libstb-dev libfreetype-dev fonts-dejavu-core
+  clang libclang-rt-14-dev
   xvfb xauth
 )
 

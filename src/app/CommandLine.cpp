@@ -17,6 +17,10 @@ const char* Usage() {
            "  --screenshot FILE     draw 1/60 s frames (default 1 s; offscreen without a display), write the last as a PNG\n"
            "  --check-content [DIR] validate the content folder (default: the shipped content) and exit\n"
            "  --content DIR         load content from DIR instead of the shipped folder\n"
+           "  --data-dir DIR        keep the settings store in DIR (default: $SPINBLADE_DATA_DIR, else\n"
+           "                        $XDG_DATA_HOME/spinblade, else ~/.local/share/spinblade)\n"
+           "  --watch PATH          add an object's state to the report (\"Carrier/Blade\"; repeatable)\n"
+           "  --trace-every S       also record the watched objects every S seconds\n"
            "  --layout KIND         lay out a \"normal\" layout or a \"bonus\" round ahead of the carrier at load\n"
            "  -h, --help            print this message\n";
 }
@@ -71,6 +75,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--check-content") {
             o.checkContent = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.contentDir = args[++i];
+            // An empty folder name is a mistake, not a request for the shipped folder.
+            if (i < args.size() && args[i].empty()) r.error = "--check-content needs a folder name, got an empty one";
+        } else if (a == "--data-dir") {
+            value(i, a, o.dataDir);
+        } else if (a == "--watch") {
+            if (value(i, a, v)) o.watch.push_back(v);
+        } else if (a == "--trace-every") {
+            if (!value(i, a, v)) break;
+            if (!ParseFloat(v, o.traceEvery) || o.traceEvery <= 0) r.error = "--trace-every needs a number of seconds > 0, got \"" + v + "\"";
         } else {
             r.error = "unknown argument \"" + a + "\"";
         }

@@ -16,6 +16,9 @@ struct Options {
     std::string screenshotFile;
     bool checkContent = false;
     std::string contentDir; // empty: the shipped content
+    std::string dataDir; // the settings store's folder; empty: FileSettingsStore::DefaultDirectory()
+    std::vector<std::string> watch; // object paths whose state the report carries
+    float traceEvery = -1; // > 0: the report samples the watched objects every this many seconds
     std::string layout;     // "normal" or "bonus": lay one out once the scene has loaded; empty: none
 };
 

@@ -1,13 +1,20 @@
 #include "app/HeadlessRunner.h"
 
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "app/InputOption.h"
 #include "app/MainScene.h"
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/core/EchoText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
@@ -34,7 +41,7 @@ void SetDotted(nlohmann::json& report, const std::string& key, nlohmann::json va
     }
 }
 
-nlohmann::json BuildReport(Engine& engine, int frames, float seconds, uint64_t seed) {
+nlohmann::json BuildReport(Engine& engine, int64_t frames, float seconds, uint64_t seed, const Watch* watch) {
     nlohmann::json report;
     report["frames"] = frames;
     report["seconds"] = seconds;
@@ -43,13 +50,57 @@ nlohmann::json BuildReport(Engine& engine, int frames, float seconds, uint64_t s
     for (auto& [key, value] : SettingsStore::Current().Entries()) store[key] = value;
     report["store"] = store;
     WriteReportSections(engine.world, [&](const std::string& key, nlohmann::json value) { SetDotted(report, key, std::move(value)); });
+    if (watch) watch->Write(engine.world, report);
     return report;
 }
+
+bool CanWriteReport(const std::string& file) {
+    // A report from an earlier run stays untouched until this one replaces it; a
+    // file made only to find out is removed again.
+    bool created = true;
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    }
+    if (fd < 0) {
+        Log::Error("Cannot write the report to \"" + EchoText(file) + "\": " + std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    if (created) ::unlink(file.c_str());
+    return true;
+}
+
+namespace {
+volatile std::sig_atomic_t stopSignal = 0;
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+// SIGINT and SIGTERM end the run after the current frame, so the report is still written.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt);
+        sigaction(SIGTERM, &action, &oldTerm);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt, nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+    }
+
+private:
+    struct sigaction oldInt {}, oldTerm {};
+};
+} // namespace
 
 bool WriteReport(const nlohmann::json& report, const std::string& file) {
     std::ofstream out(file);
     if (!out || !(out << report.dump(2) << '\n')) {
-        Log::Error("Cannot write the report to \"" + file + "\"");
+        Log::Error("Cannot write the report to \"" + EchoText(file) + "\"");
         return false;
     }
     return true;
@@ -59,21 +110,34 @@ int RunHeadless(const Options& options) {
     uint64_t seed = options.seed.value_or(0);
     EventInput input;
     if (!LoadInputOption(options, input)) return 2;
+    if (!options.reportFile.empty() && !CanWriteReport(options.reportFile)) return 1;
     Random::InitState(seed);
     PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
     Engine engine;
     engine.physics = &physics;
     if (!SetUpMainScenes(engine, options)) return 1;
+    Watch watch(options.watch, options.traceEvery);
+    if (!watch.Check(engine.world)) return 2;
     float seconds = options.seconds < 0 ? 10.0f : options.seconds;
     NullPlatform platform;
+    StopSignals signals;
     LoopSettings loop;
     loop.seconds = seconds;
     loop.fixedFrameTime = kHeadlessFrameTime;
-    const int frames = RunMainLoop(engine, platform, input, loop);
-    nlohmann::json report = BuildReport(engine, frames, seconds, seed);
-    if (!options.reportFile.empty()) return WriteReport(report, options.reportFile) ? 0 : 1;
+    loop.stop = &stopSignal;
+    loop.afterFrame = [&] { watch.AfterFrame(engine.world); };
+    const int64_t frames = RunMainLoop(engine, platform, input, loop);
+    const float ran = stopSignal ? static_cast<float>(frames) * kHeadlessFrameTime : seconds;
+    nlohmann::json report = BuildReport(engine, frames, ran, seed, &watch);
+    int exitCode = 0;
+    if (stopSignal) {
+        report["stoppedBy"] = stopSignal == SIGINT ? "SIGINT" : "SIGTERM";
+        Log::Info(std::string("Stopped by ") + (stopSignal == SIGINT ? "SIGINT" : "SIGTERM") + " after " + std::to_string(frames) + " frames");
+        exitCode = 128 + stopSignal;
+    }
+    if (!options.reportFile.empty()) return WriteReport(report, options.reportFile) ? exitCode : 1;
     std::printf("%s\n", report.dump(2).c_str());
-    return 0;
+    return exitCode;
 }
 
 } // namespace sb::app

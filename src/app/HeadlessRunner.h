@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/CommandLine.h"
+#include "app/Watch.h"
 
 namespace sb {
 class Engine;
@@ -15,8 +16,13 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 // report to --report, else to stdout. Returns the process exit code.
 int RunHeadless(const Options& options);
 
-// The report: frames, seconds, seed, the settings store, and the game's sections.
-nlohmann::json BuildReport(Engine& engine, int frames, float seconds, uint64_t seed);
+// The report: frames, seconds, seed, the settings store, the game's sections and
+// the watched objects.
+nlohmann::json BuildReport(Engine& engine, int64_t frames, float seconds, uint64_t seed, const Watch* watch = nullptr);
+
+// Whether the report can go to `file`, asked before a run so that a long run is not
+// lost at its end; false after logging why.
+bool CanWriteReport(const std::string& file);
 
 // Writes the report as indented JSON; false (after logging why) when the file cannot be written.
 bool WriteReport(const nlohmann::json& report, const std::string& file);

@@ -24,6 +24,11 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     const bool screenshot = !options.screenshotFile.empty();
+    if (!options.reportFile.empty() && !CanWriteReport(options.reportFile)) {
+        run.opened = true; // the arguments were bad, not the display
+        run.exitCode = 1;
+        return run;
+    }
     SdlPlatform platform;
     WindowOptions window;
     window.vsync = !screenshot;
@@ -34,6 +39,11 @@ WindowRun RunWindowed(const Options& options) {
     WindowGame game;
     if (!game.Start(options)) {
         run.exitCode = 1;
+        return run;
+    }
+    Watch watch(options.watch, options.traceEvery);
+    if (!watch.Check(game.engine.world)) {
+        run.exitCode = 2;
         return run;
     }
 
@@ -54,11 +64,12 @@ WindowRun RunWindowed(const Options& options) {
             if (!shotWritten) Log::Error("--screenshot: " + error);
         };
     }
-    const int frames = RunMainLoop(game.engine, platform, input, loop);
+    loop.afterFrame = [&] { watch.AfterFrame(game.engine.world); };
+    const int64_t frames = RunMainLoop(game.engine, platform, input, loop);
     if (screenshot && !shotWritten) run.exitCode = 1;
     if (!options.reportFile.empty()) {
         const float seconds = loop.fixedFrameTime > 0 ? static_cast<float>(frames) * loop.fixedFrameTime : loop.seconds;
-        if (!WriteReport(BuildReport(game.engine, frames, seconds, game.seed), options.reportFile)) run.exitCode = 1;
+        if (!WriteReport(BuildReport(game.engine, frames, seconds, game.seed, &watch), options.reportFile)) run.exitCode = 1;
     }
     return run;
 }

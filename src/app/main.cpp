@@ -7,14 +7,16 @@
 #include "app/HeadlessRunner.h"
 #include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
+#include "engine/core/EchoText.h"
 #include "engine/core/Log.h"
+#include "engine/settings/FileSettingsStore.h"
 #include "game/GameModule.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = sb::app::ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "spinblade: %s\n%s", parsed.error.c_str(), sb::app::Usage());
+        std::fprintf(stderr, "spinblade: %s\n%s", sb::EchoText(parsed.error, 1000).c_str(), sb::app::Usage());
         return 2;
     }
     const auto& options = parsed.options;
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
         std::printf("%s", sb::app::Usage());
         return 0;
     }
+    if (!options.dataDir.empty()) sb::SettingsStore::SetCurrent(std::make_unique<sb::FileSettingsStore>(options.dataDir));
     sb::RegisterEngineTypes();
     sb::RegisterGameTypes();
     if (options.checkContent) return sb::app::RunCheckContent(options);

@@ -67,6 +67,13 @@ struct FileRead {
     std::unordered_map<std::string, Object*> ids;
     std::vector<PendingRead> reads;
     std::vector<FileReference> references;
+    // Per file that did not load: the one error that names it here, and how many
+    // more references to it were found, so the cause is reported once.
+    struct FailedTarget {
+        size_t error;
+        size_t more = 0;
+    };
+    std::unordered_map<std::string, FailedTarget> failedTargets;
 };
 
 struct ContentFile {
@@ -276,7 +283,15 @@ ContentFile* ContentLibrary::Impl::ResolveFile(const json& pathJson, FileKind wa
         return nullptr;
     }
     if (f->failed) {
-        r.Error("\"" + path + "\" did not load (see its errors)");
+        const std::string message = "\"" + path + "\" did not load (see its errors)";
+        auto [it, first] = fr.failedTargets.try_emplace(path, FileRead::FailedTarget{fr.errors.size()});
+        if (first) {
+            r.Error(message);
+        } else {
+            ++it->second.more;
+            fr.errors[it->second.error].message = message + "; " + std::to_string(it->second.more) + " more reference" +
+                                                  (it->second.more == 1 ? "" : "s") + " to it in this file";
+        }
         return nullptr;
     }
     if (f->kind != want) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/core/EchoText.h"
+
 namespace sb {
 namespace {
 Log::Sink& CurrentSink() {
@@ -10,7 +12,9 @@ Log::Sink& CurrentSink() {
 }
 bool echo = false;
 
-void Write(Log::Level level, std::string_view line) {
+void Write(Log::Level level, std::string_view text) {
+    // One call, one line: a newline or a NUL from outside text may not split or cut it.
+    const std::string line = EchoText(text, text.size());
     auto& sink = CurrentSink();
     if (sink) {
         sink(level, line);

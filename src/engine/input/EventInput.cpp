@@ -11,6 +11,10 @@ namespace {
 // A script line is due in the first frame whose clock has reached it; the slack
 // absorbs the float sum of frame times (far below one frame).
 constexpr double kDueSlack = 1e-4;
+// Due script lines wait in the script beyond this many queued events: a burst of
+// lines due at once (a press and a release apply one a frame) would otherwise be
+// walked whole on every frame until it drains.
+constexpr size_t kMaxQueuedFromScript = 64;
 } // namespace
 
 EventInput::EventInput() {
@@ -28,7 +32,8 @@ void EventInput::SetScript(InputScript s) {
 void EventInput::PullScript() {
     const auto& entries = script.Entries();
     const Vec2 screen = Screen::size();
-    while (nextScriptEntry < entries.size() && entries[nextScriptEntry].seconds <= Time::unscaledTime + kDueSlack) {
+    while (nextScriptEntry < entries.size() && entries[nextScriptEntry].seconds <= Time::unscaledTime + kDueSlack &&
+           queue.size() < kMaxQueuedFromScript) {
         const InputScriptEntry& s = entries[nextScriptEntry++];
         InputEvent e;
         e.position = s.viewport * screen;

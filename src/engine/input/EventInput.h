@@ -28,6 +28,8 @@ public:
     EventInput();
 
     void Push(const InputEvent& event);
+    // Events waiting for a later frame.
+    size_t Pending() const { return queue.size(); }
     // Replays the script from the start of the run (Time::unscaledTime 0).
     void SetScript(InputScript script);
 

@@ -1,10 +1,10 @@
 #include "engine/input/InputScript.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/EchoText.h"
 #include "engine/core/ParseNumber.h"
+#include "engine/platform/RegularFile.h"
 
 namespace sb {
 namespace {
@@ -28,6 +28,9 @@ Words Split(std::string_view line) {
     return out;
 }
 
+// A script of a million events is some 20 MB.
+constexpr size_t kMaxScriptBytes = 64u << 20;
+
 const char* kForms = "expected \"<seconds> press <x> <y>\", \"<seconds> move <x> <y>\", \"<seconds> release\" or \"<seconds> key <name>\"";
 
 } // namespace
@@ -48,7 +51,7 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
         if (w.count == 0 || w.w[0][0] == '#') continue;
 
         auto fail = [&](const std::string& why) {
-            error = std::string(sourceName) + ":" + std::to_string(lineNo) + ": " + why + ", got \"" + std::string(line) + "\"";
+            error = EchoText(sourceName) + ":" + std::to_string(lineNo) + ": " + why + ", got \"" + EchoText(line, 120) + "\"";
             out.entries.clear();
             return false;
         };
@@ -62,6 +65,7 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
             double x = 0, y = 0;
             if (w.count != 4 || !ParseNumber(w.w[2], x) || !ParseNumber(w.w[3], y))
                 return fail(std::string("expected \"<seconds> ") + std::string(verb) + " <x> <y>\" with x and y in viewport units");
+            if (x < 0 || x > 1 || y < 0 || y > 1) return fail("x and y must lie in 0..1 (viewport units, 0, 0 at the bottom left)");
             e.viewport = Vec2(static_cast<float>(x), static_cast<float>(y));
             if (verb == "press") {
                 if (down) return fail("press while the pointer is already down (release it first)");
@@ -78,7 +82,7 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
         } else if (verb == "key") {
             if (w.count != 3) return fail("expected \"<seconds> key <name>\"");
             e.key = KeyFromName(w.w[2]);
-            if (e.key == Key::None) return fail("unknown key \"" + std::string(w.w[2]) + "\" (known: " + std::string(KeyNameList()) + ")");
+            if (e.key == Key::None) return fail("unknown key \"" + EchoText(w.w[2], 40) + "\" (known: " + std::string(KeyNameList()) + ")");
             e.action = InputScriptEntry::Action::Key;
         } else {
             return fail(kForms);
@@ -90,14 +94,12 @@ bool InputScript::Parse(std::string_view text, std::string_view sourceName, Inpu
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input script \"" + path + "\"";
+    std::string text, why;
+    if (!ReadRegularFile(path, kMaxScriptBytes, text, why)) {
+        error = "the input script \"" + EchoText(path) + "\" " + why;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, out, error);
+    return Parse(text, path, out, error);
 }
 
 } // namespace sb

@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <functional>
 
 namespace sb {
@@ -20,34 +22,44 @@ struct LoopSettings {
     float maxFrameRate = 0;
     // Called after the last frame is drawn, before it is shown (screenshots).
     std::function<void()> afterLastFrame;
+    // Called after every frame (the report's samples).
+    std::function<void()> afterFrame;
+    // When set, the loop ends before the next frame once *stop is non-zero (a
+    // signal handler sets it).
+    const volatile std::sig_atomic_t* stop = nullptr;
 };
+
+// The frames of a fixed-frame run, round(seconds / frame time), saturating (a huge
+// run is long, never unlimited); -1 without a fixed frame time or a time limit.
+int64_t FrameLimit(const LoopSettings& settings);
 
 // One frame at a time of the main loop: a desktop runs Step until it says
 // stop; a browser calls it from its frame callback. With a fixed frame time
-// the loop runs round(seconds / frame time) frames.
+// the loop runs FrameLimit frames.
 class MainLoop {
 public:
     // Wires the platform's input and drawing into the engine.
     MainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
     // Events, one engine frame, present. False, having run no frame, once the
-    // loop is over (the seconds have passed or the platform asked to quit).
+    // loop is over (the seconds have passed, a stop was asked for or the
+    // platform reported a quit).
     bool Step();
-    int Frames() const { return frames; }
+    int64_t Frames() const { return frames; }
 
 private:
-    bool Done() const;
+    bool TimeUp() const;
 
     Engine& engine;
     Platform& platform;
     EventInput& input;
     LoopSettings settings;
-    long frameLimit = -1;
+    int64_t frameLimit = -1;
     std::chrono::steady_clock::time_point last;
     double elapsed = 0;
-    int frames = 0;
+    int64_t frames = 0;
 };
 
 // Runs the loop to its end; returns the number of frames run.
-int RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
+int64_t RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
 
 } // namespace sb

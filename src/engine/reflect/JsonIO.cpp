@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EchoText.h"
+
 namespace sb {
 
 std::string ContentError::ToString() const {
-    return file + ": " + (pointer.empty() ? std::string("(document)") : pointer) + ": " + message;
+    return EchoText(file) + ": " + (pointer.empty() ? std::string("(document)") : EchoText(pointer)) + ": " + EchoText(message, 1000);
 }
 
 JsonReader::JsonReader(std::string f, std::vector<ContentError>& e, RefResolver* r)
@@ -63,9 +65,45 @@ const char* JsonTypeName(const nlohmann::json& v) {
     }
 }
 
+namespace {
+constexpr size_t kShortLength = 60;
+
+// Writes v compactly, two levels deep at most, stopping soon after `cap` characters,
+// so a huge or deep value costs no more than a small one.
+void WriteShort(const nlohmann::json& v, std::string& out, int depth, size_t cap) {
+    using nlohmann::json;
+    auto text = [&](const std::string& s) {
+        out += json(s.substr(0, cap)).dump(-1, ' ', false, json::error_handler_t::replace);
+    };
+    const bool object = v.is_object();
+    if (!object && !v.is_array()) {
+        if (v.is_string()) text(v.get_ref<const std::string&>());
+        else out += v.dump();
+        return;
+    }
+    if (depth == 0 && !v.empty()) {
+        out += object ? "{...}" : "[...]";
+        return;
+    }
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end() && out.size() <= cap; ++it) {
+        if (!first) out += ',';
+        first = false;
+        if (object) {
+            text(it.key());
+            out += ':';
+        }
+        WriteShort(it.value(), out, depth - 1, cap);
+    }
+    out += object ? '}' : ']';
+}
+} // namespace
+
 std::string JsonShort(const nlohmann::json& v) {
-    std::string s = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    std::string s;
+    WriteShort(v, s, 2, kShortLength);
+    if (s.size() > kShortLength) s = s.substr(0, kShortLength - 3) + "...";
     return s;
 }
 

@@ -14,7 +14,9 @@ using nlohmann::json;
 
 std::string Num(double v) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
+    // Whole numbers in full: "2147483647", not "2.14748e+09".
+    if (v == std::floor(v) && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.0f", v);
+    else std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
 
@@ -89,7 +91,16 @@ void TypeTraits<bool>::Read(bool& v, const json& j, JsonReader& r) {
 }
 void TypeTraits<bool>::Write(const bool& v, json& out, const JsonWriter&) { out = v; }
 
+// A whole number written with an exponent ("1e23") reads as a float: it is a
+// whole number all the same, and one outside [lo, hi] does not fit.
+static bool IsWholeOutside(const json& j, double lo, double hi) {
+    if (!j.is_number_float()) return false;
+    const double d = j.get<double>();
+    return std::isfinite(d) && d == std::floor(d) && (d < lo || d > hi);
+}
+
 void TypeTraits<int>::Read(int& v, const json& j, JsonReader& r) {
+    if (IsWholeOutside(j, INT32_MIN, INT32_MAX)) return r.Error("number " + JsonShort(j) + " does not fit a 32-bit integer");
     if (!j.is_number_integer()) return WrongType(j, "a whole number", r);
     if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)
                                : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
@@ -101,6 +112,7 @@ void TypeTraits<int>::Read(int& v, const json& j, JsonReader& r) {
 void TypeTraits<int>::Write(const int& v, json& out, const JsonWriter&) { out = v; }
 
 void TypeTraits<uint32_t>::Read(uint32_t& v, const json& j, JsonReader& r) {
+    if (IsWholeOutside(j, 0, UINT32_MAX)) return r.Error("number " + JsonShort(j) + " does not fit an unsigned 32-bit integer");
     if (!j.is_number_integer()) return WrongType(j, "a whole number", r);
     if (!j.is_number_unsigned() || j.get<uint64_t>() > UINT32_MAX)
         return r.Error("number " + JsonShort(j) + " does not fit an unsigned 32-bit integer");

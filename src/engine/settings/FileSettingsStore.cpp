@@ -1,6 +1,7 @@
 #include "engine/settings/FileSettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,8 @@ namespace {
 
 constexpr std::string_view kFileName = "settings.json";
 constexpr std::string_view kTempInfix = ".tmp-";
+// The file holds a handful of keys; anything near this size is not a settings file.
+constexpr size_t kMaxFileBytes = 1u << 20;
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
@@ -55,11 +58,17 @@ bool IsValidUtf8Key(std::string_view key) {
     }
 }
 
-// Parses a whole settings file; on failure returns false with a short description.
-bool ParseSettings(const std::string& text, std::map<std::string, int, std::less<>>& out, std::string& problem) {
+} // namespace
+
+bool FileSettingsStore::ParseText(std::string_view text, std::map<std::string, int, std::less<>>& out, std::string& problem) {
+    // The JSON reader would take a NUL for the end of the text and ignore the rest.
+    if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        problem = "malformed JSON: a NUL byte at offset " + std::to_string(nul);
+        return false;
+    }
     json document;
     try {
-        document = json::parse(text);
+        document = json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
         problem = std::string("malformed JSON: ") + e.what();
         return false;
@@ -88,26 +97,7 @@ bool ParseSettings(const std::string& text, std::map<std::string, int, std::less
     return true;
 }
 
-// Reads the whole file. Returns false with errno set; ENOENT means "no file yet".
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
-        if (n == 0) break;
-        out.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
+namespace {
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -157,16 +147,17 @@ void FileSettingsStore::Load() {
 
     RemoveStaleTemporaries();
 
-    std::string text;
-    if (!ReadWholeFile(filePath, text)) {
-        if (errno == ENOENT) return; // No file yet: an empty store matches it.
-        Log::Error("Settings: cannot read " + filePath + ": " + ErrnoText(errno) + "; starting empty");
+    std::string text, error;
+    bool missing = false;
+    if (!ReadRegularFile(filePath, kMaxFileBytes, text, error, &missing)) {
+        if (missing) return; // No file yet: an empty store matches it.
+        Log::Error("Settings: " + filePath + " " + error + "; starting empty");
         inSync = false;
         return;
     }
     std::string problem;
     std::map<std::string, int, std::less<>> parsed;
-    if (!ParseSettings(text, parsed, problem)) {
+    if (!ParseText(text, parsed, problem)) {
         MoveAside(problem);
         return;
     }
@@ -195,8 +186,9 @@ void FileSettingsStore::MoveAside(const std::string& problem) {
     std::string base = filePath + ".corrupt-" + UtcTimestamp();
     std::string target = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
-    fs::rename(filePath, target, ec);
+    // Never over an earlier copy: that would lose the very data this keeps.
+    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+    if (!ec) fs::rename(filePath, target, ec);
     if (ec) {
         Log::Error("Settings: " + filePath + " is corrupt (" + problem + "); could not move it aside (" +
                    ec.message() + "); starting empty");
@@ -254,19 +246,26 @@ int FileSettingsStore::GetInt(std::string_view key, int defaultValue) const {
     return it == values.end() ? defaultValue : it->second;
 }
 
-void FileSettingsStore::SetInt(std::string_view key, int value) {
-    if (!IsValidUtf8Key(key)) {
-        Log::Error("Settings: key is not valid UTF-8, not stored in " + filePath);
-        return;
-    }
+void FileSettingsStore::SetInt(std::string_view key, int value) { SetInts({{key, value}}); }
+
+void FileSettingsStore::SetInts(std::initializer_list<Entry> entries) {
+    for (const Entry& e : entries)
+        if (!IsValidUtf8Key(e.first)) {
+            Log::Error("Settings: key is not valid UTF-8, not stored in " + filePath);
+            return;
+        }
     std::lock_guard lock(mutex);
-    auto it = values.find(key);
-    if (it != values.end() && it->second == value && inSync) return;
-    if (it != values.end())
-        it->second = value;
-    else
-        values.emplace(std::string(key), value);
-    inSync = Save();
+    bool changed = !inSync;
+    for (const auto& [key, value] : entries) {
+        auto it = values.find(key);
+        if (it != values.end() && it->second == value) continue;
+        changed = true;
+        if (it != values.end())
+            it->second = value;
+        else
+            values.emplace(std::string(key), value);
+    }
+    if (changed) inSync = Save();
 }
 
 bool FileSettingsStore::HasKey(std::string_view key) const {

@@ -21,6 +21,9 @@ public:
     // else $HOME/.local/share/spinblade.
     static std::string DefaultDirectory();
 
+    // Parses the text of a settings file; false with a short description of the problem.
+    static bool ParseText(std::string_view text, std::map<std::string, int, std::less<>>& out, std::string& problem);
+
     // Called after every save that reached the file; a browser copies the
     // folder to its persistent storage from here. Null: nothing.
     static inline void (*afterSave)() = nullptr;
@@ -31,6 +34,8 @@ public:
     int GetInt(std::string_view key, int defaultValue = 0) const override;
     // Keys must be valid UTF-8 (JSON cannot hold anything else); others are logged and dropped.
     void SetInt(std::string_view key, int value) override;
+    // One write of the file for all entries.
+    void SetInts(std::initializer_list<Entry> entries) override;
     bool HasKey(std::string_view key) const override;
     void DeleteKey(std::string_view key) override;
     void DeleteAll() override;

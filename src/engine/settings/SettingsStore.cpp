@@ -13,6 +13,10 @@ std::unique_ptr<SettingsStore>& CurrentSlot() {
 }
 } // namespace
 
+void SettingsStore::SetInts(std::initializer_list<Entry> entries) {
+    for (const Entry& e : entries) SetInt(e.first, e.second);
+}
+
 SettingsStore& SettingsStore::Current() {
     std::lock_guard lock(currentMutex);
     auto& current = CurrentSlot();

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ public:
 
     virtual int GetInt(std::string_view key, int defaultValue = 0) const = 0;
     virtual void SetInt(std::string_view key, int value) = 0;
+    // Sets several keys as one change: a store on disk commits all of them or none,
+    // so a state that spans keys is never seen half written.
+    using Entry = std::pair<std::string_view, int>;
+    virtual void SetInts(std::initializer_list<Entry> entries);
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;

@@ -1,13 +1,14 @@
 #include "engine/ui/Font.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <memory>
 
-#include <stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
+#include "engine/core/EchoText.h"
 #include "engine/core/Log.h"
+#include "engine/platform/RegularFile.h"
 
 namespace sb {
 namespace {
@@ -16,71 +17,120 @@ const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-B
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 constexpr int kAtlasSize = 1024;
 constexpr int kWhiteRows = 4; // below the packed glyphs
+constexpr int kPadding = 2;   // between glyphs, so filtering never bleeds a neighbour in
+constexpr size_t kMaxFontBytes = 64u << 20;
+
+// Frees the library and face on every way out of Load.
+struct FreeTypeFace {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeFace() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
 } // namespace
 
 const Font* Font::Default() {
     static std::unique_ptr<Font> font = [] {
-        auto f = std::make_unique<Font>();
-        std::string error;
-        if (const char* env = std::getenv("SPINBLADE_FONT"); env && *env) {
-            if (f->Load(env, error)) return f;
-        } else {
-            for (const char* path : kFontFiles)
-                if (f->Load(path, error)) return f;
-        }
-        Log::Error("No font for interface text (" + error + "); text will not be drawn");
-        return std::unique_ptr<Font>();
+        const char* env = std::getenv("SPINBLADE_FONT");
+        return LoadPreferred(env ? env : "");
     }();
     return font.get();
 }
 
+std::unique_ptr<Font> Font::LoadPreferred(const std::string& preferred) {
+    auto f = std::make_unique<Font>();
+    std::string error;
+    if (!preferred.empty()) {
+        if (f->Load(preferred, error)) return f;
+        Log::Error("SPINBLADE_FONT: " + error + "; using the shipped font");
+    }
+    for (const char* path : kFontFiles)
+        if (f->Load(path, error)) return f;
+    Log::Error("No font for interface text (" + error + "); text will not be drawn");
+    return nullptr;
+}
+
 bool Font::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read \"" + path + "\"";
+    std::string name = EchoText(path);
+    name.insert(name.begin(), '"');
+    name += '"';
+    std::string bytes, why;
+    if (!ReadRegularFile(path, kMaxFontBytes, bytes, why)) {
+        error = name + " " + why;
         return false;
     }
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
-        error = "\"" + path + "\" is not a TrueType font";
+    FreeTypeFace ft;
+    if (FT_Init_FreeType(&ft.library) != 0) {
+        error = "cannot start FreeType";
         return false;
     }
-    atlasWidth = kAtlasSize;
-    atlasHeight = kAtlasSize / 2 + kWhiteRows;
-    atlas.assign(static_cast<size_t>(atlasWidth) * atlasHeight, 0);
-    std::vector<stbtt_packedchar> packed(kCount);
-    stbtt_pack_context pack;
-    // Glyphs go in the upper rows; the white rows below stay the packer's no-go area.
-    if (!stbtt_PackBegin(&pack, atlas.data(), atlasWidth, atlasHeight - kWhiteRows, atlasWidth, 2, nullptr)) {
-        error = "cannot start packing \"" + path + "\"";
+    if (FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(bytes.data()), static_cast<FT_Long>(bytes.size()), 0,
+                           &ft.face) != 0 ||
+        !FT_IS_SCALABLE(ft.face)) {
+        error = name + " is not a TrueType or OpenType font";
         return false;
     }
-    stbtt_PackSetOversampling(&pack, 2, 1);
-    const bool ok = stbtt_PackFontRange(&pack, ttf.data(), 0, bakedSize, static_cast<int>(kFirst), static_cast<int>(kCount), packed.data()) != 0;
-    stbtt_PackEnd(&pack);
-    if (!ok) {
-        error = "the glyphs of \"" + path + "\" do not fit the atlas";
+    // Size the face so that ascent + descent spans bakedSize pixels.
+    FT_Size_RequestRec request{FT_SIZE_REQUEST_TYPE_CELL, 0, static_cast<FT_Long>(bakedSize * 64), 0, 0};
+    if (FT_Request_Size(ft.face, &request) != 0) {
+        error = name + " cannot be sized";
         return false;
     }
-    for (int y = atlasHeight - kWhiteRows; y < atlasHeight; ++y)
-        for (int x = 0; x < kWhiteRows; ++x) atlas[static_cast<size_t>(y) * atlasWidth + x] = 255;
-    whiteUv = Vec2((kWhiteRows * 0.5f) / atlasWidth, (atlasHeight - kWhiteRows * 0.5f) / atlasHeight);
+    const FT_Size_Metrics& m = ft.face->size->metrics;
+    const float newAscent = m.ascender / 64.0f, newDescent = -m.descender / 64.0f;
+    const float newLineGap = std::max(0.0f, m.height / 64.0f - newAscent - newDescent);
 
-    int a = 0, d = 0, g = 0;
-    stbtt_GetFontVMetrics(&info, &a, &d, &g);
-    const float scale = stbtt_ScaleForPixelHeight(&info, bakedSize);
-    ascent = a * scale;
-    descent = -d * scale;
-    lineGap = g * scale;
-
-    glyphs.assign(kCount, Glyph{});
+    const int width = kAtlasSize, height = kAtlasSize / 2 + kWhiteRows;
+    const int glyphRows = height - kWhiteRows;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
+    std::vector<Glyph> baked(kCount);
+    int penX = kPadding, penY = kPadding, rowHeight = 0;
     for (uint32_t i = 0; i < kCount; ++i) {
-        float x = 0, y = 0;
-        stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(packed.data(), atlasWidth, atlasHeight, static_cast<int>(i), &x, &y, &q, 0);
-        glyphs[i] = Glyph{q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance};
+        // A glyph the font cannot give stays empty; the rest of the text still draws.
+        if (FT_Load_Char(ft.face, kFirst + i, FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = ft.face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        Glyph& g = baked[i];
+        g.advance = slot->advance.x / 64.0f;
+        if (bm.pixel_mode != FT_PIXEL_MODE_GRAY || bm.width == 0 || bm.rows == 0) continue;
+        const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        if (penX + w + kPadding > width) {
+            penX = kPadding;
+            penY += rowHeight + kPadding;
+            rowHeight = 0;
+        }
+        if (w + 2 * kPadding > width || penY + h + kPadding > glyphRows) {
+            error = "the glyphs of " + name + " do not fit the atlas";
+            return false;
+        }
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+            std::copy(src, src + w, pixels.begin() + static_cast<ptrdiff_t>(penY + y) * width + penX);
+        }
+        g.x0 = static_cast<float>(slot->bitmap_left);
+        g.y0 = static_cast<float>(-slot->bitmap_top);
+        g.x1 = g.x0 + w;
+        g.y1 = g.y0 + h;
+        g.u0 = static_cast<float>(penX) / width;
+        g.v0 = static_cast<float>(penY) / height;
+        g.u1 = static_cast<float>(penX + w) / width;
+        g.v1 = static_cast<float>(penY + h) / height;
+        penX += w + kPadding;
+        rowHeight = std::max(rowHeight, h);
     }
+    for (int y = height - kWhiteRows; y < height; ++y)
+        for (int x = 0; x < kWhiteRows; ++x) pixels[static_cast<size_t>(y) * width + x] = 255;
+
+    atlasWidth = width;
+    atlasHeight = height;
+    atlas = std::move(pixels);
+    glyphs = std::move(baked);
+    ascent = newAscent;
+    descent = newDescent;
+    lineGap = newLineGap;
+    whiteUv = Vec2((kWhiteRows * 0.5f) / atlasWidth, (atlasHeight - kWhiteRows * 0.5f) / atlasHeight);
     return true;
 }
 

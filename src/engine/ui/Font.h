@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,7 +9,8 @@
 
 namespace sb {
 
-// A TrueType font baked once into a one-channel atlas (stb_truetype), with
+// A TrueType or OpenType font baked once into a one-channel atlas (FreeType, which
+// is safe on untrusted font files), with
 // glyph metrics for laying text out. Holds Latin-1 (code points 32..255); any
 // other character draws as '?'. The atlas also holds a white block that flat
 // shapes sample, so one texture serves text and shapes alike.
@@ -21,10 +23,13 @@ public:
         float advance = 0;
     };
 
-    // The game's font (DejaVu Sans Bold from Debian's fonts-dejavu-core, or the
-    // file named by $SPINBLADE_FONT), loaded at first use. Null, after one log
-    // line, when no font file can be read; text then draws nothing.
+    // The game's font (the file named by $SPINBLADE_FONT, else DejaVu Sans Bold from
+    // Debian's fonts-dejavu-core), loaded at first use. Null, after one log line,
+    // when no font file can be read; text then draws nothing.
     static const Font* Default();
+    // The font at `preferred` if it loads, else the shipped one; a preferred file
+    // that does not load is one error line. Null, after one more line, when neither loads.
+    static std::unique_ptr<Font> LoadPreferred(const std::string& preferred);
 
     bool Load(const std::string& path, std::string& error);
 

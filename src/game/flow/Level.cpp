@@ -30,24 +30,25 @@ void Level::SetLevelNumber(int value) const { SettingsStore::Current().SetInt(kL
 int Level::MaxObjectives() const { return SettingsStore::Current().GetInt(kMaxObjectivesKey, 2); }
 void Level::SetMaxObjectives(int value) const { SettingsStore::Current().SetInt(kMaxObjectivesKey, value); }
 
+// Each of these states spans keys, so each is one batch: a run killed in between
+// never leaves "HasData" without its objective count, or a level moved on with
+// the old bonus flag.
 void Level::GetNewLevelData() const {
-    SetHasData(true);
-    SetMaxObjectives(Random::Range(1, 5)); // [1, 5): 1 to 4
+    SettingsStore::Current().SetInts({{kHasDataKey, 1}, {kMaxObjectivesKey, Random::Range(1, 5)}}); // [1, 5): 1 to 4
 }
 
 void Level::OnLevelComplete() const {
-    SetHasData(false);
+    const bool bonus = BonusLevel();
+    int n = LevelNumber();
     // A hand-edited store can hold INT_MAX; stay there rather than overflow.
-    if (!BonusLevel()) {
-        int n = LevelNumber();
-        SetLevelNumber(n == INT_MAX ? n : n + 1);
-    }
-    const int n = LevelNumber();
+    if (!bonus && n != INT_MAX) ++n;
     // R = 0 makes no level a bonus level, whatever number is stored.
-    if (bonusLevelRequirement == 0 || BonusRemainder(n, bonusLevelRequirement) != 0)
-        SetBonusLevel(false);
+    const bool nextBonus = bonusLevelRequirement != 0 && BonusRemainder(n, bonusLevelRequirement) == 0 && !bonus;
+    SettingsStore& store = SettingsStore::Current();
+    if (bonus)
+        store.SetInts({{kHasDataKey, 0}, {kBonusLevelKey, nextBonus ? 1 : 0}});
     else
-        SetBonusLevel(!BonusLevel());
+        store.SetInts({{kHasDataKey, 0}, {kLevelNumberKey, n}, {kBonusLevelKey, nextBonus ? 1 : 0}});
 }
 
 } // namespace sb

@@ -27,6 +27,7 @@ void Bullet::Bind(ClassBinder<Bullet>& b) {
         .Field<&Bullet::maxTapDuration>("maxTapDuration", "Tap duration before maximum forward force")
         .Range(0, 10)
         .Field<&Bullet::projectileLife>("projectileLife", "How many obstacle hits the projectile can take")
+        .Range(1, 100) // one blade a life: the column is built and walked per blade
         .Field<&Bullet::collisionBreathTime>("collisionBreathTime",
                                              "How many seconds will give the bullet allowance to not collide with obstacles")
         .Range(0, 10)

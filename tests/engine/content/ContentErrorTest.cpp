@@ -5,6 +5,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/helpers/ContentTestSupport.h"
 #include "engine/reflect/helpers/ProbeTypes.h"
+#include "support/CaseName.h"
 
 namespace sb::test {
 namespace {
@@ -42,6 +43,7 @@ struct FieldCase {
     const char* fields; // the probe's fields in scenes/Main.json
     const char* pointer; // below /objects/0/components/0/fields
     const char* message;
+    friend void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.fields; }
 };
 
 class BadReferenceTest : public ContentErrorTest, public ::testing::WithParamInterface<FieldCase> {};
@@ -78,13 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{R"({"other": {"template": "templates\\Blade.json"}})", "/other/template", "use '/'"},
         FieldCase{R"({"other": {"template": "assets/Things.json"}})", "/other/template", "is of kind \"assets\", not \"template\""},
         FieldCase{R"({"other": {"template": "templates/Blade.json", "object": "Tip"}})", "/other/object", "no object \"Tip\" at the top level"},
-        FieldCase{R"({"asset": {"asset": "#a"}})", "/asset/asset", "this is not an assets file"}));
+        FieldCase{R"({"asset": {"asset": "#a"}})", "/asset/asset", "this is not an assets file"}), ::sb::test::NamedByPrint());
 
 struct FileCase {
     const char* file;
     const char* text;
     const char* pointer;
     const char* message;
+    friend void PrintTo(const FileCase& c, std::ostream* os) { *os << c.file << " " << c.message; }
 };
 
 class BadFileTest : public ContentErrorTest, public ::testing::WithParamInterface<FileCase> {};
@@ -144,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "/layers/1", "already layer 0"},
         FileCase{"ProjectSettings.json",
                  R"({"kind": "projectSettings", "scenes": ["scenes/Main.json"], "layers": ["Default"], "ignoredLayerPairs": [["Default", "Water"]]})",
-                 "/ignoredLayerPairs/0/1", "unknown layer \"Water\""}));
+                 "/ignoredLayerPairs/0/1", "unknown layer \"Water\""}), ::sb::test::NamedByPrint());
 
 TEST_F(ContentErrorTest, AMissingProjectSettingsFileIsNamed) {
     content.Remove("ProjectSettings.json");
@@ -156,6 +159,23 @@ TEST_F(ContentErrorTest, ALinkOutOfTheFolderIsRefused) {
     WriteFile(outside / "Secret.json", R"({"kind": "assets", "assets": []})");
     std::filesystem::create_symlink(outside / "Secret.json", content / "assets/Secret.json");
     EXPECT_NE(ErrorAt("assets/Secret.json", "").find("outside the content folder"), std::string::npos);
+}
+
+TEST_F(ContentErrorTest, AFileThatDidNotLoadIsReportedOncePerFileThatRefersToIt) {
+    content.Write("assets/Things.json", R"({"kind": "assets", )");
+    std::string objects;
+    for (const char* name : {"A", "B", "C"})
+        objects += std::string(objects.empty() ? "" : ", ") + R"({"name": ")" + name +
+                   R"(", "components": [{"type": "Probe", "fields": {"asset": {"asset": "assets/Things.json#a"}}}]})";
+    content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [)" + objects + "]}");
+    std::vector<ContentError> errors = CheckContent(content.Path());
+    std::vector<ContentError> scene;
+    for (const ContentError& e : errors)
+        if (e.file == "scenes/Main.json") scene.push_back(e);
+    ASSERT_EQ(scene.size(), 1u) << Describe(errors);
+    EXPECT_EQ(scene[0].pointer, "/objects/0/components/0/fields/asset/asset");
+    EXPECT_NE(scene[0].message.find("did not load (see its errors); 2 more references to it in this file"), std::string::npos)
+        << scene[0].message;
 }
 
 TEST_F(ContentErrorTest, ARunawayNestingOfObjectsIsRefused) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace sb {
@@ -13,6 +14,7 @@ struct NumberCase {
     bool ok;
     double value; // when ok
 };
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ParseNumberCases : public ::testing::TestWithParam<NumberCase> {};
 

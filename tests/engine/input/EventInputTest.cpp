@@ -44,6 +44,15 @@ TEST_F(EventInputTest, ScriptLinesFallDueInTheFrameWhoseClockReachesThem) {
     EXPECT_EQ(Frames(5, 0.05f), ".DHU.");
 }
 
+TEST_F(EventInputTest, AHugeBurstDueAtOnceDrainsInOrderWithoutQueueingItAll) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "0 press 0.5 0.5\n0 release\n";
+    Script(text.c_str());
+    // A press and a release apply one a frame; a burst is held in the script, not walked every frame.
+    EXPECT_EQ(Frames(6, 1.0f / 60.0f), "DUDUDU");
+    EXPECT_LE(input.Pending(), 64u);
+}
+
 TEST_F(EventInputTest, SixtyHertzFramesHitTheScriptedFrameExactly) {
     // 0.5 s is frame 30 of 1/60 s; 1.0 s is frame 60 (the float sum of frame times must not slip a frame).
     Script("0.5 press 0.5 0.5\n1.0 release\n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/InputScript.h"
+#include "support/CaseName.h"
 
 namespace sb {
 namespace {
@@ -34,6 +35,7 @@ struct BadLine {
     const char* script;
     const char* mentions; // part of the error besides the line number
     int line;
+    friend void PrintTo(const BadLine& c, std::ostream* os) { *os << c.script; }
 };
 
 class InputScriptBadLine : public ::testing::TestWithParam<BadLine> {};
@@ -62,7 +64,46 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"0 press 0 0\n1 press 0 0\n", "already down", 2},      //
                       BadLine{"1 press 0 0\n0.5 release\n", "backwards", 2},         //
                       BadLine{"-1 key space\n", ">= 0", 1},                          //
-                      BadLine{"0 release now\n", "<seconds> release", 1}));
+                      BadLine{"0 release now\n", "<seconds> release", 1},           //
+                      BadLine{"0 press 1.5 0.5\n", "must lie in 0..1", 1},           //
+                      BadLine{"0 press 0.5 0.5\n1 move 0.5 -0.01\n", "must lie in 0..1", 2}),
+    ::sb::test::NamedByPrint());
+
+TEST(InputScript, ErrorLinesEscapeControlCharactersAndCapWhatTheyEcho) {
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(InputScript::Parse(std::string("0 key sp\0ace\r\n", 14), "in\nput.txt", s, error));
+    EXPECT_NE(error.find("in\\nput.txt:1:"), std::string::npos) << error;
+    EXPECT_NE(error.find("unknown key \"sp\\x00ace\""), std::string::npos) << error;
+    EXPECT_EQ(error.find_first_of(std::string("\n\r\0", 3)), std::string::npos) << error;
+
+    EXPECT_FALSE(InputScript::Parse("0 jump " + std::string(80u << 20, 'x'), "in.txt", s, error));
+    EXPECT_LT(error.size(), 600u);
+    EXPECT_NE(error.find("more bytes)"), std::string::npos) << error;
+}
+
+struct SpecialFile {
+    const char* name;
+    std::string path;
+    const char* rule;
+    friend void PrintTo(const SpecialFile& c, std::ostream* os) { *os << c.name; }
+};
+
+class InputScriptSpecialFile : public ::testing::TestWithParam<SpecialFile> {};
+
+// A script is read only from a regular file: nothing blocks, nothing runs silently as empty.
+TEST_P(InputScriptSpecialFile, IsRefusedSayingWhichRuleFailed) {
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(InputScript::Load(GetParam().path, s, error));
+    EXPECT_NE(error.find(GetParam().rule), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputScriptSpecialFile,
+                         ::testing::Values(SpecialFile{"DevZero", "/dev/zero", "a character device, not a regular file"},
+                                           SpecialFile{"Directory", "/", "a directory, not a regular file"},
+                                           SpecialFile{"Missing", "/nonexistent/tap.txt", "cannot be opened"}),
+                         [](const ::testing::TestParamInfo<SpecialFile>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sb

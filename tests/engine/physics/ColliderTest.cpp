@@ -135,6 +135,7 @@ struct BoundsCase {
     std::function<Collider*(GameObject*)> make;
     Vec3 euler, scale;
     Vec3 expectedSize;
+    friend void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ColliderBounds : public PhysicsFixture, public testing::WithParamInterface<BoundsCase> {};

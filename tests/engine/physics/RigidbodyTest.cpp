@@ -4,6 +4,7 @@
 
 #include "engine/physics/Rigidbody.h"
 #include "helpers/PhysicsFixture.h"
+#include "support/CaseName.h"
 
 namespace sb {
 namespace {
@@ -17,6 +18,7 @@ class RigidbodyTest : public PhysicsFixture {};
 struct DragCase {
     float drag, angularDrag;
     Vec3 velocity, angularVelocity;
+    friend void PrintTo(const DragCase& c, std::ostream* os) { *os << "drag " << c.drag << " angular " << c.angularDrag; }
 };
 
 class DragLaw : public PhysicsFixture, public testing::WithParamInterface<DragCase> {};
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Drags, DragLaw,
                          testing::Values(DragCase{0, 0, {3, 0, -1}, {0, 2, 0}}, DragCase{0.5f, 0.05f, {3, 4, 0}, {1, 2, 0}},
                                          DragCase{10, 5, {-2, 0, 6}, {0, 0, 0}}, DragCase{49, 49, {8, 8, 8}, {4, 4, 0}},
                                          // At the carrier's level-end drag the body stops, it does not bounce back.
-                                         DragCase{200, 200, {30, -5, 12}, {3, 3, 0}}));
+                                         DragCase{200, 200, {30, -5, 12}, {3, 3, 0}}),
+                         ::sb::test::NamedByPrint());
 
 TEST_F(RigidbodyTest, HighDragHoldsABodyAgainstGravity) {
     GameObject* go = Object("Body", Vec3(0, 5, 0));
@@ -68,6 +71,11 @@ TEST_F(RigidbodyTest, HighDragHoldsABodyAgainstGravity) {
 struct ForceCase {
     ForceMode mode;
     float expectedDv; // for a force of 10 on a mass of 2, dt 0.02
+    friend void PrintTo(const ForceCase& c, std::ostream* os) {
+        const char* names[] = {"Force", "Impulse", "VelocityChange", "?", "?", "Acceleration"};
+        const auto i = static_cast<size_t>(c.mode);
+        *os << (i < std::size(names) ? names[i] : "?");
+    }
 };
 
 class ForceModes : public PhysicsFixture, public testing::WithParamInterface<ForceCase> {};
@@ -95,7 +103,8 @@ TEST_P(ForceModes, ApplyAtTheNextStepAndOnlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
                          testing::Values(ForceCase{ForceMode::Force, 10 * kDt / 2}, ForceCase{ForceMode::Acceleration, 10 * kDt},
-                                         ForceCase{ForceMode::Impulse, 10.0f / 2}, ForceCase{ForceMode::VelocityChange, 10}));
+                                         ForceCase{ForceMode::Impulse, 10.0f / 2}, ForceCase{ForceMode::VelocityChange, 10}),
+                         ::sb::test::NamedByPrint());
 
 // Adds its force from the frame tick, whatever the frame's length.
 class PushEachFrame : public Component {
@@ -121,6 +130,7 @@ struct ExplosionCase {
     Vec3 centre;
     float radius;
     Vec3 expectedDv; // sphere of radius 0.5 at the origin, mass 1, force 100
+    friend void PrintTo(const ExplosionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Explosion : public PhysicsFixture, public testing::WithParamInterface<ExplosionCase> {};

@@ -29,6 +29,36 @@ TEST_F(MainLoopTest, FixedFramesRunTheRoundedCountAndTheLastFrameHookOnce) {
     EXPECT_EQ(RunMainLoop(*engine, platform, input, s), 0);
 }
 
+TEST(MainLoopFrameLimit, IsTheRoundedCountAndSaturatesForHugeRuns) {
+    struct Case {
+        float seconds, frameTime;
+        int64_t frames;
+    };
+    for (const Case& c : {Case{0.51f, 1.0f / 60, 31}, Case{0, 1.0f / 60, 0}, Case{3.6e7f, 1.0f / 128, 4608000000},
+                          Case{1e30f, 1.0f / 60, INT64_MAX}, Case{3.4e38f, 1e-30f, INT64_MAX}, Case{-1, 1.0f / 60, -1},
+                          Case{5, 0, -1}}) {
+        LoopSettings s;
+        s.seconds = c.seconds;
+        s.fixedFrameTime = c.frameTime;
+        EXPECT_EQ(FrameLimit(s), c.frames) << c.seconds << " s of " << c.frameTime << " s frames";
+    }
+}
+
+TEST_F(MainLoopTest, AStopFlagEndsTheRunAfterTheCurrentFrame) {
+    NullPlatform platform;
+    EventInput input;
+    LoopSettings s;
+    s.seconds = 1e30f;
+    s.fixedFrameTime = 1.0f / 60;
+    volatile std::sig_atomic_t stop = 0;
+    int frames = 0;
+    s.stop = &stop;
+    s.afterFrame = [&] {
+        if (++frames == 5) stop = SIGTERM;
+    };
+    EXPECT_EQ(RunMainLoop(*engine, platform, input, s), 5);
+}
+
 TEST_F(MainLoopTest, AQuitStopsTheLoop) {
     NullPlatform platform;
     EventInput input;

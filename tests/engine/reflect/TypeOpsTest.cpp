@@ -9,6 +9,7 @@
 #include "engine/reflect/helpers/ProbeTypes.h"
 #include "engine/scene/GameObject.h"
 #include "support/EngineFixture.h"
+#include "support/CaseName.h"
 
 namespace sb::test {
 namespace {
@@ -105,6 +106,7 @@ struct BadValue {
     const char* fields;
     const char* pointer;
     const char* message;
+    friend void PrintTo(const BadValue& c, std::ostream* os) { *os << c.fields; }
 };
 
 class BadValueTest : public TypeOpsTest, public ::testing::WithParamInterface<BadValue> {};
@@ -125,6 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{R"({"count": 11})", "/count", "value 11 is outside the range [0, 10]"},
                       BadValue{R"({"count": -1})", "/count", "outside the range"},
                       BadValue{R"({"count": 3000000000})", "/count", "does not fit a 32-bit integer"},
+                      BadValue{R"({"count": 1e23})", "/count", "does not fit a 32-bit integer"},
+                      BadValue{R"({"count": -1e10})", "/count", "does not fit a 32-bit integer"},
+                      BadValue{R"({"mask": 18446744073709551616})", "/mask", "does not fit an unsigned 32-bit integer"},
                       BadValue{R"({"mask": -1})", "/mask", "does not fit an unsigned 32-bit integer"},
                       BadValue{R"({"speed": "fast"})", "/speed", "expected a number, got a string"},
                       BadValue{R"({"speed": 100.5})", "/speed", "outside the range [0, 100]"},
@@ -150,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadValue{R"({"path": [{}, {"wait": 6}]})", "/path/1/wait", "outside the range [0, 5]"},
                       BadValue{R"({"path": [{"speed": 1}]})", "/path/0/speed", "unknown field \"speed\""},
                       BadValue{R"({"hidden": 1})", "/hidden", "unknown field \"hidden\" of Probe"},
-                      BadValue{R"({"other": {"object": "A"}})", "/other", "cannot be resolved here"}));
+                      BadValue{R"({"other": {"object": "A"}})", "/other", "cannot be resolved here"}), ::sb::test::NamedByPrint());
 
 TEST_F(TypeOpsTest, EveryBadFieldOfAnObjectIsReported) {
     Probe p;

@@ -157,6 +157,10 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
 // A four-step loop of next-frame waits started at frame 8 from one phase of the
 // frame: whatever the phase, it logs frames 8, 9, 10, 11.
 enum class StartPhase { PhysicsTick, FrameTick, LateTick, EndOfFrame };
+void PrintTo(StartPhase p, std::ostream* os) {
+    const char* names[] = {"PhysicsTick", "FrameTick", "LateTick", "EndOfFrame"};
+    *os << names[static_cast<int>(p)];
+}
 
 class PhaseStarter : public Component {
 public:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/EngineFixture.h"
+#include "support/CaseName.h"
 
 namespace sb::test {
 namespace {
@@ -104,6 +105,7 @@ struct StepCase {
     float frameDt;
     int frames;
     int expectedFixedSteps;
+    friend void PrintTo(const StepCase& c, std::ostream* os) { *os << "scale " << c.timeScale << " frames of " << c.frameDt << " s x" << c.frames; }
 };
 
 class FixedStepScheduling : public EngineFixture, public ::testing::WithParamInterface<StepCase> {};
@@ -124,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedStepScheduling,
                                            StepCase{0.2f, 1.0f / 60, 60, 10},  // five times fewer per real second
                                            StepCase{0.0f, 1.0f / 60, 60, 0},   // frozen
                                            StepCase{1.0f, 1.0f, 3, 50},        // each long frame is cut to 1/3 s
-                                           StepCase{2.0f, 0.01f, 10, 10}));    // the step length stays 0.02 s
+                                           StepCase{2.0f, 0.01f, 10, 10}), ::sb::test::NamedByPrint());    // the step length stays 0.02 s
 
 TEST_F(EngineFixture, LongFrameAdvancesScaledClockByAtMostAThirdOfASecond) {
     engine->Frame(5.0f);

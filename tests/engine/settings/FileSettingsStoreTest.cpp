@@ -6,8 +6,11 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +62,7 @@ struct CorruptCase {
     const char* name;
     std::string contents;
     std::string problem; // A word the error line must contain.
+    friend void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FileSettingsStoreCorrupt : public FileSettingsStoreTest, public testing::WithParamInterface<CorruptCase> {};
@@ -90,6 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptCase{"Empty", "", "malformed"},
                     CorruptCase{"BinaryGarbage", std::string("\xff\xfe\0\x01", 4), "malformed"},
                     CorruptCase{"TrailingGarbage", R"({"a": 1} x)", "malformed"},
+                    CorruptCase{"GarbageAfterANul", std::string("{\"LevelNumber\": 3}\0garbage", 26), "NUL byte at offset 18"},
                     CorruptCase{"Array", "[1, 2]", "not a JSON object"},
                     CorruptCase{"BareNumber", "5", "not a JSON object"},
                     CorruptCase{"StringValue", R"({"a": 1, "b": "2"})", "not an integer"},
@@ -121,6 +126,62 @@ TEST_F(FileSettingsStoreTest, RepeatedCorruptionKeepsEveryCopy) {
     EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(log.errors.size(), 2u);
 }
+
+TEST_F(FileSettingsStoreTest, AThousandCorruptCopiesInOneSecondOverwriteNone) {
+    constexpr int kCopies = 1001;
+    for (int i = 0; i < kCopies; ++i) {
+        test::WriteFile(dir / "settings.json", "bad " + std::to_string(i));
+        FileSettingsStore store(dir.Path());
+    }
+    auto aside = test::FilesStartingWith(dir.Path(), "settings.json.corrupt-");
+    std::set<std::string> contents;
+    for (const std::string& name : aside) contents.insert(test::ReadFile(dir / name));
+    EXPECT_EQ(contents.size(), size_t{kCopies});
+}
+
+TEST_F(FileSettingsStoreTest, ABatchCommitsAllItsKeysOrNone) {
+    FileSettingsStore store(dir.Path());
+    store.SetInts({{"HasData", 1}, {"MaxObjectives", 3}});
+    EXPECT_EQ(Reopened(dir.Path()), (Entries{{"HasData", 1}, {"MaxObjectives", 3}}));
+
+    store.SetInts({{"HasData", 0}, {"Bad\xff", 2}});
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_EQ(store.GetInt("HasData"), 1) << "a batch with a bad key changes nothing";
+    EXPECT_EQ(Reopened(dir.Path()), (Entries{{"HasData", 1}, {"MaxObjectives", 3}}));
+}
+
+struct SpecialFileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* rule; // what the error line says
+    bool replaced = true; // a save may take its place (a directory is never removed)
+    friend void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FileSettingsStoreSpecialFile : public FileSettingsStoreTest, public testing::WithParamInterface<SpecialFileCase> {};
+
+// Neither blocks start-up nor exhausts memory: one error line, an empty store that still saves.
+TEST_P(FileSettingsStoreSpecialFile, IsRefusedWithTheRuleItBroke) {
+    GetParam().make(dir / "settings.json");
+    FileSettingsStore store(dir.Path());
+    EXPECT_TRUE(store.Entries().empty());
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find(GetParam().rule), std::string::npos) << log.errors[0];
+    store.SetInt("Fresh", 1);
+    EXPECT_EQ(store.GetInt("Fresh"), 1);
+    if (GetParam().replaced) EXPECT_EQ(Reopened(dir.Path()), (Entries{{"Fresh", 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileSettingsStoreSpecialFile,
+    testing::Values(SpecialFileCase{"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "a FIFO, not a regular file"},
+                    SpecialFileCase{"LinkToDevZero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+                                    "a character device, not a regular file"},
+                    SpecialFileCase{"Directory", [](const std::string& p) { fs::create_directory(p); }, "a directory, not a regular file",
+                                    false},
+                    SpecialFileCase{"TooLarge", [](const std::string& p) { test::WriteFile(p, std::string(2u << 20, ' ')); },
+                                    "larger than the limit"}),
+    [](const testing::TestParamInfo<SpecialFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileSettingsStoreTest, FailedWriteIsLoggedKeepsTheValueAndIsRetried) {
     const std::string data = dir / "data";

@@ -18,6 +18,7 @@ using Entries = std::vector<std::pair<std::string, int>>;
 struct StoreKind {
     const char* name;
     std::function<std::unique_ptr<SettingsStore>(const std::string& dir)> make;
+    friend void PrintTo(const StoreKind& c, std::ostream* os) { *os << c.name; }
 };
 
 // The same semantics hold for every store kind.
@@ -128,6 +129,7 @@ struct DefaultDirectoryCase {
     const char* name;
     std::optional<std::string> dataDir, xdgDataHome, home;
     std::string expected;
+    friend void PrintTo(const DefaultDirectoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FileSettingsStoreDefaultDirectory : public testing::TestWithParam<DefaultDirectoryCase> {};

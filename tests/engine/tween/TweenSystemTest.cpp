@@ -180,6 +180,7 @@ struct EaseCase {
     const char* name;
     bool dipsBelowZero;
     bool overshootsOne;
+    friend void PrintTo(const EaseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class EaseCurveShapes : public ::testing::TestWithParam<EaseCase> {};

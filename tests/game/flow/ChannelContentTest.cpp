@@ -6,6 +6,7 @@
 #include "game/flow/GameEventTrigger.h"
 #include "game/flow/helpers/FlowTestTypes.h"
 #include "support/EngineFixture.h"
+#include "support/CaseName.h"
 
 namespace sb::test {
 namespace {
@@ -115,6 +116,7 @@ struct BadEntry {
     const char* entry;
     const char* pointer; // below the entry
     const char* message;
+    friend void PrintTo(const BadEntry& c, std::ostream* os) { *os << c.pointer << " " << c.message; }
 };
 
 class BadEntryTest : public ChannelContentTest, public ::testing::WithParamInterface<BadEntry> {};
@@ -150,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntry{R"({"target": {"id": "recorder"}, "operation": "TakeObject", "argument": {"object": {"asset": "channels/Test.json#tap"}}})",
                  "/argument/object", "the field takes a Transform, not a GameEvent"},
         BadEntry{R"({"target": {"asset": "channels/Test.json#nope"}, "operation": "Invoke", "argument": "payload"})", "/target/asset",
-                 "has no asset \"nope\""}));
+                 "has no asset \"nope\""}),
+    ::sb::test::NamedByPrint());
 
 } // namespace
 } // namespace sb::test

@@ -4,6 +4,7 @@
 #include "game/flow/GameEventTrigger.h"
 #include "game/flow/helpers/FlowTestTypes.h"
 #include "support/EngineFixture.h"
+#include "support/CaseName.h"
 
 namespace sb::test {
 namespace {
@@ -203,6 +204,7 @@ struct PayloadRead {
     size_t index;
     std::optional<float> value; // as a float for all three types; nullopt: the read fails
     const char* error;
+    friend void PrintTo(const PayloadRead& c, std::ostream* os) { *os << c.type << " at " << c.index << " of " << c.payload.Count() << " " << (c.value ? "reads " + std::to_string(*c.value) : std::string(c.error)); }
 };
 
 class PayloadReadTest : public EngineFixture, public ::testing::WithParamInterface<PayloadRead> {};
@@ -241,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PayloadRead{kPauseToggled, 'i', 0, std::nullopt, "Reader: payload element 0 holds a boolean, not an integer"},
                       PayloadRead{kShake, 'b', 2, std::nullopt, "Reader: payload element 2 holds a float, not a boolean"},
                       PayloadRead{kPauseToggled, 'f', 1, std::nullopt, "Reader: payload element 1 is missing (the payload has 1 element)"},
-                      PayloadRead{EventPayload{}, 'i', 0, std::nullopt, "Reader: payload element 0 is missing (the payload has 0 elements)"}));
+                      PayloadRead{EventPayload{}, 'i', 0, std::nullopt, "Reader: payload element 0 is missing (the payload has 0 elements)"}),
+    ::sb::test::NamedByPrint());
 
 } // namespace
 } // namespace sb::test

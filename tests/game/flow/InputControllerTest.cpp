@@ -100,6 +100,7 @@ struct SwipeCase {
     const char* name;
     Vec2 move;
     std::vector<std::string> expected;
+    friend void PrintTo(const SwipeCase& c, std::ostream* os) { *os << c.name; }
 };
 class Swipes : public InputControllerTest, public ::testing::WithParamInterface<SwipeCase> {};
 

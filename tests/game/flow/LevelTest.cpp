@@ -55,6 +55,50 @@ TEST_F(LevelTest, MissingKeysReadTheirDefaultsAndOnlyOneReadsTrue) {
     EXPECT_EQ(store().GetInt("BonusLevel"), 1);
 }
 
+// A store that records each commit as the keys it carried, as a store on disk writes them.
+class CommitRecorder final : public SettingsStore {
+public:
+    explicit CommitRecorder(std::vector<std::vector<std::string>>& commits) : commits(commits) {}
+    int GetInt(std::string_view key, int defaultValue) const override { return inner.GetInt(key, defaultValue); }
+    void SetInt(std::string_view key, int value) override { SetInts({{key, value}}); }
+    void SetInts(std::initializer_list<Entry> entries) override {
+        commits.emplace_back();
+        for (const Entry& e : entries) {
+            commits.back().emplace_back(e.first);
+            inner.SetInt(e.first, e.second);
+        }
+    }
+    bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
+    void DeleteKey(std::string_view key) override { inner.DeleteKey(key); }
+    void DeleteAll() override { inner.DeleteAll(); }
+    std::vector<std::pair<std::string, int>> Entries() const override { return inner.Entries(); }
+
+private:
+    std::vector<std::vector<std::string>>& commits;
+    MemorySettingsStore inner;
+};
+
+TEST_F(LevelTest, EachStateThatSpansKeysIsCommittedInOneWrite) {
+    using Commits = std::vector<std::vector<std::string>>;
+    Commits commits;
+    SettingsStore::SetCurrent(std::make_unique<CommitRecorder>(commits));
+    Level level;
+    level.bonusLevelRequirement = 2;
+
+    level.GetNewLevelData();
+    EXPECT_EQ(commits, (Commits{{"HasData", "MaxObjectives"}}));
+    commits.clear();
+    level.OnLevelComplete(); // 1 -> 2, a bonus level
+    EXPECT_EQ(commits, (Commits{{"HasData", "LevelNumber", "BonusLevel"}}));
+    EXPECT_EQ(level.LevelNumber(), 2);
+    EXPECT_TRUE(level.BonusLevel());
+    commits.clear();
+    level.OnLevelComplete(); // the bonus level keeps its number
+    EXPECT_EQ(commits, (Commits{{"HasData", "BonusLevel"}}));
+    EXPECT_EQ(level.LevelNumber(), 2);
+    EXPECT_FALSE(level.BonusLevel());
+}
+
 TEST_F(LevelTest, NewLevelDataDrawsEveryCountFromOneToFourAndNothingElse) {
     Level level;
     std::set<int> counts;

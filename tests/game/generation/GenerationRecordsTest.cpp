@@ -101,6 +101,7 @@ struct BadValue {
     const char* objectFields;
     const char* targetFields;
     const char* pointer; // in catalogue/Kinds.json
+    friend void PrintTo(const BadValue& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadRecordValue : public GenerationRecordsContentTest, public ::testing::WithParamInterface<BadValue> {};

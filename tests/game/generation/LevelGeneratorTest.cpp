@@ -116,6 +116,7 @@ struct SpawnCase {
     const char* name;
     float targetDistance, fromCarrier, fromTarget;
     std::vector<float> expectedZ; // ahead of a carrier at z 0
+    friend void PrintTo(const SpawnCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SpawnPointTest : public LevelGeneratorTest, public ::testing::WithParamInterface<SpawnCase> {};

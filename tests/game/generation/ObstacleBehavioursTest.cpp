@@ -225,6 +225,7 @@ struct PushCase {
     int children;
     float carrierSpeed;
     float expectedStepMove; // per physics step once the push has built up for 1 s
+    friend void PrintTo(const PushCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BonusGroupPushTest : public ObstacleBehavioursTest, public ::testing::WithParamInterface<PushCase> {};

@@ -8,6 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/projectile/Bullet.h"
 #include "support/EngineFixture.h"
+#include "support/CaseName.h"
 
 namespace sb::test {
 namespace {
@@ -164,6 +165,7 @@ TEST_F(BulletTest, FeverGainsOncePerPhysicsTickAndDecaysWhenReleased) {
 struct RoundCase {
     float distance;
     int expected;
+    friend void PrintTo(const RoundCase& c, std::ostream* os) { *os << "distance " << c.distance << " counts " << c.expected; }
 };
 class DistanceRounding : public BulletTest, public ::testing::WithParamInterface<RoundCase> {};
 
@@ -185,7 +187,8 @@ TEST_P(DistanceRounding, HalvesGoToTheEvenNeighbourAndACoastCatchesUpInOneStep) 
 
 INSTANTIATE_TEST_SUITE_P(Cases, DistanceRounding,
                          ::testing::Values(RoundCase{0.5f, 0}, RoundCase{1.5f, 2}, RoundCase{2.5f, 2},
-                                           RoundCase{7.2f, 7}));
+                                           RoundCase{7.2f, 7}),
+                         ::sb::test::NamedByPrint());
 
 TEST_F(BulletTest, MovingBackNeverLowersTheCountAndNoLifeFreezesTheFollowers) {
     bullet = MakeCarrier();

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/CaseName.h"
 // An engine with a physics world, helpers to build bodies and colliders, and a
 // component that logs every physics notification it hears.
 #include <cctype>
@@ -54,13 +55,6 @@ private:
     }
 };
 
-// A parameterised test's name from a case's description.
-inline std::string CaseName(const char* description) {
-    std::string n = description;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-}
 
 class PhysicsFixture : public EngineFixture {
 protected:
