@@ -37,7 +37,7 @@ void StepFrame(void* user) {
     }
     s.stepSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     // The page hides its loading message at the first frame and shows the timings.
-    EM_ASM({ if (Module['onFrame']) Module['onFrame']($0, $1); }, s.loop->Frames(), s.stepSeconds * 1000.0);
+    EM_ASM({ if (Module['onFrame']) Module['onFrame']($0, $1); }, static_cast<double>(s.loop->Frames()), s.stepSeconds * 1000.0);
 }
 
 void SyncStore() {
