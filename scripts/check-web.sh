@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
 cmake --build build-web -j4
-ctest --test-dir build-web --output-on-failure -j2
+ctest --test-dir build-web --output-on-failure -j4
 
 # One run, two builds, one report.
 ./scripts/setup.sh
