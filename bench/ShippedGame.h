@@ -16,6 +16,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/settings/MemorySettingsStore.h"
 #include "game/GameModule.h"
+#include "game/services/Analytics.h"
+#include "game/services/MemoryAnalytics.h"
 
 namespace sb::bench {
 
@@ -58,6 +60,8 @@ struct ShippedGame {
     ShippedGame() {
         RegisterEngineTypes();
         RegisterGameTypes();
+        // Level starts and ends are reported to memory, not to the user's analytics file.
+        Analytics::Install(std::make_unique<MemoryAnalytics>());
         Random::InitState(0);
         engine.physics = &physics;
         engine.input = &input;

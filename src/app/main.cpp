@@ -11,6 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/settings/FileSettingsStore.h"
 #include "game/GameModule.h"
+#include "game/services/Analytics.h"
+#include "game/services/FileAnalytics.h"
+#include "game/services/LocalSocialSDK.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -24,7 +27,12 @@ int main(int argc, char** argv) {
         std::printf("%s", sb::app::Usage());
         return 0;
     }
-    if (!options.dataDir.empty()) sb::SettingsStore::SetCurrent(std::make_unique<sb::FileSettingsStore>(options.dataDir));
+    if (!options.dataDir.empty()) {
+        sb::SettingsStore::SetCurrent(std::make_unique<sb::FileSettingsStore>(options.dataDir));
+        // The outside services keep their files in the same folder.
+        sb::Analytics::Install(std::make_unique<sb::FileAnalytics>(options.dataDir + "/" + sb::FileAnalytics::kFileName));
+        sb::SocialSDK::Install(std::make_unique<sb::LocalSocialSDK>(sb::ServiceAccounts::Load(options.dataDir).social));
+    }
     sb::RegisterEngineTypes();
     sb::RegisterGameTypes();
     if (options.checkContent) return sb::app::RunCheckContent(options);

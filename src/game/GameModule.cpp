@@ -27,6 +27,8 @@
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
+#include "game/services/Analytics.h"
+#include "game/services/FacebookSDK.h"
 #include "game/util/ReportSections.h"
 #include "game/util/CameraFacingBillboard.h"
 #include "game/util/EdgeCollider2D.h"
@@ -55,6 +57,8 @@ void RegisterGameTypes() {
     AddReportSection(&Bullet::WriteReport);
     AddReportSection(&LevelManager::WriteReport);
     AddReportSection(&LevelGenerator::WriteReport);
+    AddReportSection(&Analytics::WriteReport);
+    AddReportSection(&GameEvent::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -63,6 +67,7 @@ void RegisterGameTypes() {
     Bullet::StaticClass();
     Shuriken::StaticClass();
     CameraShake::StaticClass();
+    FacebookSDK::StaticClass();
     EdgeCollider2D::StaticClass();
     ScreenEdgeCollider::StaticClass();
     FPSDisplay::StaticClass();

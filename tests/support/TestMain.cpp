@@ -7,6 +7,8 @@
 
 #include "engine/EngineTypes.h"
 #include "game/GameModule.h"
+#include "game/services/Analytics.h"
+#include "game/services/MemoryAnalytics.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
     setenv("SPINBLADE_DATA_DIR", dataDir.c_str(), 1);
     sb::RegisterEngineTypes();
     sb::RegisterGameTypes();
+    // Carriers report to analytics: keep the events in memory, not in a file.
+    sb::Analytics::Install(std::make_unique<sb::MemoryAnalytics>());
     const int result = RUN_ALL_TESTS();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

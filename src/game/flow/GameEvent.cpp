@@ -1,6 +1,9 @@
 #include "game/flow/GameEvent.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+#include <nlohmann/json.hpp>
 
 namespace sb {
 
@@ -11,7 +14,19 @@ void GameEvent::Bind(ClassBinder<GameEvent>& b) {
     b.Operation("Invoke", &GameEvent::Invoke);
 }
 
+namespace {
+// Channels in the order of their first raise; a channel freed since is skipped.
+std::vector<Ref<GameEvent>>& RaisedChannels() {
+    static std::vector<Ref<GameEvent>> list;
+    return list;
+}
+} // namespace
+
 void GameEvent::Invoke(const EventPayload& data) {
+    if (raiseCount++ == 0) {
+        firstRaiseTime = Time::unscaledTime;
+        RaisedChannels().emplace_back(this);
+    }
     if (!response) {
         if (!reportedUnbound) {
             reportedUnbound = true;
@@ -32,6 +47,14 @@ void GameEvent::Invoke(const EventPayload& data) {
         ~Nest() { --depth; }
     } nest(nesting);
     list->Invoke(data);
+}
+
+void GameEvent::WriteReport(World&, const ReportWriter& write) {
+    nlohmann::json section = nlohmann::json::object();
+    for (const Ref<GameEvent>& ref : RaisedChannels())
+        if (const GameEvent* e = ref.Get())
+            section[e->name] = {{"raises", e->raiseCount}, {"firstRaise", e->firstRaiseTime}};
+    write("channels", std::move(section));
 }
 
 void GameEvent::SetResponse(const EventCallback& callback) { response = std::make_shared<const EventCallback>(callback); }

@@ -18,6 +18,7 @@
 #include "engine/scene/Asset.h"
 #include "game/flow/EventCallback.h"
 #include "game/flow/GameEventType.h"
+#include "game/util/ReportSections.h"
 
 namespace sb {
 
@@ -39,10 +40,18 @@ public:
     void SetResponse(const EventCallback& callback);
     bool HasResponse() const { return response != nullptr; }
 
+    // Raises so far (skipped ones included) and the real time of the first, for the report.
+    int RaiseCount() const { return raiseCount; }
+    double FirstRaiseTime() const { return firstRaiseTime; }
+    // The `channels` section: raise count and first raise time of each channel raised in this run.
+    static void WriteReport(World& world, const ReportWriter& write);
+
 private:
     std::shared_ptr<const EventCallback> response;
     int nesting = 0;
     bool reportedUnbound = false;
+    int raiseCount = 0;
+    double firstRaiseTime = 0;
 };
 
 // The raising convention: an empty channel field skips the raise silently and

@@ -50,7 +50,8 @@ Vec3 InputController::ReadPointer() {
 void InputController::Update() {
     if (freeze) return;
     if (Input::PointerWentDown()) {
-        if (TappingOnUI()) return;
+        pressBeganOffInterface = !TappingOnUI();
+        if (!pressBeganOffInterface) return;
         mousePosition = ReadPointer();
         Raise(tapEvent);
     }
@@ -68,7 +69,10 @@ void InputController::Update() {
         else if (dx > s) Raise(swipeLeftEvent);
         else if (dx < -s) Raise(swipeRightEvent);
     }
-    if (Input::PointerWentUp() && !TappingOnUI()) Raise(tapReleasedEvent);
+    // A hold that began off the interface ends wherever the finger lifts, or the
+    // carrier would keep accelerating after the finger is gone.
+    if (Input::PointerWentUp() && (pressBeganOffInterface || !TappingOnUI())) Raise(tapReleasedEvent);
+    if (Input::PointerWentUp()) pressBeganOffInterface = false;
 }
 
 } // namespace sb

@@ -4,12 +4,22 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/EnumInfo.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Layers.h"
+#include "engine/render/Animator.h"
+#include "engine/render/RenderSettings.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/services/Analytics.h"
+#include "game/generation/LevelGenerator.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
 #include "game/util/OptimizedFunc.h"
@@ -64,6 +74,7 @@ void Bullet::Bind(ClassBinder<Bullet>& b) {
         .Field<&Bullet::projectile>("projectile")
         .Field<&Bullet::standardProjectileMat>("standardProjectileMat")
         .Field<&Bullet::transparentProjectile>("transparentProjectile")
+        .Field<&Bullet::levelGenerator>("levelGenerator")
         .Field<&Bullet::obstacleLayerName>("obstacleLayerName")
         .Field<&Bullet::treasureLayerName>("treasureLayerName")
         .Field<&Bullet::targetLayerName>("targetLayerName")
@@ -89,9 +100,11 @@ void Bullet::Bind(ClassBinder<Bullet>& b) {
 }
 
 void Bullet::Awake() {
-    origProjectileLife = projectileLife;
-    column.reserve(static_cast<size_t>(std::max(origProjectileLife, 0)) + 1);
+    Analytics::Initialize();
+    origLife = projectileLife;
+    column.reserve(static_cast<size_t>(std::max(origLife, 0)) + 1);
     SpawnProjectiles();
+    StartRoutine(EndLevel(1.5f));
     startPos = transform().position();
     if (camParent) cameraOffset = camParent->position() - transform().position();
     else Log::Error("Bullet missing camParent");
@@ -102,7 +115,7 @@ void Bullet::SpawnProjectiles() {
         Log::Error("Bullet missing projectile template");
         return;
     }
-    for (int i = static_cast<int>(column.size()); i < origProjectileLife; ++i) {
+    for (int i = static_cast<int>(column.size()); i < origLife; ++i) {
         GameObject* clone = World::Current().Instantiate(*projectile, &transform());
         auto* blade = clone->GetComponent<Shuriken>();
         auto* renderer = clone->GetComponent<MeshRenderer>();
@@ -115,6 +128,7 @@ void Bullet::SpawnProjectiles() {
         blade->parentScript = this;
         blade->parentTransform = &transform();
         if (!leadBlade) leadBlade = blade;
+        if (LevelGenerator* g = levelGenerator.Get(); g && !g->shuriken) g->shuriken = &clone->transform();
         if (!leadRenderer) {
             leadRenderer = renderer;
             leadMaterial = renderer->material();
@@ -145,6 +159,7 @@ void Bullet::SwitchProjectile() {
     leadBlade = blade;
     leadRenderer = renderer;
     leadMaterial = renderer ? renderer->material() : nullptr;
+    if (LevelGenerator* g = levelGenerator.Get()) g->shuriken = &lead.transform();
     if (blade) {
         if (blade->sphereCol) blade->sphereCol->SetEnabled(true);
         if (blade->meshCol) blade->meshCol->SetEnabled(true);
@@ -168,6 +183,8 @@ void Bullet::MoveBullet() {
     if (onFeverMode) f *= 1.15f;
     rb->AddForce(transform().forward() * f * Time::deltaTime * 10.0f, ForceMode::Force);
     tapDuration += Time::deltaTime;
+    // The hit mark lasts until the screen is held after the hit's shake.
+    if (collided && !(camShake && camShake->isShaking)) collided = false;
     StartRoutine(UpdateDistanceTravelled());
 }
 
@@ -223,6 +240,193 @@ void Bullet::UpdateCameraMovement() {
     writer->fieldOfView = SmoothStep(current, target, t);
 }
 
+const EnumInfo& EnumInfoOf(DelayType) {
+    static const EnumInfo info =
+        MakeEnumInfo<DelayType>("DelayType", {{"LevelFailed", DelayType::LevelFailed}, {"LevelComplete", DelayType::LevelComplete}});
+    return info;
+}
+
+void Bullet::SetProjectileContacts(bool collide) {
+    const int a = Layers::NameToLayer(projectileLayerName);
+    const int b = Layers::NameToLayer(obstacleLayerName);
+    if (a < 0 || b < 0) {
+        if (!reportedNoLayers)
+            Log::Error("Bullet: no layer named \"" + (a < 0 ? projectileLayerName : obstacleLayerName) +
+                       "\" (projectileLayerName / obstacleLayerName)");
+        reportedNoLayers = true;
+        return;
+    }
+    Layers::IgnoreLayerCollision(a, b, !collide);
+}
+
+Routine Bullet::EndLevel(float time) {
+    float elapsed = 0;
+    const float startDrag = rb ? rb->drag : 0.0f;
+    endDrag = startDrag;
+    Analytics::NewProgressionEvent(GAProgressionStatus::Complete, "game", finishedDistance);
+    SetProjectileContacts(false);
+    while (elapsed <= time) {
+        elapsed += Time::unscaledDeltaTime;
+        // Lerp clamps, so the step past the end lands exactly on the end values.
+        const float t = time > 0 ? elapsed / time : 1.0f;
+        if (!isFirstLoad) Time::timeScale = Lerp(0.6f, 0.35f, t);
+        if (rb) rb->drag = Lerp(startDrag, 200.0f, t);
+        RenderSettings::fogEndDistance = Lerp(400.0f, 50.0f, t);
+        co_await WaitEndOfFrame{};
+    }
+    isFirstLoad = false;
+    StartRoutine(StartLevel(time * 0.5f));
+}
+
+Routine Bullet::StartLevel(float time) {
+    projectileLife = origLife;
+    Raise(safeState);
+    finishedDistance = distanceTravelled;
+    SpawnProjectiles();
+    Analytics::NewProgressionEvent(GAProgressionStatus::Start, "game");
+    float elapsed = 0;
+    const float startDrag = endDrag;
+    SetProjectileContacts(true);
+    ++startedLevels;
+    if (LevelGenerator* g = levelGenerator.Get()) {
+        if (LevelManager::activeBonusRound) g->GenerateBonusRound();
+        else g->GenerateLevel();
+    } else {
+        Log::Error("Bullet missing levelGenerator: no layout was laid out");
+    }
+    while (elapsed <= time) {
+        elapsed += Time::unscaledDeltaTime;
+        const float t = time > 0 ? elapsed / time : 1.0f;
+        Time::timeScale = Lerp(0.35f, 1.0f, t);
+        if (rb) rb->drag = Lerp(100.0f, startDrag, t);
+        RenderSettings::fogEndDistance = Lerp(50.0f, 400.0f, t);
+        co_await WaitEndOfFrame{};
+    }
+}
+
+void Bullet::OnCollisionEnter(const Collision& collision) {
+    if (!collision.collider) return;
+    GameObject& other = collision.collider->gameObject();
+    const std::string& layer = Layers::LayerToName(other.layer);
+    if (layer.empty()) return;
+    if (layer == obstacleLayerName) ObstacleHit();
+    else if (layer == treasureLayerName) Log::Info("collide with treasure");
+    else if (layer == targetLayerName) TargetReached(other);
+    // The bonus layer, and any other, does nothing here.
+}
+
+void Bullet::OnTriggerEnter(Collider& other) {
+    if (collided) return;
+    const std::string& layer = Layers::LayerToName(other.gameObject().layer);
+    if (layer.empty() || layer == obstacleLayerName || layer == treasureLayerName || layer == targetLayerName) return;
+    if (layer == bonusLayerName) SwitchOrientation(true);
+}
+
+void Bullet::Shake(float intensity) {
+    if (CameraShake* shake = camShake.Get()) shake->Shake(collisionShakeDuration, intensity);
+    else if (!reportedNoShake) {
+        Log::Error("Bullet missing camShake");
+        reportedNoShake = true;
+    }
+}
+
+void Bullet::ObstacleHit() {
+    if (onBreathTime) return;
+    if (onFeverMode) {
+        Shake(collisionShakeIntensity);
+        // Centred on the blade template: only a carrier within 5 units of it is pushed.
+        if (rb && projectile) rb->AddExplosionForce(100000.0f, projectile->transform().position(), 5.0f);
+    } else {
+        --projectileLife;
+        Shake(2.0f * collisionShakeIntensity);
+        if (projectileLife > 0) {
+            // Its first step runs now, on the lead blade about to be dropped.
+            StartRoutine(CollisionBreathingTime(collisionBreathTime));
+            DropLeadBlade();
+            if (!column.empty()) SwitchProjectile();
+        }
+    }
+    collided = true;
+    if (projectileLife >= 2) {
+        if (rb)
+            rb->AddForce(-transform().forward() * maxForwardForce * forwardForceIncrementCurve.Evaluate(HoldFraction()),
+                         ForceMode::Force);
+        return;
+    }
+    if (projectileLife == 0) {
+        Raise(gameOverState);
+        isGameOver = true;
+        Time::timeScale = 0.2f;
+        if (rb) rb->constraints = RigidbodyConstraints::None;
+        tapDuration = 0;
+        StartRoutine(AddDelay(levelFailedPromptWaitTime, DelayType::LevelFailed));
+    } else if (projectileLife == 1 && !onFeverMode) {
+        Raise(dangerState);
+    }
+}
+
+void Bullet::DropLeadBlade() {
+    std::erase_if(column, [](const Ref<GameObject>& g) { return !g; });
+    if (column.empty()) return;
+    GameObject& lead = *column.front();
+    column.erase(column.begin());
+    if (LevelGenerator* g = levelGenerator.Get()) g->shuriken = nullptr;
+    lead.transform().SetParent(nullptr, true);
+    // A dart under way would keep steering it; from now on physics alone moves it.
+    if (auto* blade = lead.GetComponent<Shuriken>()) blade->StopAllRoutines();
+    auto* body = lead.GetComponent<Rigidbody>();
+    if (!body) body = lead.AddComponent<Rigidbody>();
+    if (rb) body->SetVelocity(rb->velocity());
+}
+
+void Bullet::TargetReached(GameObject& target) {
+    SwitchOrientation(true);
+    if (auto* animator = target.GetComponent<Animator>()) animator->SetTrigger("Slice");
+    else Log::Error("Target \"" + target.name + "\" has no Animator to slice");
+    if (auto* box = target.GetComponent<BoxCollider>()) box->SetEnabled(false);
+    ++completedLevels;
+    StartRoutine(EndLevel(1.5f));
+    StartRoutine(AddDelay(0.75f, DelayType::LevelComplete));
+    Raise(nextLevel);
+}
+
+Routine Bullet::CollisionBreathingTime(float time) {
+    SetProjectileContacts(false);
+    onBreathTime = true;
+    float origOpacity = 1.0f;
+    if (Material* m = leadMaterial.Get()) {
+        Rgba c = m->GetColor("_TopColor");
+        origOpacity = c.a;
+        c.a = origOpacity * breathTimeOpacity;
+        m->SetColor("_TopColor", c);
+    }
+    StartRoutine(BreathingTimeVisualCue(0.25f));
+    co_await WaitSeconds{time};
+    SetProjectileContacts(true);
+    onBreathTime = false;
+    // By now the lead blade is the one that took over.
+    if (Material* m = leadMaterial.Get()) {
+        Rgba c = m->GetColor("_TopColor");
+        c.a = origOpacity;
+        m->SetColor("_TopColor", c);
+    }
+}
+
+Routine Bullet::BreathingTimeVisualCue(float time) {
+    // The renderer is read afresh at each step: the first phase falls on the dropped blade.
+    while (onBreathTime) {
+        if (MeshRenderer* r = leadRenderer.Get()) r->SetMaterial(transparentProjectile.Get());
+        co_await WaitRealSeconds{time};
+        if (MeshRenderer* r = leadRenderer.Get()) r->SetMaterial(leadMaterial.Get());
+        co_await WaitRealSeconds{time * 0.5f};
+    }
+}
+
+Routine Bullet::AddDelay(float time, DelayType delayType) {
+    co_await WaitRealSeconds{time};
+    Raise(delayType == DelayType::LevelFailed ? levelFailedState : levelCompleteState);
+}
+
 namespace {
 nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 } // namespace
@@ -230,15 +434,23 @@ nlohmann::json ToJson(Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 void Bullet::WriteReport(World& world, const ReportWriter& write) {
     if (const Bullet* b = world.FindObjectOfType<Bullet>(true)) {
         write("bullet.position", ToJson(b->transform().position()));
+        if (b->rb) write("bullet.velocity", ToJson(b->rb->velocity()));
         write("bullet.totalDistanceTravelled", b->totalDistanceTravelled());
         write("bullet.projectileLife", b->projectileLife);
         write("bullet.blades", static_cast<int>(b->projectiles().size()));
+        write("bullet.gameOver", b->gameOver());
+        write("bullet.onBreathTime", b->onBreathTime);
+        write("bullet.levelsStarted", b->levelsStarted());
+        write("bullet.levelsCompleted", b->levelsCompleted());
+        write("bullet.totalFinishedDistance", b->totalFinishedDistance());
         if (const Shuriken* lead = b->projectileScript()) {
             write("bullet.leadBladeLocalPosition", ToJson(lead->transform().localPosition));
             write("bullet.leadBladeRankPosition", ToJson(lead->RankPosition()));
         }
     }
     write("fever", GameManager::fever);
+    write("timeScale", Time::timeScale);
+    write("fogEndDistance", RenderSettings::fogEndDistance);
     if (const Camera* cam = Camera::main()) write("camera.fieldOfView", cam->fieldOfView);
 }
 

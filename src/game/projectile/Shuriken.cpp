@@ -89,7 +89,13 @@ void Shuriken::SwipeDown() { StartMove(false, false, true); }
 void Shuriken::SwipeLeft() { StartMove(false, true, false); }
 void Shuriken::SwipeRight() { StartMove(false, false, false); }
 
+bool Shuriken::InCarrierColumn() const {
+    return parentTransform && transform().parent() == parentTransform.Get();
+}
+
 void Shuriken::StartMove(bool isGoingUp, bool isGoingRight, bool isVerticalMove) {
+    // Swipes wired to the blade template reach every clone: only the carrier's column darts.
+    if (!InCarrierColumn()) return;
     // One move per axis at a time; a swipe during one is dropped.
     bool& moving = isVerticalMove ? isMovingVertically : isMovingHorizontally;
     if (moving) return;

@@ -49,6 +49,8 @@ public:
     void SwitchOrientation(bool isHorizontal);
     void ChangeParent(Transform* newParent);
 
+    // Still held by its carrier (not dropped after a hit).
+    bool InCarrierColumn() const;
     bool IsMovingVertically() const { return isMovingVertically; }
     bool IsMovingHorizontally() const { return isMovingHorizontally; }
     bool IsOrientating() const { return isOrientating; }

@@ -169,7 +169,9 @@ TEST_P(FileSettingsStoreSpecialFile, IsRefusedWithTheRuleItBroke) {
     EXPECT_NE(log.errors[0].find(GetParam().rule), std::string::npos) << log.errors[0];
     store.SetInt("Fresh", 1);
     EXPECT_EQ(store.GetInt("Fresh"), 1);
-    if (GetParam().replaced) EXPECT_EQ(Reopened(dir.Path()), (Entries{{"Fresh", 1}}));
+    if (GetParam().replaced) {
+        EXPECT_EQ(Reopened(dir.Path()), (Entries{{"Fresh", 1}}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

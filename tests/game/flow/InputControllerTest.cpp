@@ -146,6 +146,18 @@ TEST_F(InputControllerTest, TouchesOverTheInterfaceAreIgnored) {
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(InputControllerTest, AReleaseOverTheInterfaceEndsAHoldThatBeganOffIt) {
+    Box("Pause", nullptr, Vec2(540, 960), Vec2(400, 400)); // the middle of the screen
+    Frame(true, {0.1f, 0.1f});
+    Frame(true, {0.5f, 0.5f}); // over the interface: no hold
+    Frame(false, {0.5f, 0.5f});
+    EXPECT_EQ(Take(), (std::vector<std::string>{"tap", "hold", "release"}));
+    // A press that begins over the interface still raises nothing, its release included.
+    Frame(true, {0.5f, 0.5f});
+    Frame(false, {0.5f, 0.5f});
+    EXPECT_TRUE(Take().empty());
+}
+
 TEST_F(InputControllerTest, FrozenRaisesNothingNotEvenTheReleaseOfAnEarlierPress) {
     Frame(true, {0.2f, 0.2f});
     Take();

@@ -52,6 +52,14 @@ protected:
             Step(1, 0.02f);
         }
     }
+    // Past the carrier's opening level (whose start lays out a layout of its own and lets the
+    // blade and obstacles collide again); from then on the blade passes through obstacles and
+    // targets, so it keeps its speed and no hit ends the run.
+    void PassThroughAfterTheOpeningLevel() {
+        StepSeconds(2.4f, 0.02f);
+        Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Obstacle"));
+        Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Target"));
+    }
     bool TrackCovers(float z) {
         for (const auto& o : world().Objects())
             if (o && o->name.rfind("Track Segment", 0) == 0 && std::fabs(o->transform().position().z - z) <= 268.7f / 2)
@@ -84,9 +92,7 @@ TEST_F(ShippedLayoutTest, LayoutsHoldEveryObstacleKindAtTheirTargetDistances) {
 }
 
 TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
-    // The blade passes through obstacles and targets (no contact handling here), so it keeps its speed.
-    Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Obstacle"));
-    Physics::IgnoreLayerCollision(Layers::NameToLayer("Shuriken"), Layers::NameToLayer("Target"));
+    PassThroughAfterTheOpeningLevel();
     gen->GenerateLevel();
     Step(5, 0.02f);
     for (int leg = 0; leg < 10; ++leg) {
@@ -109,6 +115,12 @@ TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
 }
 
 TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
+    // Past the opening level; fever mode keeps every hit from costing a life, and the poles
+    // still see the blade. The layout comes from a seed of its own, whatever ran before: in
+    // many layouts the path clearing takes most poles, and in some every one.
+    StepSeconds(2.4f, 0.02f);
+    carrier->onFeverMode = true;
+    Random::InitState(12345);
     // Poles alone, far enough out that none falls at once.
     GeneratedObject* poles = gen->Obstacles[0].Get();
     ASSERT_EQ(poles->name, "fallingPole");
@@ -117,7 +129,12 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
     gen->OverrideTargetDistance = true;
     gen->overridenTargetDistance = 300;
     gen->GenerateLevel();
-    std::vector<Transform*> placed(gen->obstacleParent->children());
+    // The path to the target is cleared three frame ends after the layout; only the poles
+    // left standing are followed (held by handle: a cleared one is freed).
+    Step(4, 0.02f);
+    std::vector<Ref<Transform>> placed;
+    for (Transform* t : gen->obstacleParent->children())
+        if (!t->gameObject().IsPendingDestroy()) placed.emplace_back(t);
     ASSERT_FALSE(placed.empty());
     std::vector<float> yWhenReached(placed.size(), 1e9f);
     for (int frame = 0; frame < 400; ++frame) {
@@ -127,7 +144,7 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
             if (yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
     }
     for (size_t i = 0; i < placed.size(); ++i) {
-        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there";
+        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there ";
         EXPECT_GT(yWhenReached[i], -3.0f) << "pole " << i << " fell long before the blade got there";
     }
 }

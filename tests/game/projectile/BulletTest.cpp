@@ -60,6 +60,9 @@ protected:
         b->standardProjectileMat = standard.get();
         b->forwardForceIncrementCurve = Curve::Linear(0, 0.5f, 1, 1);
         world().EndBuild();
+        // The opening level ramps brake the carrier with drag; flight is measured after them.
+        StepSeconds(2.4f);
+        errors.clear(); // no generator or layers in this scene
         return b;
     }
     void Hold(int frames, float dt = 1.0f / 50) {

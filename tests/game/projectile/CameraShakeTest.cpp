@@ -18,8 +18,8 @@ protected:
         bullet = Make("carrier")->AddComponent<Bullet>();
         shake = cam->AddComponent<CameraShake>();
         shake->bullet = bullet;
-        Step(1);
-        errors.clear(); // the bare carrier reports its missing references
+        StepSeconds(2.4f); // past the carrier's opening level ramps, which refill its lives
+        errors.clear();    // the bare carrier reports its missing references
     }
     Vec3 Pos() const { return shake->transform().localPosition; }
     Vec3 Rest() const { return {0, 2, -5}; }

@@ -1,0 +1,112 @@
+#include "game/services/FileAnalytics.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace sb {
+
+FileAnalytics::FileAnalytics(std::string p) : path(std::move(p)) { line.reserve(256); }
+
+FileAnalytics::~FileAnalytics() {
+    if (fd >= 0) ::close(fd);
+}
+
+void FileAnalytics::Fail(const std::string& what, bool withErrno) {
+    if (!failed)
+        Log::Error("Analytics file \"" + path + "\": " + what + (withErrno ? std::string(": ") + std::strerror(errno) : "") +
+                   "; events are dropped");
+    failed = true;
+}
+
+void FileAnalytics::Initialize() {
+    if (fd >= 0 || failed) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    // Non-blocking so a FIFO in its place cannot hang the open; it is refused below.
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) return Fail("cannot open");
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return Fail("cannot read its size");
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return Fail("is not a regular file", false);
+    }
+    size = st.st_size;
+    // Cut a torn last line (one not ended by a newline) back to the last whole one.
+    int64_t end = size;
+    char c = '\n';
+    while (end > 0 && ::pread(fd, &c, 1, end - 1) == 1 && c != '\n') --end;
+    if (end != size) {
+        Log::Info("Analytics file \"" + path + "\": cut a torn last line of " + std::to_string(size - end) + " bytes");
+        if (::ftruncate(fd, end) != 0) return Fail("cannot cut its torn last line");
+        size = end;
+    }
+}
+
+bool FileAnalytics::WriteAll(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // Later events still try (a full disk may clear); a line cut short here is ended first.
+            midLine = midLine || done > 0;
+            size += static_cast<int64_t>(done);
+            Fail("cannot append");
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    size += static_cast<int64_t>(done);
+    midLine = false;
+    return true;
+}
+
+void FileAnalytics::Append(GAProgressionStatus status, std::string_view progression, const int32_t* score) {
+    if (fd < 0) Initialize();
+    if (fd < 0) return;
+    nlohmann::ordered_json j{{"status", ProgressionStatusName(status)}, {"name", std::string(progression)}};
+    if (score) j["score"] = *score;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t secs = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&secs, &utc);
+    char stamp[80];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
+    j["time"] = stamp;
+    const std::string body = j.dump() + '\n';
+    line.clear();
+    if (midLine) line.push_back('\n');
+    const int64_t room = kBlock - (size + static_cast<int64_t>(line.size())) % kBlock;
+    if (static_cast<int64_t>(body.size()) > room && static_cast<int64_t>(body.size()) <= kBlock) {
+        // Pad to the boundary so the line lies within one block.
+        line.append(static_cast<size_t>(room - 1), ' ');
+        line.push_back('\n');
+    }
+    line += body;
+    WriteAll(line);
+}
+
+void FileAnalytics::NewProgressionEvent(GAProgressionStatus status, std::string_view progression) {
+    Append(status, progression, nullptr);
+}
+
+void FileAnalytics::NewProgressionEvent(GAProgressionStatus status, std::string_view progression, int32_t score) {
+    Append(status, progression, &score);
+}
+
+} // namespace sb

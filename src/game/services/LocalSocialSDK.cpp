@@ -1,0 +1,38 @@
+#include "game/services/LocalSocialSDK.h"
+
+namespace sb {
+
+void LocalSocialSDK::Init(InitComplete onInitComplete, HideCallback onHide) {
+    ++initCalls;
+    hide = std::move(onHide);
+    if (holdInit) {
+        pending.push_back(std::move(onInitComplete));
+        return;
+    }
+    Complete(onInitComplete);
+}
+
+void LocalSocialSDK::Complete(const InitComplete& onInitComplete) {
+    if (!failInit) initialized = true;
+    if (onInitComplete) onInitComplete();
+}
+
+void LocalSocialSDK::FinishInit() {
+    std::vector<InitComplete> done;
+    done.swap(pending);
+    for (const InitComplete& c : done) Complete(c);
+}
+
+void LocalSocialSDK::ShowGame(bool isGameShown) {
+    if (hide) hide(isGameShown);
+}
+
+void LocalSocialSDK::LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback callback) {
+    loginRequests.push_back(permissions);
+    LoginResult result;
+    result.cancelled = true;
+    result.error = "no social network on this machine";
+    if (callback) callback(result);
+}
+
+} // namespace sb

@@ -1,0 +1,133 @@
+// The shipped game headless through whole levels: a finger held from the first
+// second loses its lives on the obstacles; with the obstacles taken out it reaches
+// target after target; and a kill -9 leaves the analytics file whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+namespace fs = std::filesystem;
+
+class LevelCycleRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("spinblade-cycle-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "hold.txt") << "1 press 0.5 0.3\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // The shipped content with the generator laying out no obstacles.
+    std::string ClearTrackContent() {
+        fs::path content = dir / "content";
+        fs::copy(fs::path(SPINBLADE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+        std::ifstream in(content / "scenes/Main.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        in.close();
+        for (auto& o : scene["objects"])
+            if (o.contains("components"))
+                for (auto& c : o["components"])
+                    if (c["type"] == "LevelGenerator") c["fields"]["DisableObstacleGeneration"] = true;
+        std::ofstream(content / "scenes/Main.json") << scene.dump(1);
+        return " --content '" + content.string() + "'";
+    }
+    std::string Command(const std::string& name, const std::string& options) {
+        return "SPINBLADE_DATA_DIR='" + (dir / ("data-" + name)).string() + "' '" SPINBLADE_BINARY "' --headless --seed 7" +
+               options + " --input '" + (dir / "hold.txt").string() + "' --report '" + (dir / (name + ".json")).string() +
+               "' 2>/dev/null";
+    }
+    nlohmann::json Run(const std::string& name, const std::string& options) {
+        std::string cmd = Command(name, options);
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+        std::ifstream in(dir / (name + ".json"));
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    static double FirstRaise(const nlohmann::json& r, const char* channel) {
+        return r["channels"][channel]["firstRaise"].get<double>();
+    }
+    fs::path dir;
+};
+
+TEST_F(LevelCycleRunTest, AHeldFingerLosesBothLivesAndTheFailedStateFollowsThreeSecondsLater) {
+    nlohmann::json r = Run("held", " --seconds 40");
+    ASSERT_TRUE(r.is_object());
+    const auto& a = r["analytics"];
+    ASSERT_EQ(a.size(), 2u) << a << " (a failed level sends no report)";
+    EXPECT_EQ(a[0]["status"], "complete");
+    EXPECT_EQ(a[0]["score"], 0);
+    EXPECT_EQ(a[1]["status"], "start");
+    EXPECT_NEAR(a[1]["time"].get<double>(), 1.5, 0.05) << "the first layout 1.5 s after the scene starts";
+    EXPECT_EQ(r["bullet"]["projectileLife"], 0);
+    EXPECT_EQ(r["bullet"]["gameOver"], true);
+    EXPECT_FLOAT_EQ(r["timeScale"].get<float>(), 0.2f);
+    EXPECT_EQ(r["channels"]["dangerState"]["raises"], 1);
+    EXPECT_LT(FirstRaise(r, "dangerState"), FirstRaise(r, "gameOverState"));
+    EXPECT_NEAR(FirstRaise(r, "levelFailedState") - FirstRaise(r, "gameOverState"), 3.0, 1.5 / 60);
+}
+
+TEST_F(LevelCycleRunTest, OnAClearTrackEachTargetCountsAnObjectiveAndTheNextLayoutStandsAhead) {
+    nlohmann::json r = Run("clear", ClearTrackContent() + " --seconds 50");
+    ASSERT_TRUE(r.is_object());
+    const int reached = r["channels"]["nextLevel"]["raises"].get<int>();
+    ASSERT_GE(reached, 2);
+    EXPECT_EQ(r["levelManager"]["maxObjectives"].get<int>() - r["levelManager"]["currentObjectivesCount"].get<int>(), reached);
+    EXPECT_GT(r["generator"]["targetPosition"][2].get<float>(), r["bullet"]["position"][2].get<float>());
+    EXPECT_NEAR(FirstRaise(r, "levelCompleteState") - FirstRaise(r, "nextLevel"), 0.75, 1.5 / 60);
+    // complete 0, start, then per target: complete with the count its level began with, start.
+    const auto& a = r["analytics"];
+    ASSERT_EQ(a.size(), 2u + 2u * static_cast<size_t>(reached));
+    EXPECT_EQ(a[2]["score"], 0);
+    EXPECT_GT(a[4]["score"].get<int>(), 100) << "the second level began far down the track";
+    EXPECT_LT(a[4]["score"].get<int>(), r["bullet"]["totalFinishedDistance"].get<int>()) << "taken when its level began";
+}
+
+TEST_F(LevelCycleRunTest, AKillOfTheGameLeavesEveryAnalyticsLineWhole) {
+    const fs::path file = dir / "data-killed" / "analytics.jsonl";
+    std::string cmd = Command("killed", ClearTrackContent() + " --seconds 100000");
+    cmd.insert(cmd.find(" '" SPINBLADE_BINARY "'") + 1, "exec "); // the kill reaches the game, not a shell
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Kill it while it is writing: once a few levels have been reported.
+    auto lines = [&] {
+        std::ifstream in(file);
+        std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::count(all.begin(), all.end(), '\n');
+    };
+    for (int i = 0; i < 400 && lines() < 8; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended on its own";
+    std::ifstream in(file);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), '\n') << "torn last line";
+    std::stringstream s(all);
+    int parsed = 0;
+    for (std::string line; std::getline(s, line);) {
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        EXPECT_TRUE(j.is_object() && j.contains("status") && j.contains("time")) << line;
+        ++parsed;
+    }
+    EXPECT_GE(parsed, 8);
+}
+
+} // namespace
