@@ -7,20 +7,14 @@
 #include <functional>
 #include <vector>
 
-#include "app/FirstLookScene.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputOption.h"
-#include "app/MainScene.h"
-#include "engine/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "app/WindowGame.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/Material.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/Screenshot.h"
 
 namespace sb::app {
@@ -57,20 +51,13 @@ WindowRun RunWindowed(const Options& options) {
     if (!platform.Open(window, run.error)) return run;
     run.opened = true;
 
-    const uint64_t seed = options.seed.value_or(0);
-    Random::InitState(seed);
-    RenderSettings::Reset();
-    FirstLookAssets assets; // outlives the engine's objects
-    PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
-    Engine engine;
-    engine.physics = &physics;
-    if (!SetUpMainScenes(engine, options)) {
+    WindowGame game;
+    if (!game.Start(options)) {
         run.exitCode = 1;
         return run;
     }
-    if (!HasSomethingToDraw(engine.world)) BuildFirstLookScene(engine.world, assets);
     Watch watch(options.watch, options.traceEvery);
-    if (!watch.Check(engine.world)) {
+    if (!watch.Check(game.engine.world)) {
         run.exitCode = 2;
         return run;
     }
@@ -104,14 +91,14 @@ WindowRun RunWindowed(const Options& options) {
     }
     int64_t framesDrawn = 0;
     loop.afterFrame = [&] {
-        watch.AfterFrame(engine.world);
+        watch.AfterFrame(game.engine.world);
         if (seriesShot) seriesShot(++framesDrawn);
     };
-    const int64_t frames = RunMainLoop(engine, platform, input, loop);
+    const int64_t frames = RunMainLoop(game.engine, platform, input, loop);
     if (screenshot && (!shotWritten || seriesFailed)) run.exitCode = 1;
     if (!options.reportFile.empty()) {
         const float seconds = loop.fixedFrameTime > 0 ? static_cast<float>(frames) * loop.fixedFrameTime : loop.seconds;
-        if (!WriteReport(BuildReport(engine, frames, seconds, seed, &watch), options.reportFile)) run.exitCode = 1;
+        if (!WriteReport(BuildReport(game.engine, frames, seconds, game.seed, &watch), options.reportFile)) run.exitCode = 1;
     }
     return run;
 }
