@@ -60,6 +60,40 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(300)->Unit(benchmark::kMicrosecond);
 
+// A bound component with no per-frame hook, as most scenery carries.
+class Inert : public Component {
+    SB_CLASS(Inert)
+public:
+    float value = 0;
+};
+SB_REGISTER(Inert, Component)
+void Inert::Bind(ClassBinder<Inert>& b) { b.Field<&Inert::value>("value"); }
+
+// Objects without a ticking component, no physics: what the frame costs beyond the
+// objects that do something. Half of them nested three deep, a tenth inactive.
+void BM_FrameOfInertObjects(benchmark::State& state) {
+    RegisterEngineTypes();
+    Engine engine;
+    const int count = static_cast<int>(state.range(0));
+    Transform* parent = nullptr;
+    for (int i = 0; i < count; ++i) {
+        GameObject* o = engine.world.CreateGameObject("inert", i % 2 ? parent : nullptr);
+        o->AddComponent<Inert>();
+        if (i % 10 == 9) o->SetActive(false);
+        parent = i % 6 == 5 ? nullptr : &o->transform();
+    }
+    for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
+    size_t before = bench::HeapAllocations();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine.Frame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames));
+}
+BENCHMARK(BM_FrameOfInertObjects)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 
 #include "AllocationCounter.h"
 #include "ShippedGame.h"
+#include "engine/ui/Canvas.h"
 #include "game/projectile/Bullet.h"
 #include "game/projectile/Shuriken.h"
 
@@ -31,6 +32,12 @@ void Measure(benchmark::State& state, ShippedGame& game, bool held) {
     const int distance0 = carrier->totalDistanceTravelled();
     int64_t frames = 0, moving = 0;
     const int lines0 = game.log.lines;
+    auto layouts = [] {
+        int n = 0;
+        for (const Canvas* c : Canvas::Sorted()) n += c->LayoutCount();
+        return n;
+    };
+    const int layouts0 = layouts();
     const size_t heap0 = bench::HeapAllocations(), bullet0 = bench::BulletAllocations();
     for (auto _ : state) {
         game.Step(held);
@@ -48,6 +55,9 @@ void Measure(benchmark::State& state, ShippedGame& game, bool held) {
     state.counters["distance"] = carrier->totalDistanceTravelled() - distance0;
     state.counters["blade_move_share"] = static_cast<double>(moving) / n;
     state.counters["log_lines"] = game.log.lines - lines0;
+    // Canvas layouts actually recomputed, over all canvases: at most one each a frame.
+    state.counters["layouts_per_frame"] = static_cast<double>(layouts() - layouts0) / n;
+    state.counters["canvases"] = static_cast<double>(Canvas::Sorted().size());
 }
 
 // Ten seconds of held play with swipes: warms the routine pool and every buffer.

@@ -6,13 +6,21 @@
 #include <cstdlib>
 
 #include "AllocationCounter.h"
+#include "app/CommandLine.h"
 #include "app/FirstLookScene.h"
+#include "app/MainScene.h"
 #include "engine/Engine.h"
 #include "engine/EngineTypes.h"
 #include "engine/input/EventInput.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Screen.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/settings/MemorySettingsStore.h"
+#include "game/GameModule.h"
 
 namespace {
 using namespace sb;
@@ -53,5 +61,61 @@ void BM_DrawFirstLookScene(benchmark::State& state) {
     state.counters["draw_calls"] = platform.Gl()->LastDrawCalls();
 }
 BENCHMARK(BM_DrawFirstLookScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The shipped main scene in play (the carrier held down the track, its layout
+// and the heads-up display on screen), drawn as the window would draw it.
+void BM_DrawShippedSceneInPlay(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    Log::SetSink([](Log::Level, std::string_view) {}); // the content's information lines would repeat every run
+    SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>());
+    {
+        SdlPlatform platform;
+        WindowOptions window;
+        window.vsync = false;
+        std::string error;
+        if (!platform.Open(window, error)) {
+            state.SkipWithError(("no offscreen GL: " + error).c_str());
+            return;
+        }
+        Random::InitState(0);
+        EventInput input;
+        PhysicsWorld physics;
+        Engine engine;
+        engine.physics = &physics;
+        engine.input = &input;
+        engine.renderer = platform.Renderer();
+        if (!app::SetUpMainScenes(engine, app::Options{})) {
+            state.SkipWithError("the shipped main scene did not load");
+            return;
+        }
+        InputEvent press;
+        press.type = InputEvent::Type::Press;
+        press.position = Vec2(0.5f, 0.4f) * Screen::size(); // clear of the buttons
+        for (int i = 0; i < 180; ++i) { // the first layout is laid out 1.5 s in
+            if (i == 120) input.Push(press);
+            engine.Frame(1.0f / 60.0f);
+            platform.Gl()->Finish(); // no queue of unfinished frames into the measured ones
+            platform.Present();
+        }
+        const size_t before = bench::HeapAllocations();
+        int64_t frames = 0;
+        for (auto _ : state) {
+            engine.Frame(1.0f / 60.0f);
+            platform.Gl()->Finish();
+            platform.Present();
+            ++frames;
+        }
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+        state.counters["allocs_per_frame"] =
+            benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames));
+        state.counters["draw_calls"] = platform.Gl()->LastDrawCalls();
+    }
+    SettingsStore::SetCurrent(nullptr);
+    Log::SetSink(nullptr);
+}
+BENCHMARK(BM_DrawShippedSceneInPlay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace

@@ -28,9 +28,9 @@ std::unique_ptr<BalanceProbe> StartLevelsOption(const Options& options, uint64_t
         if (before) before();
         *started = std::chrono::steady_clock::now();
     };
-    loop.afterFrame = [after, started, p, &engine, &platform, frame = loop.fixedFrameTime](int64_t frames) {
+    loop.afterFrame = [after, started, p, &engine, &platform, frame = loop.fixedFrameTime] {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - *started).count();
-        if (after) after(frames);
+        if (after) after();
         if (p->AfterFrame(engine.world, frame > 0 ? frame : wall) == BalanceProbe::Action::Reload)
             engine.scenes.LoadScene(engine.scenes.ActiveSceneIndex());
         p->AddFrameTime(wall);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/ParseNumber.h"
+
 namespace sb::app {
 
 const char* Usage() {
@@ -31,12 +33,7 @@ const char* Usage() {
 }
 
 namespace {
-bool ParseFloat(const std::string& s, float& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e && std::isfinite(out);
-}
+bool ParseFloat(const std::string& s, float& out) { return ParseNumber(s, out); }
 bool ParseSeed(const std::string& s, uint64_t& out) {
     const char* b = s.data();
     const char* e = b + s.size();

@@ -129,7 +129,7 @@ int RunHeadless(const Options& options) {
     loop.seconds = seconds;
     loop.fixedFrameTime = kHeadlessFrameTime;
     loop.stop = &stopSignal;
-    loop.afterFrame = [&](int64_t) { watch.AfterFrame(engine.world); };
+    loop.afterFrame = [&] { watch.AfterFrame(engine.world); };
     InputRecorder recorder;
     if (!StartRecordOption(options, seed, recorder, loop)) return 2;
     const auto bot = StartAutoplayOption(options, input, engine.world, loop);

@@ -47,8 +47,8 @@ bool StartRecordOption(const Options& options, uint64_t seed, InputRecorder& rec
         return false;
     }
     auto before = loop.afterFrame;
-    loop.afterFrame = [&recorder, before](int64_t frames) {
-        if (before) before(frames);
+    loop.afterFrame = [&recorder, before] {
+        if (before) before();
         recorder.Capture();
     };
     return true;

@@ -4,25 +4,20 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
-#include "app/FirstLookScene.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputOption.h"
-#include "app/MainScene.h"
-#include "engine/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "app/WindowGame.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
 #include "engine/input/InputRecorder.h"
-#include "game/autoplay/AutoplayInput.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/Material.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/Screenshot.h"
+#include "game/autoplay/AutoplayInput.h"
 
 namespace sb::app {
 
@@ -58,20 +53,13 @@ WindowRun RunWindowed(const Options& options) {
     if (!platform.Open(window, run.error)) return run;
     run.opened = true;
 
-    const uint64_t seed = options.seed.value_or(0);
-    Random::InitState(seed);
-    RenderSettings::Reset();
-    FirstLookAssets assets; // outlives the engine's objects
-    PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
-    Engine engine;
-    engine.physics = &physics;
-    if (!SetUpMainScenes(engine, options)) {
+    WindowGame game;
+    if (!game.Start(options)) {
         run.exitCode = 1;
         return run;
     }
-    if (!HasSomethingToDraw(engine.world)) BuildFirstLookScene(engine.world, assets);
     Watch watch(options.watch, options.traceEvery);
-    if (!watch.Check(engine.world)) {
+    if (!watch.Check(game.engine.world)) {
         run.exitCode = 2;
         return run;
     }
@@ -81,32 +69,33 @@ WindowRun RunWindowed(const Options& options) {
     loop.maxFrameRate = 120; // above any display the game targets; bounds a window without vsync
     bool shotWritten = false;
     bool seriesFailed = false;
+    std::function<void(int64_t frames)> seriesShot;
+    // Outlives the loop, whose callbacks use it.
+    auto writeShot = [&platform](const std::string& file) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels;
+        std::string error;
+        if (!platform.Gl()->ReadPixels(w, h, pixels)) error = "cannot read the frame back";
+        else if (WritePng(file, w, h, pixels, error)) return true;
+        Log::Error("--screenshot: " + error);
+        return false;
+    };
     if (screenshot) {
         // Repeatable frames, and at least one of them.
         loop.fixedFrameTime = kHeadlessFrameTime;
         loop.maxFrameRate = 0; // as fast as it draws
         loop.seconds = std::max(options.seconds < 0 ? 1.0f : options.seconds, kHeadlessFrameTime);
-        auto writeShot = [&platform](const std::string& file) {
-            int w = 0, h = 0;
-            std::vector<uint8_t> pixels;
-            std::string error;
-            if (!platform.Gl()->ReadPixels(w, h, pixels)) error = "cannot read the frame back";
-            else if (WritePng(file, w, h, pixels, error)) return true;
-            Log::Error("--screenshot: " + error);
-            return false;
-        };
-        // writeShot is copied in: it ends with this block, the loop runs after it.
-        loop.afterLastFrame = [&, writeShot] { shotWritten = writeShot(options.screenshotFile); };
+        loop.afterLastFrame = [&] { shotWritten = writeShot(options.screenshotFile); };
         // A series from one run: each listed second's frame under the file's name with the time added.
-        loop.afterFrame = [&, writeShot](int64_t frames) {
+        seriesShot = [&](int64_t frames) {
             for (float t : options.shotTimes)
                 if (std::lround(t / kHeadlessFrameTime) == frames && !writeShot(SeriesFile(options.screenshotFile, t))) seriesFailed = true;
         };
     }
-    auto shots = loop.afterFrame;
-    loop.afterFrame = [&, shots](int64_t frames) {
-        if (shots) shots(frames);
-        watch.AfterFrame(engine.world);
+    int64_t framesDrawn = 0;
+    loop.afterFrame = [&] {
+        watch.AfterFrame(game.engine.world);
+        if (seriesShot) seriesShot(++framesDrawn);
     };
     InputRecorder recorder;
     if (!options.recordFile.empty()) {
@@ -114,17 +103,17 @@ WindowRun RunWindowed(const Options& options) {
         loop.fixedFrameTime = kHeadlessFrameTime;
         if (!screenshot) loop.maxFrameRate = 1.0f / kHeadlessFrameTime;
     }
-    if (!StartRecordOption(options, seed, recorder, loop)) {
+    if (!StartRecordOption(options, game.seed, recorder, loop)) {
         run.exitCode = 2;
         return run;
     }
-    const auto bot = StartAutoplayOption(options, input, engine.world, loop);
-    const int64_t frames = RunMainLoop(engine, platform, input, loop);
+    const auto bot = StartAutoplayOption(options, input, game.engine.world, loop);
+    const int64_t frames = RunMainLoop(game.engine, platform, input, loop);
     recorder.Close(RunSecondsText(frames));
     if (screenshot && (!shotWritten || seriesFailed)) run.exitCode = 1;
     if (!options.reportFile.empty()) {
         const float seconds = loop.fixedFrameTime > 0 ? RunSeconds(frames) : loop.seconds;
-        if (!WriteReport(BuildReport(engine, frames, seconds, seed, &watch), options.reportFile)) run.exitCode = 1;
+        if (!WriteReport(BuildReport(game.engine, frames, seconds, game.seed, &watch), options.reportFile)) run.exitCode = 1;
     }
     return run;
 }

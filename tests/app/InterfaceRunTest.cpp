@@ -91,6 +91,11 @@ TEST_F(InterfaceRunTest, PauseFreezesTimeResumeRunsItAgainAndHomeGoesBackToTheTi
     EXPECT_EQ(r["ui"]["timeScale"], 0.0f);
     EXPECT_TRUE(Shows(r, "Pause Panel"));
 
+    // Paused while the opening level's slow-motion ramp still runs: the pause holds.
+    r = Run(Tap(0.5f, "0.5 0.3") + Tap(1.9f, kPause), 3.0f);
+    EXPECT_EQ(r["ui"]["timeScale"], 0.0f);
+    EXPECT_EQ(r["ui"]["paused"], true);
+
     r = Run(paused + Tap(4.0f, kResume), 4.5f);
     EXPECT_EQ(r["ui"]["timeScale"], 1.0f);
     EXPECT_FALSE(Shows(r, "Pause Panel"));

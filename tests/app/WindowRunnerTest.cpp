@@ -70,7 +70,7 @@ TEST_F(WindowRunnerTest, ScreenshotWritesAPortraitFrameOfSceneAndInterface) {
     EXPECT_GT(lightest - darkest, 400);
 }
 
-TEST_F(WindowRunnerTest, OneRunWritesASeriesOfFramesAtTheSizeAsked) {
+TEST_F(WindowRunnerTest, ScreenshotSeriesFromOneRunIsWrittenAtTheSizeAsked) {
     ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--screenshot '" + Path("shot.png") + "' --shots 0.1,0.25 --seconds 0.3 --size 270x480"), 0)
         << Read("err.txt");
     for (const char* name : {"shot-0.1s.png", "shot-0.25s.png", "shot.png"}) {

@@ -64,6 +64,18 @@ struct ColliderRecord : ShapeFilter {
     // The transforms from the collider's own up to its body's (or the root): a changed
     // parent anywhere on it means the collider may belong to another body now.
     std::vector<Transform*> chain;
+    // The local poses of the chain the collider's pose depends on, the authored shape
+    // and the body's scale as last applied. While they hold, the pose (in the world,
+    // or within its body) cannot have changed, so the step skips recomputing it.
+    struct LocalPose {
+        Vec3 position{0.0f};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1.0f};
+    };
+    std::vector<LocalPose> chainSeen;
+    ColliderShape authoredSeen;
+    Vec3 bodyScaleSeen{1.0f};
+    bool seenValid = false;
     // Pose as last applied: world pose when standalone, relative to the body in a compound.
     Vec3 pos{0.0f};
     Quat rot{1, 0, 0, 0};
@@ -241,6 +253,9 @@ struct WorldState {
     void SyncLayerTable();
     void SyncBody(BodyRecord& b);
     void SyncCollider(ColliderRecord& r);
+    // A collider whose chain, authored shape and body scale are as last applied.
+    static bool Unmoved(const ColliderRecord& r, const ColliderShape& authored);
+    static void Remember(ColliderRecord& r, const ColliderShape& authored);
     // The collider's pose for its placement (world, or relative to its body) and its scale.
     void PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Quat& rotation, Vec3& scale) const;
     void CleanPairs(btCollisionObject* object);

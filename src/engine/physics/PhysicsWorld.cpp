@@ -242,6 +242,7 @@ void WorldState::Resolve(ColliderRecord& r) {
 }
 
 void WorldState::Replace(ColliderRecord& r) {
+    r.seenValid = false;
     Unplace(r);
     Resolve(r);
     Place(r);
@@ -268,6 +269,7 @@ void WorldState::PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Qu
 }
 
 void WorldState::Place(ColliderRecord& r) {
+    r.seenValid = false;
     if (r.placed || !r.shape) return;
     r.shape->setUserPointer(static_cast<ShapeFilter*>(&r));
     Vec3 scale;
@@ -297,6 +299,7 @@ void WorldState::Place(ColliderRecord& r) {
 }
 
 void WorldState::Unplace(ColliderRecord& r) {
+    r.seenValid = false;
     if (!r.placed) return;
     if (r.inCompound) {
         BodyRecord& b = *r.body;
@@ -488,6 +491,36 @@ void WorldState::SyncBody(BodyRecord& b) {
     }
 }
 
+namespace {
+// The links of a collider's chain its pose depends on: all of them up to the root
+// without a body; below the body's own transform for a part of one (the part's pose
+// is relative to the body, which moves by itself).
+size_t PoseLinks(const ColliderRecord& r) { return r.body ? r.chain.size() - 1 : r.chain.size(); }
+} // namespace
+
+bool WorldState::Unmoved(const ColliderRecord& r, const ColliderShape& authored) {
+    if (!r.seenValid || !r.placed || r.chainSeen.size() != PoseLinks(r) || authored.center != r.authoredSeen.center ||
+        !SameShape(authored, r.authoredSeen) || (r.body && r.body->scale != r.bodyScaleSeen))
+        return false;
+    for (size_t i = 0; i < r.chainSeen.size(); ++i) {
+        const Transform& t = *r.chain[i];
+        const ColliderRecord::LocalPose& seen = r.chainSeen[i];
+        if (t.localPosition != seen.position || t.localRotation != seen.rotation || t.localScale != seen.scale) return false;
+    }
+    return true;
+}
+
+void WorldState::Remember(ColliderRecord& r, const ColliderShape& authored) {
+    // A body's trigger sits in the world on its own and follows the body's world pose.
+    if (r.body && r.trigger) return;
+    r.chainSeen.resize(PoseLinks(r));
+    for (size_t i = 0; i < r.chainSeen.size(); ++i)
+        r.chainSeen[i] = {r.chain[i]->localPosition, r.chain[i]->localRotation, r.chain[i]->localScale};
+    r.authoredSeen = authored;
+    r.bodyScaleSeen = r.body ? r.body->scale : Vec3(1.0f);
+    r.seenValid = true;
+}
+
 void WorldState::SyncCollider(ColliderRecord& r) {
     Collider& c = *r.component;
     // A new parent anywhere between the collider and its body (or the root) may mean
@@ -507,6 +540,8 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     }
 
     ColliderShape authored = c.Shape();
+    if (Unmoved(r, authored)) return;
+    r.seenValid = false;
     Vec3 p, scale;
     Quat q;
     PoseOf(r, authored.center, p, q, scale);
@@ -525,6 +560,7 @@ void WorldState::SyncCollider(ColliderRecord& r) {
         }
     }
     r.applied = s;
+    Remember(r, authored);
     if (!r.placed || (!changed && p == r.pos && q == r.rot)) return;
     r.pos = p;
     r.rot = q;

@@ -101,6 +101,7 @@ bool SdlPlatform::Open(const WindowOptions& o, std::string& error) {
     if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) SDL_GL_SetSwapInterval(0);
     if (!o.vsync) SDL_GL_SetSwapInterval(0);
     UpdateScreenSize();
+    drainFrames = driver == "offscreen";
     renderer = std::make_unique<GlRenderer>();
     std::string why;
     if (!renderer->Init(gles, why)) {
@@ -191,7 +192,11 @@ bool SdlPlatform::PumpEvents(Engine& engine, EventInput& input) {
 }
 
 void SdlPlatform::Present() {
-    if (window) SDL_GL_SwapWindow(window);
+    if (!window) return;
+    // The offscreen driver has no display to pace it: queued frames pile up in
+    // the driver without end. Finishing each one keeps memory flat.
+    if (drainFrames && renderer) renderer->Finish();
+    SDL_GL_SwapWindow(window);
 }
 
 RenderSystem* SdlPlatform::Renderer() { return renderer.get(); }

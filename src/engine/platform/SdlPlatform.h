@@ -52,6 +52,7 @@ private:
     void* context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
     bool gles = true;
+    bool drainFrames = false; // finish each frame before the swap (offscreen driver)
     bool videoStarted = false;
     long long primaryFinger = -1; // SDL finger id of the primary touch
     bool fingerDown = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/reflect/TypeOps.h"
@@ -44,6 +45,11 @@ public:
     bool isComponent = false;
     bool isAsset = false;
     int executionOrder = 0; // creation hooks run in this order at a scene load
+    // The bound type itself, and which per-frame hooks it (or a base) overrides
+    // (ComponentHook bits). A subclass that is not bound itself counts as
+    // overriding every hook, since its overrides cannot be seen from here.
+    const std::type_info* type = nullptr;
+    unsigned hooks = ~0u;
 
     bool IsA(const ClassInfo* other) const;
     // Base fields first.
@@ -53,6 +59,11 @@ public:
     // The overload of that name taking that kind of argument.
     const OperationInfo* FindOperation(std::string_view opName, ArgKind arg) const;
 };
+
+// Which per-frame hooks T overrides; defined with Component, befriended by SB_CLASS
+// so it can name protected hooks.
+template <class T>
+struct HookProbe;
 
 // Registry of every bound type, filled by the types' Bind functions at start-up.
 class ClassDB {
@@ -158,6 +169,8 @@ ClassBinder<T> BindClass(std::string name) {
         info.create = [] { return std::unique_ptr<Object>(new T()); };
     info.upcast = [](Object* o) -> void* { return static_cast<T*>(o); };
     info.isComponent = std::is_base_of_v<Component, T> || std::is_same_v<Component, T>;
+    info.type = &typeid(T);
+    if constexpr (std::is_base_of_v<Component, T>) info.hooks = HookProbe<T>::Mask();
     info.isAsset = std::is_base_of_v<Asset, T> || std::is_same_v<Asset, T>;
     return ClassBinder<T>(info);
 }
@@ -183,6 +196,8 @@ public:                                                                         
     static const ::sb::ClassInfo* StaticClass();                                                         \
     const ::sb::ClassInfo* GetClass() const override { return StaticClass(); }                           \
     static void Bind(::sb::ClassBinder<Type>& b);                                                        \
+    template <class>                                                                                     \
+    friend struct ::sb::HookProbe;                                                                       \
                                                                                                          \
 private:
 

@@ -33,43 +33,43 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform vec2 uGradient; // mesh bottom y, 1 / mesh height
-out vec3 vNormal;
-out float vBlend;
-out highp float vDepth;
-void main() {
-    vec4 view = uView * (uModel * vec4(aPosition, 1.0));
-    vNormal = uNormalMatrix * aNormal;
-    vBlend = clamp((aPosition.y - uGradient.x) * uGradient.y, 0.0, 1.0);
-    vDepth = view.z;
-    gl_Position = uProjection * view;
-}
-)";
-
-// Linear fog as RenderSettings::FogFactor: f = clamp((end - d) / (end - start)), d the view depth.
-const char* kMeshFragment = R"(
-in vec3 vNormal;
-in float vBlend;
-in highp float vDepth;
-uniform vec4 uColor;
-uniform vec4 uTopColor;
-uniform float uOpacity;
 uniform float uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform highp vec4 uFog; // start, end, on
+out vec3 vLight;
+out float vBlend;
+out highp float vFog;
+// Light and fog per vertex: the big surfaces (ground, track) are flat, where
+// per-vertex light is exact, and the fog term is linear in view depth, so
+// interpolating it unclamped and clamping per fragment is exact too.
+// Lit colour = base · mix(1, ambient + light · max(n·−l, 0), lit).
+// Linear fog as RenderSettings::FogFactor: f = clamp((end − d) / (end − start)), d
+// the view depth; with start = end a step at the end (a very steep ramp here).
+void main() {
+    vec4 view = uView * (uModel * vec4(aPosition, 1.0));
+    float diffuse = max(dot(normalize(uNormalMatrix * aNormal), -uLightDir), 0.0);
+    vLight = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
+    vBlend = clamp((aPosition.y - uGradient.x) * uGradient.y, 0.0, 1.0);
+    highp float span = uFog.y - uFog.x;
+    vFog = uFog.z > 0.5 ? (span > 0.0 ? (uFog.y - view.z) / span : (uFog.y - view.z) * 1e6) : 1.0;
+    gl_Position = uProjection * view;
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vLight;
+in float vBlend;
+in highp float vFog;
+uniform vec4 uColor;
+uniform vec4 uTopColor;
+uniform float uOpacity;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec3 base = mix(uColor.rgb, uTopColor.rgb, vBlend);
-    float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
-    vec3 shaded = mix(base, base * (uAmbient + uLightColor * diffuse), uLit);
-    highp float f = 1.0;
-    if (uFog.z > 0.5) {
-        highp float span = uFog.y - uFog.x;
-        f = span > 0.0 ? clamp((uFog.y - vDepth) / span, 0.0, 1.0) : (vDepth >= uFog.y ? 0.0 : 1.0);
-    }
-    fragColor = vec4(mix(uFogColor, shaded, f), uOpacity);
+    fragColor = vec4(mix(uFogColor, base * vLight, clamp(vFog, 0.0, 1.0)), uOpacity);
 }
 )";
 
@@ -325,6 +325,9 @@ void GlRenderer::DrawCamera(const Camera& camera) {
     glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
     SetRgb(p.fogColor, RenderSettings::fogColor);
 
+    // Consecutive items of one material share its uniforms.
+    materialBound = false;
+    boundFrontFace = 0;
     bool blending = false;
     for (const DrawItem& item : items) {
         if (item.transparent && !blending) {
@@ -348,15 +351,23 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
     const Bounds& lb = item.mesh->bounds();
     glUniform2f(p.gradient, lb.Min().y, lb.size.y > 1e-6f ? 1.0f / lb.size.y : 0.0f);
-    static const Material plain;
-    const Material& m = item.material ? *item.material : plain;
-    const Rgba base = m.color();
-    SetColor(p.color, base);
-    SetColor(p.topColor, m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : base);
-    glUniform1f(p.opacity, m.DrawsTransparent() ? Clamp01(m.opacity()) : 1.0f);
-    glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
+    if (!materialBound || item.material != boundMaterial) {
+        static const Material plain;
+        const Material& m = item.material ? *item.material : plain;
+        const Rgba base = m.color();
+        SetColor(p.color, base);
+        SetColor(p.topColor, m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : base);
+        glUniform1f(p.opacity, m.DrawsTransparent() ? Clamp01(m.opacity()) : 1.0f);
+        glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
+        boundMaterial = item.material;
+        materialBound = true;
+    }
     // A mirroring scale turns the winding around.
-    glFrontFace(glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW);
+    const GLenum front = glm::determinant(glm::mat3(item.model)) < 0 ? GL_CCW : GL_CW;
+    if (front != boundFrontFace) {
+        glFrontFace(front);
+        boundFrontFace = front;
+    }
     glBindVertexArray(g.vao);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++drawCalls;

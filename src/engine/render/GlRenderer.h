@@ -81,6 +81,10 @@ private:
     std::vector<const Camera*> cameras;
     SpriteBatch sprites;
     int drawCalls = 0;
+    // State the last mesh draw of this camera left set, so the next sets only what differs.
+    const Material* boundMaterial = nullptr;
+    bool materialBound = false;
+    unsigned boundFrontFace = 0;
     bool ready = false;
 };
 

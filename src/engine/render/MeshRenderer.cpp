@@ -41,8 +41,11 @@ Material* MeshRenderer::material() {
 }
 
 const Mesh* MeshRenderer::mesh() const {
-    const MeshFilter* f = GetComponent<MeshFilter>();
-    return f ? f->mesh() : nullptr;
+    if (filterTreeVersion != GameObject::TreeVersion()) {
+        filter = GetComponent<MeshFilter>();
+        filterTreeVersion = GameObject::TreeVersion();
+    }
+    return filter ? filter->mesh() : nullptr;
 }
 
 Bounds MeshRenderer::bounds() const {

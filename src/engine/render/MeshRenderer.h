@@ -39,6 +39,11 @@ protected:
     void OnDisable() override;
 
 private:
+    // The MeshFilter found last, good while the object tree has not changed since.
+    mutable const MeshFilter* filter = nullptr;
+    mutable uint64_t filterTreeVersion = ~0ull;
+
+private:
     std::vector<std::unique_ptr<Material>> instances;
 };
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <type_traits>
+
 #include "engine/reflect/ClassDB.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
@@ -9,6 +12,15 @@ class GameObject;
 class Transform;
 class Collider;
 struct Collision;
+
+// The per-frame hooks the world keeps a list of callers for.
+enum ComponentHook : unsigned {
+    kHookFixedUpdate = 1u << 0,
+    kHookUpdate = 1u << 1,
+    kHookLateUpdate = 1u << 2,
+    kHookOnGUI = 1u << 3,
+};
+constexpr int kComponentHookCount = 4;
 
 // A behaviour attached to one scene object. The engine calls the hooks below;
 // docs/ARCHITECTURE.md gives the order.
@@ -72,7 +84,24 @@ private:
     bool destroyed = false; // OnDestroy ran
     bool pendingDestroy = false;
     int tickIndex = -1; // slot in the world's tick list
+    uint64_t tickOrder = 0;  // awake order: the order every tick pass visits
+    unsigned hookMask = 0;   // ComponentHook bits the class overrides
+    unsigned inHookLists = 0; // ComponentHook bits of the world's lists holding this one
     const Component* templateSource = nullptr;
+};
+
+// A hook counts as overridden when its member pointer no longer names Component's.
+template <class T>
+struct HookProbe {
+    using Plain = void (Component::*)();
+    static constexpr unsigned Mask() {
+        unsigned m = 0;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) m |= kHookFixedUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) m |= kHookUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) m |= kHookLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::OnGUI), Plain>) m |= kHookOnGUI;
+        return m;
+    }
 };
 
 } // namespace sb

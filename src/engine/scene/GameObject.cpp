@@ -18,16 +18,18 @@ GameObject::GameObject() {
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transformComponent; t; t = t->parent())
-        if (!t->gameObject().isActiveSelf) return false;
-    return true;
+void GameObject::RefreshActiveInTree() {
+    TouchTree();
+    const Transform* p = transformComponent->parent();
+    isActiveInTree = isActiveSelf && (!p || p->gameObject().isActiveInTree);
+    for (Transform* child : transformComponent->children()) child->gameObject().RefreshActiveInTree();
 }
 
 void GameObject::SetActive(bool value) {
     if (value == isActiveSelf) return;
     bool was = activeInHierarchy();
     isActiveSelf = value;
+    RefreshActiveInTree();
     ApplyActive(was);
 }
 
@@ -42,6 +44,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner = this;
     components.push_back(std::move(c));
+    TouchTree();
     if (world && live && !world->building && activeInHierarchy()) {
         world->AwakeComponent(*raw);
     }

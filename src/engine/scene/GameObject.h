@@ -24,7 +24,8 @@ public:
 
     Transform& transform() const { return *transformComponent; }
     bool activeSelf() const { return isActiveSelf; }
-    bool activeInHierarchy() const;
+    // Kept current on activation and parent changes, so asking costs nothing.
+    bool activeInHierarchy() const { return isActiveInTree; }
     // Runs enable/disable hooks down the tree; deactivating stops routines.
     void SetActive(bool value);
 
@@ -51,6 +52,11 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
+    // Changes whenever any object, component, activation, enabled flag or parent
+    // changes: caches built from the tree compare it to tell they are stale.
+    static uint64_t TreeVersion() { return treeVersion; }
+    static void TouchTree() { ++treeVersion; }
+
     // True once the world has run its hooks (false for templates).
     bool IsLive() const { return live; }
     bool IsTemplate() const { return isTemplate; }
@@ -65,15 +71,19 @@ private:
 
     void AttachComponent(std::unique_ptr<Component> c);
     void ApplyActive(bool wasActive);
+    // Recomputes the cached hierarchy flag of this object and its subtree.
+    void RefreshActiveInTree();
 
     Transform* transformComponent = nullptr;
     std::vector<std::unique_ptr<Component>> components;
     World* world = nullptr;
     bool isActiveSelf = true;
+    bool isActiveInTree = true; // isActiveSelf of this object and every parent
     bool live = false;
     bool isTemplate = false;
     bool pendingDestroy = false;
     int sceneHandle = 0; // 0: kept across scene loads
+    inline static uint64_t treeVersion = 0;
 };
 
 } // namespace sb

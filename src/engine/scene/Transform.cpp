@@ -62,6 +62,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
         localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
     }
+    gameObject().RefreshActiveInTree();
     gameObject().ApplyActive(wasActive);
 }
 

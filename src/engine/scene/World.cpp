@@ -1,6 +1,8 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <bit>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -13,6 +15,7 @@ World* current = nullptr;
 World::World() {
     objects.reserve(1024);
     tickList.reserve(4096);
+    for (HookList& list : hookLists) list.items.reserve(4096);
     destroyQueue.reserve(256);
     delayedDestroys.reserve(64);
     current = this;
@@ -43,6 +46,7 @@ GameObject* World::NewObject(std::string name, bool asTemplate) {
     raw->isTemplate = asTemplate;
     raw->live = !asTemplate;
     raw->sceneHandle = sceneHandle;
+    GameObject::TouchTree();
     objects.push_back(std::move(o));
     if (building && !asTemplate) buildList.push_back(raw);
     return raw;
@@ -53,6 +57,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     if (parent) {
         o->transformComponent->parentTransform = parent;
         parent->childList.push_back(o->transformComponent);
+        o->isActiveInTree = parent->gameObject().isActiveInTree;
     }
     return o;
 }
@@ -72,16 +77,66 @@ int World::ObjectCount() const {
     return n;
 }
 
+namespace {
+// Which hooks c's own type overrides: the bound mask when c is exactly the bound
+// type, every hook for an unbound subclass (its overrides are not known).
+unsigned HooksOf(const Component& c) {
+    const ClassInfo* cls = c.GetClass();
+    if (cls && cls->type && *cls->type == typeid(c)) return cls->hooks;
+    return ~0u;
+}
+} // namespace
+
+bool World::EarlierTick(const Component* a, uint64_t order) { return a->tickOrder < order; }
+bool World::LaterTick(uint64_t order, const Component* a) { return order < a->tickOrder; }
+
+void World::SyncHooks(Component& c) {
+    const bool live = c.awoken && !c.destroyed && c.isEnabled && c.owner && c.owner->isActiveInTree;
+    const unsigned want = live ? c.hookMask : 0u;
+    const unsigned change = want ^ c.inHookLists;
+    if (!change) return;
+    for (int h = 0; h < kComponentHookCount; ++h) {
+        const unsigned bit = 1u << h;
+        if (!(change & bit)) continue;
+        HookList& list = hookLists[h];
+        if (want & bit) {
+            list.items.insert(std::upper_bound(list.items.begin(), list.items.end(), c.tickOrder, LaterTick), &c);
+        } else {
+            auto it = std::lower_bound(list.items.begin(), list.items.end(), c.tickOrder, EarlierTick);
+            if (it != list.items.end() && *it == &c) list.items.erase(it);
+        }
+        ++list.version;
+    }
+    c.inHookLists = want;
+}
+
+void World::RunHook(unsigned hook, void (Component::*fn)()) {
+    HookList& list = hookLists[std::countr_zero(hook)];
+    for (size_t i = 0; i < list.items.size();) {
+        Component* c = list.items[i];
+        const uint64_t order = c->tickOrder;
+        const uint64_t version = list.version;
+        if (c->started) (c->*fn)();
+        // A hook that enabled, disabled or destroyed someone moved the list:
+        // go on after this component's place, as a walk of the old list would.
+        if (list.version == version) ++i;
+        else i = static_cast<size_t>(std::upper_bound(list.items.begin(), list.items.end(), order, LaterTick) - list.items.begin());
+    }
+}
+
 void World::AwakeComponent(Component& c) {
     if (c.awoken || c.destroyed) return;
-    if (dynamic_cast<Transform*>(&c)) {
+    if (c.owner && &c == c.owner->transformComponent) {
         c.awoken = true;
         return;
     }
     c.awoken = true;
     c.tickIndex = static_cast<int>(tickList.size());
+    c.tickOrder = nextTickOrder++;
+    c.hookMask = HooksOf(c);
     tickList.push_back(&c);
-    ++pendingStarts;
+    SyncHooks(c);
+    startsPending = true;
     c.Awake();
     // Awake may have deactivated the object or disabled the component.
     if (!c.destroyed && c.isActiveAndEnabled()) c.OnEnable();
@@ -94,8 +149,9 @@ void World::ActivateTree(GameObject& root) {
         Component& c = *root.components[i];
         if (!c.awoken) AwakeComponent(c);
         else if (c.isEnabled && !c.destroyed) {
+            SyncHooks(c);
             c.OnEnable();
-            if (!c.started) ++pendingStarts;
+            if (!c.started) startsPending = true;
         }
     }
     for (size_t i = 0; i < root.transform().childList.size(); ++i) {
@@ -108,6 +164,7 @@ void World::DeactivateTree(GameObject& root) {
     for (size_t i = 0; i < root.components.size(); ++i) {
         Component& c = *root.components[i];
         routines.StopAll(&c);
+        SyncHooks(c);
         if (c.awoken && c.isEnabled && !c.destroyed) c.OnDisable();
     }
     for (size_t i = 0; i < root.transform().childList.size(); ++i) {
@@ -145,8 +202,8 @@ void World::EndBuild() {
 }
 
 void World::RunPendingStarts() {
-    if (pendingStarts <= 0) return;
-    pendingStarts = 0;
+    if (!startsPending) return;
+    startsPending = false;
     for (size_t i = 0; i < tickList.size(); ++i) {
         Component* c = tickList[i];
         if (!c || c->started || c->destroyed || !c->isActiveAndEnabled()) continue;
@@ -157,33 +214,17 @@ void World::RunPendingStarts() {
 
 void World::FixedTick() {
     RunPendingStarts();
-    for (size_t i = 0; i < tickList.size(); ++i) {
-        Component* c = tickList[i];
-        if (c && c->started && !c->destroyed && c->isActiveAndEnabled()) c->FixedUpdate();
-    }
+    RunHook(kHookFixedUpdate, &Component::FixedUpdate);
 }
 
 void World::Tick() {
     RunPendingStarts();
-    for (size_t i = 0; i < tickList.size(); ++i) {
-        Component* c = tickList[i];
-        if (c && c->started && !c->destroyed && c->isActiveAndEnabled()) c->Update();
-    }
+    RunHook(kHookUpdate, &Component::Update);
 }
 
-void World::LateTick() {
-    for (size_t i = 0; i < tickList.size(); ++i) {
-        Component* c = tickList[i];
-        if (c && c->started && !c->destroyed && c->isActiveAndEnabled()) c->LateUpdate();
-    }
-}
+void World::LateTick() { RunHook(kHookLateUpdate, &Component::LateUpdate); }
 
-void World::GuiPass() {
-    for (size_t i = 0; i < tickList.size(); ++i) {
-        Component* c = tickList[i];
-        if (c && c->started && !c->destroyed && c->isActiveAndEnabled()) c->OnGUI();
-    }
-}
+void World::GuiPass() { RunHook(kHookOnGUI, &Component::OnGUI); }
 
 void World::SendApplicationFocus(bool hasFocus) {
     for (size_t i = 0; i < tickList.size(); ++i) {
@@ -237,14 +278,16 @@ void World::DestroyComponentNow(Component& c) {
     if (c.destroyed) return;
     if (c.awoken && c.isEnabled && c.owner->activeInHierarchy()) c.OnDisable();
     c.destroyed = true;
+    GameObject::TouchTree();
+    SyncHooks(c);
     if (c.awoken) {
-        if (!c.started) --pendingStarts;
         c.OnDestroy();
     }
     Unregister(c);
 }
 
 void World::DestroyNow(GameObject& object) {
+    GameObject::TouchTree();
     // Disable and destroy hooks for the whole tree first, then free it.
     std::vector<GameObject*> tree;
     std::vector<Transform*> stack{&object.transform()};
@@ -293,6 +336,7 @@ void World::ProcessDestroyQueue() {
             auto& list = c->owner->components;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
+            GameObject::TouchTree(); // pointers found to it are stale now
         }
     }
     destroyQueue.clear();
@@ -323,7 +367,7 @@ void World::Clear() {
     delayedDestroys.clear();
     needsCompaction = true;
     ProcessDestroyQueue();
-    pendingStarts = 0;
+    startsPending = false;
 }
 
 GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap& remap) {
@@ -340,6 +384,7 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
         dt.parentTransform = parent;
         parent->childList.push_back(&dt);
     }
+    dst->isActiveInTree = dst->isActiveSelf && (!parent || parent->gameObject().isActiveInTree);
     for (auto& c : src.components) {
         if (c.get() == src.transformComponent) continue;
         const ClassInfo* cls = c->GetClass();

@@ -106,7 +106,21 @@ private:
     friend class Component;
     friend class Transform;
 
+    // Components that override one per-frame hook and are awake, enabled and
+    // active in the hierarchy, in awake order. Kept current as those change,
+    // so a pass visits only what it calls. version counts changes, so a pass
+    // can tell that a hook changed the list under it.
+    struct HookList {
+        std::vector<Component*> items;
+        uint64_t version = 0;
+    };
+
     GameObject* NewObject(std::string name, bool asTemplate);
+    // Puts c into or out of each hook list to match its state now.
+    void SyncHooks(Component& c);
+    static bool EarlierTick(const Component* a, uint64_t order);
+    static bool LaterTick(uint64_t order, const Component* a);
+    void RunHook(unsigned hook, void (Component::*fn)());
     void AwakeComponent(Component& c);
     void ActivateTree(GameObject& root);   // creation and enable hooks after becoming active
     void DeactivateTree(GameObject& root); // disable hooks, routines stop
@@ -125,6 +139,8 @@ private:
     RoutineScheduler routines;
     std::vector<std::unique_ptr<GameObject>> objects; // creation order; holes until compaction
     std::vector<Component*> tickList;                  // awoken components; holes until compaction
+    HookList hookLists[kComponentHookCount];
+    uint64_t nextTickOrder = 1;
     std::vector<RefBase> destroyQueue;
     struct Delayed {
         RefBase object;
@@ -135,7 +151,9 @@ private:
     RefRemap lastCloneMap;
     int sceneHandle = 1;
     int nextSceneHandle = 2;
-    int pendingStarts = 0;
+    // Set when a component may be due its first run; the first-run pass clears it. A flag, not a
+    // count: a component destroyed before its first run must not hold back the next one's.
+    bool startsPending = false;
     bool building = false;
     bool needsCompaction = false;
 };

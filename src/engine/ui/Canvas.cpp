@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "engine/render/EnabledList.h"
 #include "engine/scene/GameObject.h"
@@ -10,6 +11,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
 
 namespace sb {
@@ -30,6 +34,14 @@ T* EnabledComponent(const GameObject& o) {
 int Column(TextAnchor a) { return static_cast<int>(a) % 3; }
 int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
 } // namespace
+
+UiElement::Kind UiElement::KindOf(const Graphic* g) {
+    if (!g) return Kind::Unknown;
+    if (dynamic_cast<const Image*>(g)) return Kind::Image;
+    if (dynamic_cast<const Slider*>(g)) return Kind::Slider;
+    if (dynamic_cast<const Text*>(g)) return Kind::Text;
+    return Kind::Other;
+}
 
 SB_REGISTER(Canvas, Component)
 void Canvas::Bind(ClassBinder<Canvas>& b) {
@@ -57,47 +69,112 @@ float Canvas::ScaleFactor(Vec2 screen) const {
 }
 
 void Canvas::Layout(Vec2 screen) {
+    if (builtTreeVersion != GameObject::TreeVersion() || !GatherInputs(screen)) {
+        nodes.clear();
+        if (nodes.capacity() < 256) nodes.reserve(256);
+        BuildNode(gameObject());
+        builtTreeVersion = GameObject::TreeVersion();
+        GatherInputs(screen);
+    } else if (inputs == lastInputs && !elements.empty()) {
+        return; // nothing the layout reads has changed
+    }
+    inputs.swap(lastInputs);
+    ++layoutCount;
     elements.clear();
     if (elements.capacity() < 256) elements.reserve(256);
     const float scale = ScaleFactor(screen);
     const Mat4 root = glm::scale(Mat4(1.0f), Vec3(scale, scale, 1.0f));
-    Visit(gameObject(), root, Vec2(0.0f), screen / scale, Groups{});
+    Visit(0, root, Vec2(0.0f), screen / scale, Groups{});
 }
 
-void Canvas::Visit(GameObject& object, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, Groups groups) {
-    if (CanvasGroup* g = EnabledComponent<CanvasGroup>(object)) {
+int Canvas::BuildNode(GameObject& object) {
+    const int index = static_cast<int>(nodes.size());
+    Node n;
+    n.object = &object;
+    n.group = EnabledComponent<CanvasGroup>(object);
+    n.graphic = EnabledComponent<Graphic>(object);
+    n.kind = UiElement::KindOf(n.graphic);
+    n.button = EnabledComponent<Button>(object);
+    if (n.button) {
+        n.buttonTarget = n.button->targetGraphic.Get();
+        n.tintsGraphic = n.graphic && n.button->Target() == n.graphic;
+    }
+    n.rect = object.GetComponent<RectTransform>();
+    n.row = EnabledComponent<HorizontalLayoutGroup>(object);
+    nodes.push_back(n);
+    int previous = -1;
+    for (Transform* t : object.transform().children()) {
+        GameObject& kid = t->gameObject();
+        if (!kid.activeSelf() || EnabledComponent<Canvas>(kid) != nullptr) continue;
+        const int k = BuildNode(kid);
+        (previous < 0 ? nodes[index].firstChild : nodes[previous].nextSibling) = k;
+        previous = k;
+    }
+    return index;
+}
+
+bool Canvas::GatherInputs(Vec2 screen) {
+    inputs.clear();
+    auto put = [this](std::initializer_list<float> values) { inputs.insert(inputs.end(), values); };
+    put({screen.x, screen.y, referenceResolution.x, referenceResolution.y, matchWidthOrHeight});
+    for (const Node& n : nodes) {
+        const Transform& t = n.object->transform();
+        put({t.localRotation.w, t.localRotation.x, t.localRotation.y, t.localRotation.z, t.localScale.x, t.localScale.y, t.localScale.z});
+        if (const RectTransform* r = n.rect)
+            put({r->anchorMin.x, r->anchorMin.y, r->anchorMax.x, r->anchorMax.y, r->pivot.x, r->pivot.y, r->anchoredPosition.x,
+                 r->anchoredPosition.y, r->anchoredPosition.z, r->sizeDelta.x, r->sizeDelta.y});
+        if (const CanvasGroup* g = n.group)
+            put({g->alpha, g->interactable ? 1.0f : 0.0f, g->blocksRaycasts ? 1.0f : 0.0f, g->ignoreParentGroups ? 1.0f : 0.0f});
+        if (const HorizontalLayoutGroup* h = n.row)
+            put({h->spacing, h->paddingLeft, h->paddingRight, h->paddingTop, h->paddingBottom, static_cast<float>(h->childAlignment)});
+        if (const Button* b = n.button) {
+            if (b->targetGraphic.Get() != n.buttonTarget) return false; // another target: find it again
+            const Rgba on = b->Tint(true), off = b->Tint(false);
+            put({on.r, on.g, on.b, on.a, off.r, off.g, off.b, off.a});
+        }
+    }
+    return true;
+}
+
+void Canvas::Visit(int index, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, Groups groups) {
+    const Node& n = nodes[static_cast<size_t>(index)];
+    if (const CanvasGroup* g = n.group) {
         if (g->ignoreParentGroups) groups = Groups{};
         groups.alpha *= Clamp01(g->alpha);
         groups.interactable = groups.interactable && g->interactable;
         groups.blocks = groups.blocks && g->blocksRaycasts;
     }
     UiElement e;
-    e.object = &object;
-    e.graphic = EnabledComponent<Graphic>(object);
+    e.object = n.object;
+    e.graphic = n.graphic;
+    e.kind = n.kind;
     e.toScreen = toScreen;
     e.rectMin = rectMin;
     e.rectMax = rectMax;
     e.alpha = groups.alpha;
     e.blocksRaycasts = groups.blocks;
     e.interactable = groups.interactable;
-    if (Button* b = EnabledComponent<Button>(object); b && e.graphic && b->Target() == e.graphic) e.tint = b->Tint(groups.interactable);
+    if (e.graphic) {
+        e.collapsed = std::abs(glm::determinant(glm::mat2(toScreen))) < 1e-12f;
+        if (!e.collapsed) e.fromScreen = glm::inverse(toScreen);
+    }
+    if (n.tintsGraphic) e.tint = n.button->Tint(groups.interactable);
     elements.push_back(e);
-    PlaceChildren(object, toScreen, rectMin, rectMax, groups);
+    PlaceChildren(n, toScreen, rectMin, rectMax, groups);
 }
 
-void Canvas::PlaceChildren(GameObject& object, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, const Groups& groups) {
-    const auto& kids = object.transform().children();
-    auto placeOf = [&](const GameObject& kid, Vec2& pivot) {
-        if (const RectTransform* rt = kid.GetComponent<RectTransform>()) {
+void Canvas::PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, const Groups& groups) {
+    auto placeOf = [&](const Node& kid, Vec2& pivot) {
+        if (const RectTransform* rt = kid.rect) {
             pivot = rt->pivot;
             return rt->PlaceIn(rectMin, rectMax);
         }
         pivot = Vec2(0.5f); // no placement of its own: fill the parent
         return RectTransform::Placement{rectMax - rectMin, (rectMin + rectMax) * 0.5f};
     };
-    auto skip = [](const GameObject& kid) { return !kid.activeSelf() || EnabledComponent<Canvas>(kid) != nullptr; };
+    auto at = [this](int k) -> const Node& { return nodes[static_cast<size_t>(k)]; };
 
-    const HorizontalLayoutGroup* row = EnabledComponent<HorizontalLayoutGroup>(object);
+    const HorizontalLayoutGroup* row = node.row;
     Vec2 innerMin = rectMin, innerMax = rectMax;
     float cursor = 0;
     if (row) {
@@ -105,19 +182,18 @@ void Canvas::PlaceChildren(GameObject& object, const Mat4& toScreen, Vec2 rectMi
         innerMax -= Vec2(row->paddingRight, row->paddingTop);
         float total = 0;
         int count = 0;
-        for (Transform* t : kids) {
-            if (skip(t->gameObject())) continue;
+        for (int k = node.firstChild; k >= 0; k = at(k).nextSibling) {
             Vec2 pivot;
-            total += placeOf(t->gameObject(), pivot).size.x;
+            total += placeOf(at(k), pivot).size.x;
             ++count;
         }
         if (count > 1) total += row->spacing * static_cast<float>(count - 1);
         const int column = Column(row->childAlignment);
         cursor = column == 0 ? innerMin.x : column == 1 ? (innerMin.x + innerMax.x - total) * 0.5f : innerMax.x - total;
     }
-    for (Transform* t : kids) {
-        GameObject& kid = t->gameObject();
-        if (skip(kid)) continue;
+    for (int k = node.firstChild; k >= 0; k = at(k).nextSibling) {
+        const Node& kid = at(k);
+        const Transform& t = kid.object->transform();
         Vec2 pivot;
         RectTransform::Placement p = placeOf(kid, pivot);
         if (row) {
@@ -128,9 +204,9 @@ void Canvas::PlaceChildren(GameObject& object, const Mat4& toScreen, Vec2 rectMi
                                 : r == 1 ? (innerMin.y + innerMax.y) * 0.5f + p.size.y * (pivot.y - 0.5f)
                                          : innerMin.y + p.size.y * pivot.y;
         }
-        const Mat4 m = toScreen * glm::translate(Mat4(1.0f), Vec3(p.pivotPosition, 0.0f)) * glm::mat4_cast(t->localRotation) *
-                       glm::scale(Mat4(1.0f), t->localScale);
-        Visit(kid, m, -pivot * p.size, (Vec2(1.0f) - pivot) * p.size, groups);
+        const Mat4 m = toScreen * glm::translate(Mat4(1.0f), Vec3(p.pivotPosition, 0.0f)) * glm::mat4_cast(t.localRotation) *
+                       glm::scale(Mat4(1.0f), t.localScale);
+        Visit(k, m, -pivot * p.size, (Vec2(1.0f) - pivot) * p.size, groups);
     }
 }
 

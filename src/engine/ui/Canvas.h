@@ -6,18 +6,28 @@
 
 namespace sb {
 
+class Button;
+class CanvasGroup;
 class Graphic;
+class HorizontalLayoutGroup;
+class RectTransform;
 
 // One laid-out element of a canvas: where it is and how its groups treat it.
 struct UiElement {
     GameObject* object = nullptr;
     Graphic* graphic = nullptr; // the enabled graphic on the object, if any
     Mat4 toScreen{1.0f};        // element coordinates (origin at the pivot, canvas units) to screen pixels (y up)
+    Mat4 fromScreen{1.0f};      // its inverse, for the hit test (graphics only)
+    bool collapsed = false;     // zero scale: contains no point
     Vec2 rectMin{0.0f}, rectMax{0.0f}; // the element's rectangle in element coordinates
     float alpha = 1.0f;         // product of the canvas groups above
     bool blocksRaycasts = true; // every group above blocks
     bool interactable = true;   // every group above is interactable
     Rgba tint{1, 1, 1, 1};      // the button state's tint when the graphic is a button's target
+    // What the graphic is, found once with the tree, so drawing need not ask each frame.
+    enum class Kind : uint8_t { Unknown, Image, Slider, Text, Other };
+    Kind kind = Kind::Unknown;
+    static Kind KindOf(const Graphic* graphic);
 };
 
 // The root of a screen-space interface. Its tree is laid out against a
@@ -34,8 +44,11 @@ public:
 
     float ScaleFactor(Vec2 screenSize) const;
     // Lays the tree out for a screen of that size (pixels) into Elements(),
-    // parents before children, in drawing order.
+    // parents before children, in drawing order. Nothing is recomputed when
+    // neither the tree nor any value the layout reads changed since last time.
     void Layout(Vec2 screenSize);
+    // Times the elements were actually recomputed (benchmarks and tests read it).
+    int LayoutCount() const { return layoutCount; }
     const std::vector<UiElement>& Elements() const { return elements; }
 
     // Enabled canvases of live objects, in sortingOrder (then enable order).
@@ -51,10 +64,31 @@ private:
         bool interactable = true;
         bool blocks = true;
     };
-    void Visit(GameObject& object, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, Groups groups);
-    void PlaceChildren(GameObject& object, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, const Groups& groups);
+    // One object of the laid-out tree with the components the layout reads,
+    // found once per change of the tree rather than every frame.
+    struct Node {
+        GameObject* object = nullptr;
+        CanvasGroup* group = nullptr;
+        Graphic* graphic = nullptr;
+        UiElement::Kind kind = UiElement::Kind::Unknown;
+        Button* button = nullptr;
+        const Graphic* buttonTarget = nullptr; // the button's targetGraphic as found
+        bool tintsGraphic = false;             // the button's target is this graphic
+        const RectTransform* rect = nullptr;
+        const HorizontalLayoutGroup* row = nullptr;
+        int firstChild = -1, nextSibling = -1;
+    };
+    int BuildNode(GameObject& object);
+    // The values the layout reads, in node order; false when the tree must be rebuilt.
+    bool GatherInputs(Vec2 screen);
+    void Visit(int node, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, Groups groups);
+    void PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, const Groups& groups);
 
     std::vector<UiElement> elements;
+    std::vector<Node> nodes;
+    std::vector<float> inputs, lastInputs;
+    uint64_t builtTreeVersion = ~0ull;
+    int layoutCount = 0;
 };
 
 } // namespace sb

@@ -14,8 +14,8 @@ Ref<Button> pressedButton;
 
 bool Contains(const UiElement& e, Vec2 screenPoint) {
     // Back to element coordinates; a collapsed element (zero scale) contains nothing.
-    if (std::abs(glm::determinant(glm::mat2(e.toScreen))) < 1e-12f) return false;
-    const Vec4 local = glm::inverse(e.toScreen) * Vec4(screenPoint, 0.0f, 1.0f);
+    if (e.collapsed) return false;
+    const Vec4 local = e.fromScreen * Vec4(screenPoint, 0.0f, 1.0f);
     return local.x >= e.rectMin.x && local.x <= e.rectMax.x && local.y >= e.rectMin.y && local.y <= e.rectMax.y;
 }
 

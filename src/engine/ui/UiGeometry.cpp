@@ -179,10 +179,13 @@ void UiGeometry::AppendText(std::string_view text, float size, TextAnchor alignm
 void UiGeometry::AppendElement(const UiElement& e, SpriteBatch& batch, const Font* font) {
     const Graphic* g = e.graphic;
     if (!g || e.alpha <= 0.0f) return;
-    if (const auto* img = dynamic_cast<const Image*>(g)) {
+    const UiElement::Kind kind = e.kind == UiElement::Kind::Unknown ? UiElement::KindOf(g) : e.kind;
+    if (kind == UiElement::Kind::Image) {
+        const auto* img = static_cast<const Image*>(g);
         const Rgba c = Modulate(img->color, e.tint, e.alpha);
         if (c.a > 0) AppendImage(*img, e.rectMin, e.rectMax, e.toScreen, PackColor(c), batch);
-    } else if (const auto* s = dynamic_cast<const Slider*>(g)) {
+    } else if (kind == UiElement::Kind::Slider) {
+        const auto* s = static_cast<const Slider*>(g);
         const Vec2 mn = e.rectMin, mx = e.rectMax;
         const Rgba bg = Modulate(s->backgroundColor, e.tint, e.alpha);
         if (bg.a > 0)
@@ -199,7 +202,8 @@ void UiGeometry::AppendElement(const UiElement& e, SpriteBatch& batch, const Fon
         case SliderDirection::TopToBottom: a.y = mx.y - (mx.y - mn.y) * v; break;
         }
         batch.SolidQuad(Map(e.toScreen, a), Map(e.toScreen, Vec2(b.x, a.y)), Map(e.toScreen, b), Map(e.toScreen, Vec2(a.x, b.y)), PackColor(fg));
-    } else if (const auto* t = dynamic_cast<const Text*>(g)) {
+    } else if (kind == UiElement::Kind::Text) {
+        const auto* t = static_cast<const Text*>(g);
         const Rgba c = Modulate(t->color, e.tint, e.alpha);
         if (const Rgba sc = Modulate(t->shadowColor, e.tint, e.alpha); font && sc.a > 0) {
             const Vec2 o = t->shadowOffset;

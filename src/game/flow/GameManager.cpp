@@ -77,6 +77,7 @@ void GameManager::OnEnable() {
 void GameManager::OnDisable() {
     SceneManager::Current().RemoveLoadedListener(loadedListener);
     loadedListener = 0;
+    holdingPause = false; // a deactivated object's routines have stopped
 }
 
 void GameManager::OnSceneLoaded() {
@@ -173,8 +174,21 @@ Routine GameManager::OscillateFeverGauge(float period) {
 }
 
 void GameManager::TogglePause(bool state) {
+    paused = state;
     Time::timeScale = state ? 0.0f : 1.0f;
+    if (paused && !holdingPause) StartRoutine(HoldPause());
     if (pauseToggledEvent) Raise(pauseToggledEvent, EventPayload{state});
+}
+
+// Resumes after the routines that were already waiting (routines ready together go in the
+// order their waits began), so it has the last word on the time scale at each frame end.
+Routine GameManager::HoldPause() {
+    holdingPause = true;
+    while (paused) {
+        Time::timeScale = 0;
+        co_await WaitEndOfFrame{};
+    }
+    holdingPause = false;
 }
 
 void GameManager::OnApplicationFocus(bool) {
@@ -216,6 +230,7 @@ void GameManager::WriteReport(World& world, const ReportWriter& write) {
     write("ui.feverGauge", GameManager::fever);
     if (!gm) return;
     write("ui.inGameplay", gm->inGameplay);
+    write("ui.paused", gm->IsPaused());
     write("ui.banners.fever", Shown(gm->feverText));
     write("ui.banners.danger", Shown(gm->dangerText));
     write("ui.banners.bonus", Shown(gm->bonusText));

@@ -42,8 +42,11 @@ public:
     // carrier fills and decays it; a full gauge (Bullet::maxFeverValue) starts fever mode.
     static inline float fever = 0.0f;
 
-    // Time scale 0 (paused) or exactly 1, then raises pauseToggledEvent [state].
+    // Time scale 0 (paused) or exactly 1, then raises pauseToggledEvent [state]. While paused
+    // the time scale is held at 0 at every frame end, so a slow-motion ramp of the carrier that
+    // runs on real time cannot start the game again behind the pause panel.
     void TogglePause(bool state);
+    bool IsPaused() const { return paused; }
     void ToggleGameplayState(bool state) { inGameplay = state; }
     // "Score: " and the carrier's distance; finds the carrier when the reference is empty.
     void UpdateScore();
@@ -73,6 +76,7 @@ protected:
 private:
     Routine FeverModeDuration(float duration);
     Routine OscillateFeverGauge(float period);
+    Routine HoldPause();
     void OnSceneLoaded();
     void UpdateBanners(const Bullet& carrier);
 
@@ -84,6 +88,8 @@ private:
     Ref<GameEvent> normalMode;
 
     int loadedListener = 0;
+    bool paused = false;
+    bool holdingPause = false;
     bool reportedNoBullet = false;
 };
 

@@ -186,6 +186,11 @@ void LevelGenerator::GenerateSpawnPoints(float minSpawnClearance) {
 }
 
 void LevelGenerator::GenerateObstaclesAlongBulletPath() {
+    // Without the parent the next layout could not clear them: they would pile up behind the carrier.
+    if (!obstacleParent && !Obstacles.empty() && !spawnPoints.empty()) {
+        Log::Error("LevelGenerator has no obstacleParent; no obstacles were placed");
+        return;
+    }
     for (const Ref<GeneratedObject>& kind : Obstacles) {
         if (spawnPoints.empty()) return;
         GeneratedObject* o = kind.Get();
@@ -203,7 +208,7 @@ void LevelGenerator::GenerateObstaclesAlongBulletPath() {
             Transform& t = clone->transform();
             t.SetPosition(p);
             spawnPoints.erase(std::find(spawnPoints.begin(), spawnPoints.end(), p));
-            if (obstacleParent) MonoClassExtensions::SetParent(*clone, obstacleParent->gameObject());
+            MonoClassExtensions::SetParent(*clone, obstacleParent->gameObject());
             t.SetPosition(ApplyPositionOffsetRange(t.position(), o->positionOffset));
             t.SetRotation(Euler(ApplyRotationOffsetRange(t.rotation(), o->positionOffset)));
             if (o->applyScaleOffset) t.localScale = ApplyScaleOffsetRange(t.localScale, o->positionOffset);
@@ -251,6 +256,10 @@ void LevelGenerator::GenerateBonusTargets() {
         Log::Error("LevelGenerator has no bonusTargetGroup; no bonus groups were placed");
         return;
     }
+    if (!bonusParent && !spawnPoints.empty()) {
+        Log::Error("LevelGenerator has no bonusParent; no bonus groups were placed");
+        return;
+    }
     const int bonusLayer = Layers::NameToLayer(bonusLayerName);
     size_t i = 0;
     while (i < spawnPoints.size()) {
@@ -259,7 +268,7 @@ void LevelGenerator::GenerateBonusTargets() {
         GameObject* group = Instantiate(*bonusTargetGroup);
         Transform& g = group->transform();
         g.SetPosition(p);
-        if (bonusParent) MonoClassExtensions::SetParent(*group, bonusParent->gameObject());
+        MonoClassExtensions::SetParent(*group, bonusParent->gameObject());
         // −7 … −3, then 3 … 7: never a sway narrower than 3.
         const int pick = Random::Range(0, 10);
         const float w = static_cast<float>(pick < 5 ? pick - 7 : pick - 2);

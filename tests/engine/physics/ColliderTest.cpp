@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/scene/World.h"
@@ -220,6 +222,62 @@ TEST_F(ColliderTest, ClonedTemplateEntersThePhysicsWorldWithItsFields) {
     EXPECT_EQ(Physics::OverlapCapsule(Vec3(0, 0.5f, 20), Vec3(0, 0.5f, 20), 0.1f), (std::vector<Collider*>{cloneCapsule}));
     PhysicsSteps(10);
     EXPECT_EQ(clone->transform().position(), Vec3(0, 0, 20)); // kinematic: gravity does not move it
+}
+
+// A static collider that has not moved is not re-read every step; each kind of
+// change, anywhere up its chain, must still reach the physics world.
+TEST_F(ColliderTest, AStaticColliderFollowsEveryChangeAfterStepsWithoutOne) {
+    GameObject* root = Object("Root", Vec3(0.0f));
+    GameObject* arm = Object("Arm", Vec3(0.0f), &root->transform());
+    BoxCollider* box = Box("Box", Vec3(0.0f), Vec3(1.0f), false, &arm->transform());
+    auto found = [](Vec3 at) { return Physics::OverlapCapsule(at, at, 0.05f); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec3 now, notAnyMore;
+    };
+    const Case cases[] = {
+        {"the root moves", [&] { root->transform().localPosition = Vec3(10, 0, 0); }, Vec3(10, 0, 0), Vec3(0.0f)},
+        {"the middle turns", [&] { arm->transform().SetLocalEulerAngles(Vec3(0, 0, 90)); }, Vec3(10, 0, 0), Vec3(0.0f)},
+        {"its own offset", [&] { box->transform().localPosition = Vec3(2, 0, 0); }, Vec3(10, 2, 0), Vec3(10, 0, 0)},
+        {"the root grows", [&] { root->transform().localScale = Vec3(2.0f); }, Vec3(10, 4, 0), Vec3(10, 2, 0)},
+        {"its centre", [&] { box->center = Vec3(0, 0, 1); }, Vec3(10, 4, 2), Vec3(10, 4, 0)},
+        {"its size", [&] { box->size = Vec3(1, 1, 4); }, Vec3(10, 4, 5.5f), Vec3(10, 4, 7)},
+    };
+    for (const Case& c : cases) {
+        PhysicsSteps(2); // steps with nothing changed
+        c.change();
+        PhysicsSteps(1);
+        EXPECT_EQ(found(c.now), (std::vector<Collider*>{box})) << c.what;
+        EXPECT_TRUE(found(c.notAnyMore).empty()) << c.what;
+    }
+}
+
+// The same for a part of a body, whose pose within the body is what is kept.
+TEST_F(ColliderTest, ABodysPartFollowsEveryChangeWithinItsBody) {
+    GameObject* carrier = Object("Carrier", Vec3(0.0f));
+    AddBody(carrier, false)->isKinematic = true;
+    GameObject* arm = Object("Arm", Vec3(0.0f), &carrier->transform());
+    BoxCollider* blade = Box("Blade", Vec3(0, 0, 2), Vec3(1.0f), false, &arm->transform());
+    auto found = [](Vec3 at) { return Physics::OverlapCapsule(at, at, 0.05f); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec3 now, notAnyMore;
+    };
+    const Case cases[] = {
+        {"the body moves", [&] { carrier->transform().localPosition = Vec3(5, 0, 0); }, Vec3(5, 0, 2), Vec3(0, 0, 2)},
+        {"the arm turns", [&] { arm->transform().SetLocalEulerAngles(Vec3(0, 90, 0)); }, Vec3(7, 0, 0), Vec3(5, 0, 2)},
+        {"the blade slides", [&] { blade->transform().localPosition = Vec3(0, 0, 3); }, Vec3(8, 0, 0), Vec3(7, 0, 0)},
+        {"the body grows", [&] { carrier->transform().localScale = Vec3(2.0f); }, Vec3(11, 0, 0), Vec3(8, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        PhysicsSteps(2);
+        c.change();
+        PhysicsSteps(1);
+        EXPECT_EQ(found(c.now), (std::vector<Collider*>{blade})) << c.what;
+        EXPECT_TRUE(found(c.notAnyMore).empty()) << c.what;
+    }
 }
 
 } // namespace

@@ -37,6 +37,17 @@ TEST_F(MeshRendererTest, WorldBoundsFollowTheTransform) {
     EXPECT_EQ(r->bounds().center, Vec3(1, 2, 3));
 }
 
+// The renderer keeps the filter it found; a filter removed or added must still count.
+TEST_F(MeshRendererTest, TheMeshComesFromTheFilterThereIsNow) {
+    MeshRenderer* r = MakeBox(Vec3(0.0f));
+    ASSERT_NE(r->mesh(), nullptr);
+    Destroy(r->GetComponent<MeshFilter>());
+    Step();
+    EXPECT_EQ(r->mesh(), nullptr);
+    r->gameObject().AddComponent<MeshFilter>()->shape = MeshShape::Box;
+    EXPECT_NE(r->mesh(), nullptr);
+}
+
 TEST_F(MeshRendererTest, IsVisibleAsksEveryEnabledCameraEvenHeadless) {
     MeshRenderer* r = MakeBox(Vec3(0, 0, 10));
     EXPECT_FALSE(r->isVisible()) << "no camera";

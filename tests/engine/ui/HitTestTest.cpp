@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 #include "engine/input/EventInput.h"
 #include "engine/ui/CanvasGroup.h"
@@ -97,6 +99,45 @@ TEST_F(HitTestTest, IsPointerOverElementAsksAboutThatFingerOnly) {
     input.Push({InputEvent::Type::Move, Vec2(10, 10), Key::None, 0});
     Step();
     EXPECT_FALSE(Interface::IsPointerOverElement(0));
+}
+
+// The layout is kept between hit tests: each change the layout reads must still
+// reach the hit test, and asking again with nothing changed recomputes nothing.
+TEST_F(HitTestTest, TheKeptLayoutFollowsEveryChangeItReads) {
+    Image* box = Box("Box", nullptr, Vec2(500, 500), Vec2(200, 200));
+    GameObject* panel = Element("Panel", nullptr, Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+    CanvasGroup* group = panel->AddComponent<CanvasGroup>();
+    Image* inner = Box("Inner", panel, Vec2(1500, 1500), Vec2(100, 100));
+    auto* rect = box->GetComponent<RectTransform>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vec2 point;
+        Graphic* expected;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, Vec2(500, 500), box},
+        {"moved", [&] { rect->anchoredPosition = Vec3(800, 500, 0); }, Vec2(500, 500), nullptr},
+        {"moved, new place", [] {}, Vec2(800, 500), box},
+        {"resized", [&] { rect->sizeDelta = Vec2(800, 200); }, Vec2(500, 500), box},
+        {"scaled to nothing", [&] { box->transform().localScale = Vec3(0, 0, 1); }, Vec2(800, 500), nullptr},
+        {"scaled back", [&] { box->transform().localScale = Vec3(1); }, Vec2(800, 500), box},
+        {"graphic disabled", [&] { box->SetEnabled(false); }, Vec2(800, 500), nullptr},
+        {"graphic enabled", [&] { box->SetEnabled(true); }, Vec2(800, 500), box},
+        {"object inactive", [&] { box->gameObject().SetActive(false); }, Vec2(800, 500), nullptr},
+        {"object active", [&] { box->gameObject().SetActive(true); }, Vec2(800, 500), box},
+        {"inner in a group", [] {}, Vec2(1500, 1500), inner},
+        {"group lets touches through", [&] { group->blocksRaycasts = false; }, Vec2(1500, 1500), nullptr},
+        {"moved under another parent", [&] { inner->transform().SetParent(&canvas->transform(), false); }, Vec2(1500, 1500), inner},
+        {"destroyed", [&] { Destroy(&inner->gameObject()); Step(); }, Vec2(1500, 1500), nullptr},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(At(c.point.x, c.point.y), c.expected) << c.what;
+        const int layouts = canvas->LayoutCount();
+        EXPECT_EQ(At(c.point.x, c.point.y), c.expected) << c.what << ", asked again";
+        EXPECT_EQ(canvas->LayoutCount(), layouts) << c.what << ": nothing changed, nothing recomputed";
+    }
 }
 
 } // namespace

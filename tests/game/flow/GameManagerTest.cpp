@@ -16,6 +16,17 @@ namespace {
 const std::vector<std::string> kChannels{"preGameLoadedEvent", "gameLoadedEvent", "pauseToggledEvent",
                                          "levelRestartedEvent", "feverMode", "normalMode"};
 
+// A slow-motion ramp on real time, like the carrier's level end: it sets the time scale at every frame end.
+class SlowMotionRamp : public Component {
+public:
+    Routine Hold(float scale) {
+        for (;;) {
+            Time::timeScale = scale;
+            co_await WaitEndOfFrame{};
+        }
+    }
+};
+
 class GameManagerTest : public LevelFixture {
 protected:
     void SetUp() override {
@@ -181,6 +192,21 @@ TEST_F(GameManagerTest, ResumingSetsTheTimeScaleToExactlyOneAndEachToggleIsAnnou
     EXPECT_EQ(Time::timeScale, 1.0f);
     const std::vector<EventPayload> expected{EventPayload{true}, EventPayload{false}};
     EXPECT_EQ(Probe("pauseToggledEvent").received, expected);
+}
+
+TEST_F(GameManagerTest, APauseHoldsAgainstASlowMotionRampAndResumeHandsTimeBack) {
+    LoadManagerScene();
+    auto* ramp = Make("Ramp")->AddComponent<SlowMotionRamp>();
+    ramp->StartRoutine(ramp->Hold(0.35f));
+    Step(2);
+    gm->TogglePause(true);
+    Step(5, 0.25f);
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    EXPECT_TRUE(gm->IsPaused());
+    gm->TogglePause(false);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    Step();
+    EXPECT_EQ(Time::timeScale, 0.35f); // the ramp has its way again
 }
 
 TEST_F(GameManagerTest, AFocusChangeEitherWayPausesOnlyDuringPlay) {

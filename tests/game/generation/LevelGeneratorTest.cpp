@@ -418,6 +418,31 @@ TEST_F(LevelGeneratorTest, AMissingCarrierOrTargetKindIsLoggedAndNothingIsPlaced
     EXPECT_EQ(gen->targetParent->childCount(), 0);
 }
 
+TEST_F(LevelGeneratorTest, WithoutTheirParentNoObstaclesOrGroupsArePlacedThatNoLayoutCouldClear) {
+    Distances(500, 0, 0);
+    gen->overridenBonusTargetDistance = 500;
+    gen->Obstacles = {Kind("Block", 3, 1000)};
+    GameObject* groupTemplate = world().CreateTemplate("BonusGroup");
+    groupTemplate->AddComponent<BonusTargetGroup>();
+    gen->bonusTargetGroup = groupTemplate;
+    gen->obstacleParent = nullptr;
+    gen->bonusParent = nullptr;
+    gen->DisablePathClear = true;
+    auto live = [&](const char* name) {
+        int n = 0;
+        for (const auto& o : world().Objects()) n += o && !o->IsTemplate() && o->name == name;
+        return n;
+    };
+    gen->GenerateLevel();
+    EXPECT_EQ(errors, std::vector<std::string>{"LevelGenerator has no obstacleParent; no obstacles were placed"});
+    EXPECT_EQ(live("Block"), 0);
+    EXPECT_EQ(gen->targetParent->childCount(), 1) << "the target is still placed";
+    Step(40);
+    gen->GenerateBonusRound();
+    EXPECT_EQ(errors.back(), "LevelGenerator has no bonusParent; no bonus groups were placed");
+    EXPECT_EQ(live("BonusGroup"), 0);
+}
+
 TEST_F(LevelGeneratorTest, KeepGeneratedLevelKeepsTheFirstGeneratorOnly) {
     gen->KeepGeneratedLevel();
     EXPECT_EQ(LevelGenerator::levelGeneratorInstance, gen);
