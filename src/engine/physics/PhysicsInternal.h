@@ -259,6 +259,8 @@ struct WorldState {
     // The collider's pose for its placement (world, or relative to its body) and its scale.
     void PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Quat& rotation, Vec3& scale) const;
     void CleanPairs(btCollisionObject* object);
+    // Fits the object's broadphase leaf to its present box (after a shape change).
+    void Refit(btCollisionObject& object);
     void Sync();
     void ApplyVelocities(BodyRecord& b, float dt);
     void WriteBack();

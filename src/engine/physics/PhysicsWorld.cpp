@@ -324,6 +324,19 @@ void WorldState::CleanPairs(btCollisionObject* object) {
         broadphase->getOverlappingPairCache()->cleanProxyFromPairs(h, dispatcher.get());
 }
 
+void WorldState::Refit(btCollisionObject& object) {
+    // Bullet's tree only ever grows a leaf to take a new box: one that shrank in place
+    // (a size set after the collider was enabled, a smaller scale) would keep testing
+    // pairs against its old size for good. Refit it as if the object had just been
+    // added: its box, the contact threshold the world adds and the tree's margin.
+    btBroadphaseProxy* handle = object.getBroadphaseHandle();
+    if (!handle) return;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btScalar pad = gContactBreakingThreshold + gDbvtMargin;
+    broadphase->setAabbForceUpdate(handle, lo - btVector3(pad, pad, pad), hi + btVector3(pad, pad, pad), dispatcher.get());
+}
+
 void WorldState::UpdateBodyFilter(BodyRecord& b) {
     uint32_t bits = 0, mask = 0;
     for (const ColliderRecord* c : b.children) {
@@ -570,8 +583,10 @@ void WorldState::SyncCollider(ColliderRecord& r) {
             if (compound.getChildShape(i) == r.shape.get()) compound.updateChildTransform(i, ToBt(p, q), true);
         r.body->shapeChanged = true;
         ChooseBodyShape(*r.body);
+        if (changed) Refit(*r.body->body);
     } else {
         r.object->setWorldTransform(ToBt(p, q));
+        if (changed) Refit(*r.object);
     }
 }
 
