@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/ParseNumber.h"
+
 namespace sb::app {
 
 const char* Usage() {
@@ -13,6 +15,8 @@ const char* Usage() {
            "  --report FILE         write a JSON report of the run to FILE\n"
            "  --input FILE          replay pointer and key input from a script\n"
            "  --screenshot FILE     draw 1/60 s frames (default 1 s; offscreen without a display), write the last as a PNG\n"
+           "  --shots T1,T2,...     with --screenshot: also write the frames at these seconds, as FILE-<T>s.png\n"
+           "  --size WxH            window size in pixels (default 540x960)\n"
            "  --check-content [DIR] validate the content folder (default: the shipped content) and exit\n"
            "  --content DIR         load content from DIR instead of the shipped folder\n"
            "  --data-dir DIR        keep the settings store in DIR (default: $SPINBLADE_DATA_DIR, else\n"
@@ -24,17 +28,31 @@ const char* Usage() {
 }
 
 namespace {
-bool ParseFloat(const std::string& s, float& out) {
-    const char* b = s.data();
-    const char* e = b + s.size();
-    auto [p, ec] = std::from_chars(b, e, out);
-    return ec == std::errc() && p == e && std::isfinite(out);
-}
+bool ParseFloat(const std::string& s, float& out) { return ParseNumber(s, out); }
 bool ParseSeed(const std::string& s, uint64_t& out) {
     const char* b = s.data();
     const char* e = b + s.size();
     auto [p, ec] = std::from_chars(b, e, out);
     return ec == std::errc() && p == e && !s.empty();
+}
+bool ParseTimes(const std::string& s, std::vector<float>& out) {
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = s.find(',', start);
+        float t = 0;
+        if (!ParseFloat(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start), t) || t < 0) return false;
+        out.push_back(t);
+        if (comma == std::string::npos) return true;
+        start = comma + 1;
+    }
+}
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    const char* b = s.data();
+    auto [p1, e1] = std::from_chars(b, b + x, w);
+    auto [p2, e2] = std::from_chars(b + x + 1, b + s.size(), h);
+    return e1 == std::errc() && p1 == b + x && e2 == std::errc() && p2 == b + s.size() && w >= 1 && h >= 1 && w <= 8192 && h <= 8192;
 }
 } // namespace
 
@@ -70,6 +88,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             value(i, a, o.inputFile);
         } else if (a == "--screenshot") {
             value(i, a, o.screenshotFile);
+        } else if (a == "--shots") {
+            if (!value(i, a, v)) break;
+            if (!ParseTimes(v, o.shotTimes)) r.error = "--shots needs seconds >= 0 separated by commas, got \"" + v + "\"";
+        } else if (a == "--size") {
+            if (!value(i, a, v)) break;
+            if (!ParseSize(v, o.windowWidth, o.windowHeight)) r.error = "--size needs WIDTHxHEIGHT in pixels (1 to 8192), got \"" + v + "\"";
         } else if (a == "--content") {
             value(i, a, o.contentDir);
         } else if (a == "--layout") {
@@ -91,6 +115,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             r.error = "unknown argument \"" + a + "\"";
         }
     }
+    if (r.error.empty() && !o.shotTimes.empty() && o.screenshotFile.empty()) r.error = "--shots needs --screenshot FILE";
     return r;
 }
 

@@ -14,6 +14,9 @@ struct Options {
     std::string reportFile;
     std::string inputFile;
     std::string screenshotFile;
+    // With --screenshot: further frames to write, in seconds of the run, each to FILE's name with "-<seconds>s" added.
+    std::vector<float> shotTimes;
+    int windowWidth = 0, windowHeight = 0; // 0: the platform's default
     bool checkContent = false;
     std::string contentDir; // empty: the shipped content
     std::string dataDir; // the settings store's folder; empty: FileSettingsStore::DefaultDirectory()

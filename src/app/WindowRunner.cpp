@@ -1,25 +1,30 @@
 #include "app/WindowRunner.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
-#include "app/FirstLookScene.h"
 #include "app/HeadlessRunner.h"
 #include "app/InputOption.h"
-#include "app/MainScene.h"
-#include "engine/Engine.h"
-#include "engine/physics/PhysicsWorld.h"
+#include "app/WindowGame.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/render/Material.h"
-#include "engine/render/RenderSettings.h"
 #include "engine/render/Screenshot.h"
 
 namespace sb::app {
+
+std::string SeriesFile(const std::string& file, float seconds) {
+    const std::filesystem::path path(file);
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "-%gs", static_cast<double>(seconds));
+    return (path.parent_path() / (path.stem().string() + stamp + path.extension().string())).string();
+}
 
 WindowRun RunWindowed(const Options& options) {
     WindowRun run;
@@ -39,23 +44,20 @@ WindowRun RunWindowed(const Options& options) {
     WindowOptions window;
     window.vsync = !screenshot;
     window.needVisible = !screenshot;
+    if (options.windowWidth > 0) {
+        window.width = options.windowWidth;
+        window.height = options.windowHeight;
+    }
     if (!platform.Open(window, run.error)) return run;
     run.opened = true;
 
-    const uint64_t seed = options.seed.value_or(0);
-    Random::InitState(seed);
-    RenderSettings::Reset();
-    FirstLookAssets assets; // outlives the engine's objects
-    PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
-    Engine engine;
-    engine.physics = &physics;
-    if (!SetUpMainScenes(engine, options)) {
+    WindowGame game;
+    if (!game.Start(options)) {
         run.exitCode = 1;
         return run;
     }
-    if (!HasSomethingToDraw(engine.world)) BuildFirstLookScene(engine.world, assets);
     Watch watch(options.watch, options.traceEvery);
-    if (!watch.Check(engine.world)) {
+    if (!watch.Check(game.engine.world)) {
         run.exitCode = 2;
         return run;
     }
@@ -64,25 +66,39 @@ WindowRun RunWindowed(const Options& options) {
     loop.seconds = options.seconds;
     loop.maxFrameRate = 120; // above any display the game targets; bounds a window without vsync
     bool shotWritten = false;
+    bool seriesFailed = false;
+    std::function<void(int64_t frames)> seriesShot;
+    // Outlives the loop, whose callbacks use it.
+    auto writeShot = [&platform](const std::string& file) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels;
+        std::string error;
+        if (!platform.Gl()->ReadPixels(w, h, pixels)) error = "cannot read the frame back";
+        else if (WritePng(file, w, h, pixels, error)) return true;
+        Log::Error("--screenshot: " + error);
+        return false;
+    };
     if (screenshot) {
         // Repeatable frames, and at least one of them.
         loop.fixedFrameTime = kHeadlessFrameTime;
         loop.seconds = std::max(options.seconds < 0 ? 1.0f : options.seconds, kHeadlessFrameTime);
-        loop.afterLastFrame = [&] {
-            int w = 0, h = 0;
-            std::vector<uint8_t> pixels;
-            std::string error;
-            if (!platform.Gl()->ReadPixels(w, h, pixels)) error = "cannot read the frame back";
-            else if (WritePng(options.screenshotFile, w, h, pixels, error)) shotWritten = true;
-            if (!shotWritten) Log::Error("--screenshot: " + error);
+        loop.afterLastFrame = [&] { shotWritten = writeShot(options.screenshotFile); };
+        // A series from one run: each listed second's frame under the file's name with the time added.
+        seriesShot = [&](int64_t frames) {
+            for (float t : options.shotTimes)
+                if (std::lround(t / kHeadlessFrameTime) == frames && !writeShot(SeriesFile(options.screenshotFile, t))) seriesFailed = true;
         };
     }
-    loop.afterFrame = [&] { watch.AfterFrame(engine.world); };
-    const int64_t frames = RunMainLoop(engine, platform, input, loop);
-    if (screenshot && !shotWritten) run.exitCode = 1;
+    int64_t framesDrawn = 0;
+    loop.afterFrame = [&] {
+        watch.AfterFrame(game.engine.world);
+        if (seriesShot) seriesShot(++framesDrawn);
+    };
+    const int64_t frames = RunMainLoop(game.engine, platform, input, loop);
+    if (screenshot && (!shotWritten || seriesFailed)) run.exitCode = 1;
     if (!options.reportFile.empty()) {
         const float seconds = loop.fixedFrameTime > 0 ? static_cast<float>(frames) * loop.fixedFrameTime : loop.seconds;
-        if (!WriteReport(BuildReport(engine, frames, seconds, seed, &watch), options.reportFile)) run.exitCode = 1;
+        if (!WriteReport(BuildReport(game.engine, frames, seconds, game.seed, &watch), options.reportFile)) run.exitCode = 1;
     }
     return run;
 }

@@ -17,4 +17,7 @@ struct WindowRun {
 // scene is shown instead.
 WindowRun RunWindowed(const Options& options);
 
+// The file of one --shots frame: "shot.png" at 2.5 s is "shot-2.5s.png", in the same folder.
+std::string SeriesFile(const std::string& file, float seconds);
+
 } // namespace sb::app

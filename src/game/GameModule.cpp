@@ -29,6 +29,21 @@
 #include "game/projectile/Shuriken.h"
 #include "game/services/Analytics.h"
 #include "game/services/FacebookSDK.h"
+#include "game/ui/ClickResponse.h"
+#include "game/ui/CollectiveAnimationHelper.h"
+#include "game/ui/Fader.h"
+#include "game/ui/GameplayObjectiveDotController.h"
+#include "game/ui/GameplayScreen.h"
+#include "game/ui/LevelCompleteScreen.h"
+#include "game/ui/LevelFailedScreen.h"
+#include "game/ui/ObjectiveDot.h"
+#include "game/ui/SpeedParticleEffects.h"
+#include "game/ui/TitleScreen.h"
+#include "game/ui/UIFadeAnimation.h"
+#include "game/ui/UIRotationAnimation.h"
+#include "game/ui/UIScaleAnimation.h"
+#include "game/ui/UIScreen.h"
+#include "game/ui/UISlideAnimation.h"
 #include "game/util/ReportSections.h"
 #include "game/util/CameraFacingBillboard.h"
 #include "game/util/EdgeCollider2D.h"
@@ -59,6 +74,8 @@ void RegisterGameTypes() {
     AddReportSection(&LevelGenerator::WriteReport);
     AddReportSection(&Analytics::WriteReport);
     AddReportSection(&GameEvent::WriteReport);
+    AddReportSection(&GameManager::WriteReport);
+    AddReportSection(&UIScreen::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -87,6 +104,23 @@ void RegisterGameTypes() {
     TweenFade::StaticClass();
     GeneratedObject::StaticClass();
     GeneratedTarget::StaticClass();
+    GameManager::StaticClass();
+    UIAnimation::StaticClass();
+    UIFadeAnimation::StaticClass();
+    UIRotationAnimation::StaticClass();
+    UIScaleAnimation::StaticClass();
+    UISlideAnimation::StaticClass();
+    CollectiveAnimationHelper::StaticClass();
+    UIScreen::StaticClass();
+    TitleScreen::StaticClass();
+    GameplayScreen::StaticClass();
+    LevelCompleteScreen::StaticClass();
+    LevelFailedScreen::StaticClass();
+    GameplayObjectiveDotController::StaticClass();
+    ObjectiveDot::StaticClass();
+    Fader::StaticClass();
+    SpeedParticleEffects::StaticClass();
+    ClickResponse::StaticClass();
 }
 
 } // namespace sb

@@ -29,9 +29,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // The shipped content with the generator laying out no obstacles.
-    std::string ClearTrackContent() {
-        fs::path content = dir / "content";
+    // A copy of the shipped content in which one field of one component type of the main scene is changed.
+    std::string ContentWith(const std::string& type, const std::string& field, const nlohmann::json& value) {
+        fs::path content = dir / ("content-" + type + "-" + field);
         fs::copy(fs::path(SPINBLADE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
         std::ifstream in(content / "scenes/Main.json");
         nlohmann::json scene = nlohmann::json::parse(in);
@@ -39,10 +39,15 @@ protected:
         for (auto& o : scene["objects"])
             if (o.contains("components"))
                 for (auto& c : o["components"])
-                    if (c["type"] == "LevelGenerator") c["fields"]["DisableObstacleGeneration"] = true;
+                    if (c["type"] == type) c["fields"][field] = value;
         std::ofstream(content / "scenes/Main.json") << scene.dump(1);
         return " --content '" + content.string() + "'";
     }
+    // The generator lays out no obstacles.
+    std::string ClearTrackContent() { return ContentWith("LevelGenerator", "DisableObstacleGeneration", true); }
+    // The fever gauge's full mark out of a run's reach: a finger held long enough
+    // would otherwise bring fever mode, in which obstacles cost no lives.
+    std::string NoFeverContent() { return ContentWith("Bullet", "maxFeverValue", 1000); }
     std::string Command(const std::string& name, const std::string& options) {
         return "SPINBLADE_DATA_DIR='" + (dir / ("data-" + name)).string() + "' '" SPINBLADE_BINARY "' --headless --seed 7" +
                options + " --input '" + (dir / "hold.txt").string() + "' --report '" + (dir / (name + ".json")).string() +
@@ -62,7 +67,7 @@ protected:
 };
 
 TEST_F(LevelCycleRunTest, AHeldFingerLosesBothLivesAndTheFailedStateFollowsThreeSecondsLater) {
-    nlohmann::json r = Run("held", " --seconds 40");
+    nlohmann::json r = Run("held", NoFeverContent() + " --seconds 40");
     ASSERT_TRUE(r.is_object());
     const auto& a = r["analytics"];
     ASSERT_EQ(a.size(), 2u) << a << " (a failed level sends no report)";

@@ -70,6 +70,24 @@ TEST_F(WindowRunnerTest, ScreenshotWritesAPortraitFrameOfSceneAndInterface) {
     EXPECT_GT(lightest - darkest, 400);
 }
 
+TEST_F(WindowRunnerTest, ScreenshotSeriesFromOneRunIsWrittenAtTheSizeAsked) {
+    ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--screenshot '" + Path("shot.png") + "' --shots 0.1,0.25 --seconds 0.3 --size 270x480"), 0)
+        << Read("err.txt");
+    for (const char* name : {"shot-0.1s.png", "shot-0.25s.png", "shot.png"}) {
+        int w = 0, h = 0, n = 0;
+        unsigned char* pixels = stbi_load(Path(name).c_str(), &w, &h, &n, 3);
+        ASSERT_NE(pixels, nullptr) << name;
+        stbi_image_free(pixels);
+        EXPECT_EQ(w, 270) << name;
+        EXPECT_EQ(h, 480) << name;
+    }
+    for (const char* args : {"--screenshot x.png --shots 1,x", "--screenshot x.png --size 10", "--shots 1"}) {
+        EXPECT_EQ(Run("SDL_VIDEODRIVER=offscreen", args), 2) << args;
+        EXPECT_NE(Read("err.txt").find(std::string(args).find("size") != std::string::npos ? "--size needs" : "--shots needs"), std::string::npos)
+            << Read("err.txt");
+    }
+}
+
 TEST_F(WindowRunnerTest, AScreenshotWithoutAnyVideoIsAnErrorNotAnEmptyFile) {
     EXPECT_EQ(Run("SDL_VIDEODRIVER=dummy", "--screenshot '" + Path("shot.png") + "'"), 1);
     EXPECT_NE(Read("err.txt").find("--screenshot needs a window"), std::string::npos) << Read("err.txt");

@@ -1,9 +1,9 @@
 #include "engine/input/InputScript.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "engine/core/EchoText.h"
+#include "engine/core/ParseNumber.h"
 #include "engine/platform/RegularFile.h"
 
 namespace sb {
@@ -26,11 +26,6 @@ Words Split(std::string_view line) {
         ++out.count;
     }
     return out;
-}
-
-bool ParseNumber(std::string_view s, double& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
 // A script of a million events is some 20 MB.

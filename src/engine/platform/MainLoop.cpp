@@ -1,6 +1,5 @@
 #include "engine/platform/MainLoop.h"
 
-#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -16,36 +15,40 @@ int64_t FrameLimit(const LoopSettings& s) {
     return frames >= 9.0e18 ? INT64_MAX : static_cast<int64_t>(frames);
 }
 
-int64_t RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& s) {
+MainLoop::MainLoop(Engine& e, Platform& p, EventInput& in, const LoopSettings& s)
+    : engine(e), platform(p), input(in), settings(s), frameLimit(FrameLimit(s)), last(std::chrono::steady_clock::now()) {
     engine.input = &input;
     engine.renderer = platform.Renderer();
-    const bool fixed = s.fixedFrameTime > 0;
-    const int64_t frameLimit = FrameLimit(s);
+}
+
+bool MainLoop::TimeUp() const {
+    if (frameLimit >= 0) return frames >= frameLimit;
+    return settings.fixedFrameTime <= 0 && settings.seconds >= 0 && elapsed >= settings.seconds;
+}
+
+bool MainLoop::Step() {
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double elapsed = 0;
-    int64_t frames = 0;
-    for (;;) {
-        if (frameLimit >= 0 && frames >= frameLimit) break;
-        if (s.stop && *s.stop) break;
-        if (!fixed && s.seconds >= 0 && elapsed >= s.seconds) break;
-        if (!platform.PumpEvents(engine, input)) break;
-        float dt = s.fixedFrameTime;
-        if (!fixed) {
-            if (s.maxFrameRate > 0 && frames > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / s.maxFrameRate));
-            const auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        engine.Frame(dt);
-        if (s.afterFrame) s.afterFrame();
-        elapsed += dt;
-        ++frames;
-        const bool lastFrame = (frameLimit >= 0 && frames >= frameLimit) || (!fixed && s.seconds >= 0 && elapsed >= s.seconds);
-        if (lastFrame && s.afterLastFrame) s.afterLastFrame();
-        platform.Present();
+    if (TimeUp() || (settings.stop && *settings.stop) || !platform.PumpEvents(engine, input)) return false;
+    float dt = settings.fixedFrameTime;
+    if (dt <= 0) {
+        if (settings.maxFrameRate > 0 && frames > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / settings.maxFrameRate));
+        const auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
     }
-    return frames;
+    engine.Frame(dt);
+    if (settings.afterFrame) settings.afterFrame();
+    elapsed += dt;
+    ++frames;
+    if (TimeUp() && settings.afterLastFrame) settings.afterLastFrame();
+    platform.Present();
+    return true;
+}
+
+int64_t RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings) {
+    MainLoop loop(engine, platform, input, settings);
+    while (loop.Step()) {}
+    return loop.Frames();
 }
 
 } // namespace sb

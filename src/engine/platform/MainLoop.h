@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <functional>
@@ -32,9 +33,33 @@ struct LoopSettings {
 // run is long, never unlimited); -1 without a fixed frame time or a time limit.
 int64_t FrameLimit(const LoopSettings& settings);
 
-// Wires the platform's input and drawing into the engine and runs frames.
-// With a fixed frame time it runs round(seconds / frame time) frames. Returns
-// the number of frames run.
+// One frame at a time of the main loop: a desktop runs Step until it says
+// stop; a browser calls it from its frame callback. With a fixed frame time
+// the loop runs FrameLimit frames.
+class MainLoop {
+public:
+    // Wires the platform's input and drawing into the engine.
+    MainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
+    // Events, one engine frame, present. False, having run no frame, once the
+    // loop is over (the seconds have passed, a stop was asked for or the
+    // platform reported a quit).
+    bool Step();
+    int64_t Frames() const { return frames; }
+
+private:
+    bool TimeUp() const;
+
+    Engine& engine;
+    Platform& platform;
+    EventInput& input;
+    LoopSettings settings;
+    int64_t frameLimit = -1;
+    std::chrono::steady_clock::time_point last;
+    double elapsed = 0;
+    int64_t frames = 0;
+};
+
+// Runs the loop to its end; returns the number of frames run.
 int64_t RunMainLoop(Engine& engine, Platform& platform, EventInput& input, const LoopSettings& settings);
 
 } // namespace sb

@@ -1,5 +1,7 @@
 #include "engine/routine/RoutineScheduler.h"
 
+#include <algorithm>
+
 #include "engine/core/Time.h"
 
 namespace sb {
@@ -10,6 +12,7 @@ RoutineScheduler* current = nullptr;
 RoutineScheduler::RoutineScheduler() {
     slots.reserve(256);
     freeSlots.reserve(256);
+    ready.reserve(256);
 }
 
 RoutineScheduler::~RoutineScheduler() {
@@ -39,6 +42,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
         index = static_cast<uint32_t>(slots.size());
         slots.emplace_back();
         if (freeSlots.capacity() < slots.capacity()) freeSlots.reserve(slots.capacity());
+        if (ready.capacity() < slots.capacity()) ready.reserve(slots.capacity());
     }
     Slot& s = slots[index];
     s.handle = h;
@@ -77,6 +81,7 @@ void RoutineScheduler::SetWait(uint32_t index, WaitKind kind, float seconds) {
     s.kind = kind;
     s.waitSeq = seq;
     s.waitFrame = Time::frameCount;
+    s.waitOrder = ++waitCount;
     if (kind == WaitKind::Seconds) s.wakeTime = Time::time + seconds;
     else if (kind == WaitKind::RealSeconds) s.wakeTime = Time::unscaledTime + seconds;
     // The scaled clock at the start of the wait: a wait only ends once that clock has moved.
@@ -109,12 +114,22 @@ void RoutineScheduler::Release(uint32_t index) {
 }
 
 template <class Ready>
-void RoutineScheduler::ResumeWhere(Ready ready) {
+void RoutineScheduler::ResumeWhere(Ready ready_) {
     const uint64_t phase = ++seq;
+    ready.clear();
     for (uint32_t i = 0; i < slots.size(); ++i) {
         const Slot& s = slots[i];
         if (!s.handle || s.resuming || s.stopRequested || s.kind == WaitKind::None || s.waitSeq >= phase) continue;
-        if (ready(s)) Resume(i);
+        if (ready_(s)) ready.push_back(i);
+    }
+    // Oldest wait first; the list is small and already nearly in order.
+    std::sort(ready.begin(), ready.end(), [this](uint32_t a, uint32_t b) { return slots[a].waitOrder < slots[b].waitOrder; });
+    for (size_t k = 0; k < ready.size(); ++k) {
+        const uint32_t i = ready[k];
+        const Slot& s = slots[i];
+        // An earlier resume may have stopped this routine, or ended it and handed its slot to a new one.
+        if (!s.handle || s.resuming || s.stopRequested || s.kind == WaitKind::None || s.waitSeq >= phase) continue;
+        Resume(i);
     }
     ++seq;
 }

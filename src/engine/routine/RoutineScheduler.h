@@ -10,9 +10,11 @@ namespace sb {
 class Component;
 
 // Keeps every running routine and resumes them in the frame's phases.
-// Starting or stopping routines while others are being resumed is safe:
-// slots are walked by index and a routine only resumes for a wait that began
-// before the current phase started.
+// Routines ready in the same phase resume in the order their waits began, as
+// the common engines run theirs: which slot a routine happens to occupy never
+// decides who goes first. Starting or stopping routines while others are being
+// resumed is safe: a routine only resumes for a wait that began before the
+// current phase started.
 class RoutineScheduler {
 public:
     RoutineScheduler();
@@ -43,6 +45,7 @@ private:
         double wakeTime = 0;
         double startTime = 0;
         int64_t waitFrame = 0; // the frame in which the wait began
+        uint64_t waitOrder = 0; // when the wait began, among all waits
         uint64_t waitSeq = 0;
         uint32_t generation = 0;
         bool resuming = false;
@@ -56,6 +59,8 @@ private:
 
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
+    std::vector<uint32_t> ready; // one phase's ready slots, reused (grows with the slots only)
+    uint64_t waitCount = 0;
     uint64_t seq = 1;
     int running = 0;
 };

@@ -6,7 +6,8 @@
 namespace sb {
 
 SB_REGISTER(GameObject, void)
-void GameObject::Bind(ClassBinder<GameObject>&) {}
+// Wiring may show and hide objects, as editors' callback lists do.
+void GameObject::Bind(ClassBinder<GameObject>& b) { b.Operation("SetActive", &GameObject::SetActive); }
 
 GameObject::GameObject() {
     auto t = std::make_unique<Transform>();

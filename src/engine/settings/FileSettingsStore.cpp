@@ -236,6 +236,7 @@ bool FileSettingsStore::Save() const {
         Log::Error("Settings: saved " + filePath + " but could not fsync its directory: " + ErrnoText(error));
     }
     if (dirFd >= 0) ::close(dirFd);
+    if (afterSave) afterSave();
     return true;
 }
 

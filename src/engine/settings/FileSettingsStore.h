@@ -24,6 +24,10 @@ public:
     // Parses the text of a settings file; false with a short description of the problem.
     static bool ParseText(std::string_view text, std::map<std::string, int, std::less<>>& out, std::string& problem);
 
+    // Called after every save that reached the file; a browser copies the
+    // folder to its persistent storage from here. Null: nothing.
+    static inline void (*afterSave)() = nullptr;
+
     const std::string& Directory() const { return directory; }
     const std::string& FilePath() const { return filePath; }
 

@@ -21,7 +21,9 @@ const EnumInfo& EnumInfoOf(TextAnchor) {
 
 SB_REGISTER(Text, Graphic)
 void Text::Bind(ClassBinder<Text>& b) {
-    b.Field<&Text::text>("text").Field<&Text::fontSize>("fontSize").Range(1, 1000).Field<&Text::alignment>("alignment");
+    b.Field<&Text::text>("text").Field<&Text::fontSize>("fontSize").Range(1, 1000).Field<&Text::alignment>("alignment")
+        .Field<&Text::shadowColor>("shadowColor")
+        .Field<&Text::shadowOffset>("shadowOffset");
 }
 
 } // namespace sb

@@ -22,6 +22,10 @@ public:
     std::string text;
     float fontSize = 36;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    // A drop shadow drawn under the text (none while transparent), offset in canvas units:
+    // keeps bright labels readable over a bright, busy scene.
+    Rgba shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{4, -4};
 };
 
 } // namespace sb

@@ -205,6 +205,10 @@ void UiGeometry::AppendElement(const UiElement& e, SpriteBatch& batch, const Fon
     } else if (kind == UiElement::Kind::Text) {
         const auto* t = static_cast<const Text*>(g);
         const Rgba c = Modulate(t->color, e.tint, e.alpha);
+        if (const Rgba sc = Modulate(t->shadowColor, e.tint, e.alpha); font && sc.a > 0) {
+            const Vec2 o = t->shadowOffset;
+            AppendText(t->text, t->fontSize, t->alignment, e.rectMin + o, e.rectMax + o, e.toScreen, PackColor(sc), *font, batch);
+        }
         if (font && c.a > 0) AppendText(t->text, t->fontSize, t->alignment, e.rectMin, e.rectMax, e.toScreen, PackColor(c), *font, batch);
     }
 }

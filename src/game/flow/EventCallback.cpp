@@ -116,6 +116,7 @@ void EventCallback::Invoke(const EventPayload& data) const {
             continue;
         }
         if (comp && comp->IsDestroyed()) continue;
+        if (auto* object = dynamic_cast<GameObject*>(target); object && (object->IsTemplate() || object->IsPendingDestroy())) continue;
         InvokeEntry(e, *target, cls, data);
     }
 }
@@ -136,7 +137,10 @@ void TypeTraits<CallbackEntry>::Read(CallbackEntry& e, const json& j, JsonReader
         auto step = r.At("target");
         bool cleared = false;
         target = ReadRef(j["target"], RefTarget::Of<Object>(), r, cleared);
-        if (dynamic_cast<GameObject*>(target)) {
+        // A scene object is a target only for its own operations (SetActive).
+        const bool objectOperation = j.contains("operation") && j["operation"].is_string() && target &&
+                                     target->GetClass()->FindOperation(j["operation"].get<std::string>()) != nullptr;
+        if (dynamic_cast<GameObject*>(target) && !objectOperation) {
             r.Error("the target is a scene object; name one of its components with \"component\"");
             target = nullptr;
         }

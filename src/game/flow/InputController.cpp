@@ -50,8 +50,8 @@ Vec3 InputController::ReadPointer() {
 void InputController::Update() {
     if (freeze) return;
     if (Input::PointerWentDown()) {
-        pressBeganOffInterface = !TappingOnUI();
-        if (!pressBeganOffInterface) return;
+        holdRaised = false;
+        if (TappingOnUI()) return;
         mousePosition = ReadPointer();
         Raise(tapEvent);
     }
@@ -60,6 +60,7 @@ void InputController::Update() {
         mousePosPrevFrame = mousePosition;
         mousePosition = ReadPointer();
         Raise(tapHoldEvent);
+        holdRaised = true;
         const float dy = mousePosition.y - mousePosPrevFrame.y;
         const float dx = mousePosition.x - mousePosPrevFrame.x;
         const float s = swipeSensitivity;
@@ -69,10 +70,12 @@ void InputController::Update() {
         else if (dx > s) Raise(swipeLeftEvent);
         else if (dx < -s) Raise(swipeRightEvent);
     }
-    // A hold that began off the interface ends wherever the finger lifts, or the
-    // carrier would keep accelerating after the finger is gone.
-    if (Input::PointerWentUp() && (pressBeganOffInterface || !TappingOnUI())) Raise(tapReleasedEvent);
-    if (Input::PointerWentUp()) pressBeganOffInterface = false;
+    if (Input::PointerWentUp()) {
+        // A raised hold ends wherever the finger lifts (even if the press began on an
+        // element and slid off it), or the carrier would keep its hold after the finger is gone.
+        if (holdRaised || !TappingOnUI()) Raise(tapReleasedEvent);
+        holdRaised = false;
+    }
 }
 
 } // namespace sb

@@ -7,7 +7,7 @@ namespace sb {
 
 // Turns the primary pointer into tap, hold, swipe and release raises, once per
 // frame. Presses that begin over interface elements are ignored; a press that
-// began off them raises its release wherever it ends. Freezing silences it.
+// has raised a hold raises its release wherever it ends. Freezing silences it.
 class InputController : public Component {
     SB_CLASS(InputController)
 public:
@@ -38,7 +38,7 @@ private:
     Ref<GameEvent> swipeLeftEvent;
     Ref<GameEvent> justSwipeEvent; // held for the editor; nothing raises it
 
-    bool pressBeganOffInterface = false; // the current press raised a tap
+    bool holdRaised = false; // the current press has raised a hold, so its release must end it
     bool reportedNoCamera = false; // a scene without a camera is told once, not every held frame
 };
 

@@ -371,9 +371,9 @@ void Bullet::DropLeadBlade() {
     GameObject& lead = *column.front();
     column.erase(column.begin());
     if (LevelGenerator* g = levelGenerator.Get()) g->shuriken = nullptr;
+    // Out of the column, a dart under way ends at its next step (a roll of the
+    // carrier that this blade began still finishes); physics alone moves it.
     lead.transform().SetParent(nullptr, true);
-    // A dart under way would keep steering it; from now on physics alone moves it.
-    if (auto* blade = lead.GetComponent<Shuriken>()) blade->StopAllRoutines();
     auto* body = lead.GetComponent<Rigidbody>();
     if (!body) body = lead.AddComponent<Rigidbody>();
     if (rb) body->SetVelocity(rb->velocity());

@@ -114,13 +114,14 @@ Routine Shuriken::MoveShuriken(bool isGoingUp, bool isGoingRight, bool isVertica
     // A zero move time would divide by zero; with no out phase the curve reads as at its start.
     auto fraction = [&] { return moveTime != 0.0f ? t / moveTime : 0.0f; };
 
-    while (t < moveTime) {
+    // A blade dropped from the column falls by physics alone, so its dart ends there.
+    while (t < moveTime && InCarrierColumn()) {
         float step = curve.Evaluate(fraction()) * Time::deltaTime * maxMove;
         transform().localPosition += sign * step * axis;
         t += Time::deltaTime * speed;
         co_await WaitEndOfFrame{};
     }
-    while (t > 0) {
+    while (t > 0 && InCarrierColumn()) {
         float step = curve.Evaluate(fraction()) * Time::deltaTime * maxMove;
         transform().localPosition -= sign * step * axis;
         t -= Time::deltaTime * speed;

@@ -67,6 +67,33 @@ TEST_F(MainLoopTest, AQuitStopsTheLoop) {
     EXPECT_EQ(RunMainLoop(*engine, platform, input, s), 0);
 }
 
+TEST_F(MainLoopTest, SteppedFromOutsideItStopsOnceAndStaysStopped) {
+    // The browser calls Step from its frame callback and may call once more after the end.
+    NullPlatform platform;
+    EventInput input;
+    LoopSettings s;
+    s.seconds = 0.06f;
+    s.fixedFrameTime = 0.02f;
+    int hooks = 0;
+    s.afterLastFrame = [&] { ++hooks; };
+    MainLoop loop(*engine, platform, input, s);
+    EXPECT_TRUE(loop.Step());
+    EXPECT_TRUE(loop.Step());
+    EXPECT_EQ(hooks, 0);
+    EXPECT_TRUE(loop.Step());
+    EXPECT_EQ(hooks, 1);
+    EXPECT_FALSE(loop.Step());
+    EXPECT_FALSE(loop.Step());
+    EXPECT_EQ(loop.Frames(), 3);
+    EXPECT_EQ(hooks, 1);
+
+    MainLoop endless(*engine, platform, input, LoopSettings{});
+    EXPECT_TRUE(endless.Step());
+    platform.RequestQuit();
+    EXPECT_FALSE(endless.Step());
+    EXPECT_EQ(endless.Frames(), 1);
+}
+
 TEST(Screen, SizeNeverDropsBelowOnePixelAndReachesTheLabels) {
     Screen::SetSize(0, -5);
     EXPECT_EQ(Screen::width(), 1);

@@ -44,6 +44,11 @@ public:
         co_await WaitNextFrame{};
         log.push_back("spawned");
     }
+    Routine Named(std::string name) {
+        log.push_back(name + " start");
+        co_await WaitEndOfFrame{};
+        log.push_back(name);
+    }
     Routine Throws() {
         co_await WaitNextFrame{};
         throw std::runtime_error("boom");
@@ -135,6 +140,17 @@ TEST_F(RoutineTest, StoppingItselfAndStartingManyWhileResumingAreSafe) {
     EXPECT_EQ(Running(), 300);
     r->StopAllRoutines();
     EXPECT_EQ(Running(), 0);
+}
+
+TEST_F(RoutineTest, RoutinesReadyTogetherResumeInTheOrderTheirWaitsBegan) {
+    Runner* r = MakeRunner();
+    RoutineHandle first = r->StartRoutine(r->Count());
+    r->StartRoutine(r->Named("b"));
+    r->StopRoutine(first); // its slot, ahead of b's, goes to the next routine
+    r->StartRoutine(r->Named("c"));
+    r->log.clear();
+    Step();
+    EXPECT_EQ(r->log, (std::vector<std::string>{"b", "c"}));
 }
 
 TEST_F(RoutineTest, AThrowingRoutineEndsAloneWithALogLine) {

@@ -203,6 +203,27 @@ TEST_F(FileSettingsStoreTest, FailedWriteIsLoggedKeepsTheValueAndIsRetried) {
     EXPECT_TRUE(test::FilesStartingWith(data, "settings.json.tmp-").empty());
 }
 
+TEST_F(FileSettingsStoreTest, TheAfterSaveHookRunsOnlyForSavesThatReachedTheFile) {
+    // The browser copies the folder to its storage from this hook: a failed save must not.
+    static int saves;
+    saves = 0;
+    FileSettingsStore::afterSave = [] { ++saves; };
+    const std::string data = dir / "data";
+    {
+        FileSettingsStore store(data);
+        store.SetInt("Level", 2);
+        store.SetInt("Level", 2); // unchanged: nothing to write
+        EXPECT_EQ(saves, 1);
+        fs::remove_all(data);
+        store.SetInt("Level", 3);
+        EXPECT_EQ(saves, 1);
+        fs::create_directories(data);
+        store.DeleteKey("Level");
+        EXPECT_EQ(saves, 2);
+    }
+    FileSettingsStore::afterSave = nullptr;
+}
+
 TEST_F(FileSettingsStoreTest, UncreatableDirectoryIsLoggedAndTheStoreStillWorksInMemory) {
     test::WriteFile(dir / "blocker", "a file, not a directory");
     FileSettingsStore store(dir / "blocker/data");

@@ -6,7 +6,9 @@
 
 #include "engine/render/SpriteBatch.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace sb {
 namespace {
@@ -115,6 +117,28 @@ TEST(UiGeometry, TextSitsWhereItsAlignmentSaysAndScalesWithItsTransform) {
     EXPECT_NEAR(upper.w, 100, 12);
     const Vec4 doubled = draw(TextAnchor::MiddleLeft, 2);
     EXPECT_NEAR(doubled.z - doubled.x, 2 * (left.z - left.x), 1e-2f);
+}
+
+TEST(UiGeometry, AShadowedLabelDrawsItsShadowFirstAtItsOffset) {
+    const Font* font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    Text label;
+    label.text = "FEVER!";
+    label.fontSize = 40;
+    UiElement e;
+    e.graphic = &label;
+    e.rectMax = Vec2(400, 100);
+    SpriteBatch plain(4096), shadowed(4096);
+    UiGeometry::AppendElement(e, plain, font); // a transparent shadow draws nothing
+    label.shadowColor = Rgba{0, 0, 0, 0.5f};
+    label.shadowOffset = Vec2(6, -6);
+    UiGeometry::AppendElement(e, shadowed, font);
+    const size_t n = plain.Vertices().size();
+    ASSERT_EQ(shadowed.Vertices().size(), 2 * n);
+    EXPECT_EQ(shadowed.Vertices()[0].color, PackColor(Rgba{0, 0, 0, 0.5f}));
+    EXPECT_EQ(shadowed.Vertices()[n].color, plain.Vertices()[0].color);
+    EXPECT_NEAR(shadowed.Vertices()[0].position.x - plain.Vertices()[0].position.x, 6, 1e-3f);
+    EXPECT_NEAR(shadowed.Vertices()[0].position.y - plain.Vertices()[0].position.y, -6, 1e-3f);
 }
 
 TEST(Font, DecodesUtf8AndReplacesWhatItCannotDraw) {

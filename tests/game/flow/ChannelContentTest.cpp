@@ -112,6 +112,14 @@ TEST_F(ChannelContentTest, EveryEntryFormLoadsAndRuns) {
                               "Blade 2.Ping()", "Listener.TakeText(relayed)"}));
 }
 
+TEST_F(ChannelContentTest, ASceneObjectIsATargetForItsOwnSetActive) {
+    content.Write("scenes/Main.json", WiredScene(R"([{"target": {"id": "listener"}, "operation": "SetActive", "argument": {"bool": false}}])"));
+    Open();
+    ASSERT_TRUE(Load()) << Describe(sceneErrors); // "Early" raises tap while the scene loads
+    EXPECT_EQ(world().Find("Listener"), nullptr);
+    EXPECT_EQ(world().Find("Early")->GetComponent<Raiser>()->worked, 1);
+}
+
 struct BadEntry {
     const char* entry;
     const char* pointer; // below the entry

@@ -158,6 +158,15 @@ TEST_F(InputControllerTest, AReleaseOverTheInterfaceEndsAHoldThatBeganOffIt) {
     EXPECT_TRUE(Take().empty());
 }
 
+TEST_F(InputControllerTest, AReleaseOverTheInterfaceEndsAHoldThatBeganAfterThePressSlidOffIt) {
+    Box("Pause", nullptr, Vec2(540, 960), Vec2(400, 400)); // the middle of the screen
+    Frame(true, {0.5f, 0.5f}); // lands on the element: nothing
+    Frame(true, {0.1f, 0.1f}); // slides off it: the hold begins
+    Frame(true, {0.5f, 0.5f});
+    Frame(false, {0.5f, 0.5f}); // lifted back over the element
+    EXPECT_EQ(Take(), (std::vector<std::string>{"hold", "release"}));
+}
+
 TEST_F(InputControllerTest, FrozenRaisesNothingNotEvenTheReleaseOfAnEarlierPress) {
     Frame(true, {0.2f, 0.2f});
     Take();

@@ -455,6 +455,26 @@ TEST_F(LevelCycleTest, ADroppedBladeNoLongerDartsOnSwipesAimedAtTheTemplate) {
     for (const auto& g : bullet->projectiles()) EXPECT_TRUE(g->GetComponent<Shuriken>()->IsMovingVertically());
 }
 
+TEST_F(LevelCycleTest, AHitMidRollLetsTheCarriersRollFinishWhileTheDroppedBladesDartEnds) {
+    Shuriken* s = blade->GetComponent<Shuriken>();
+    s->orientationMovement = Curve::Linear(0, 0, 1, 1);
+    s->orientationMoveTime = 1;
+    s->orientationSpeed = 2; // about half a second to stand upright
+    BuildPlaying(3);
+    GameObject* dropped = Lead();
+    bullet->SwitchOrientation(false);
+    bullet->projectileScript()->SwipeUp();
+    Wall(kObstacle, 0.3f);
+    Coast(5, 0.1f);
+    ASSERT_EQ(dropped->transform().parent(), nullptr);
+    ASSERT_LT(bullet->transform().eulerAngles().z, 80.0f) << "hit before the roll ended";
+    const float yAtDrop = dropped->transform().position().y;
+    StepSeconds(1.0f);
+    EXPECT_NEAR(bullet->transform().eulerAngles().z, 90.0f, 1.0f);
+    EXPECT_FALSE(dropped->GetComponent<Shuriken>()->IsMovingVertically());
+    EXPECT_LE(dropped->transform().position().y, yAtDrop) << "it falls; the dart no longer lifts it";
+}
+
 TEST_F(LevelCycleTest, ABonusVolumeTurnsTheBladeFlatUnlessAHitIsMarked) {
     BuildPlaying(2);
     Shuriken* lead = bullet->projectileScript();

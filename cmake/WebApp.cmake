@@ -1,0 +1,23 @@
+# The game's two web programs: spinblade.html for the browser (content and
+# font packed into spinblade.data, the settings store in the browser's
+# IndexedDB) and spinblade_node.js for headless runs under node.
+set(SB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+set_target_properties(spinblade PROPERTIES SUFFIX ".html")
+target_compile_definitions(spinblade PRIVATE SPINBLADE_CONTENT_DIR="/content")
+target_link_options(spinblade PRIVATE
+  -sMINIFY_HTML=0 # 3.1.6 crashes minifying the page at -O2
+  -sINITIAL_MEMORY=64MB -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS
+  "SHELL:--shell-file ${SB_WEB_DIR}/shell.html"
+  "SHELL:--pre-js ${SB_WEB_DIR}/store.js"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${SB_FONT}@${SB_FONT}")
+set_property(TARGET spinblade APPEND PROPERTY LINK_DEPENDS ${SB_WEB_DIR}/shell.html ${SB_WEB_DIR}/store.js)
+
+add_executable(spinblade_node ${APP_SOURCES})
+target_include_directories(spinblade_node PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(spinblade_node PRIVATE spinblade_game spinblade_engine)
+target_compile_definitions(spinblade_node PRIVATE SPINBLADE_CONTENT_DIR="${PROJECT_SOURCE_DIR}/content")
+target_link_options(spinblade_node PRIVATE ${SB_NODE_LINK_OPTIONS})
+# Content changes repack the data file.
+file(GLOB_RECURSE SB_CONTENT_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+set_property(TARGET spinblade APPEND PROPERTY LINK_DEPENDS ${SB_CONTENT_FILES})

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The web build and its checks: the wasm test suite under node (CTest), the
+# same headless report under node as natively, and the page in headless
+# Chromium on a phone viewport (screenshots in build-web/browser-check/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup-web.sh
+export NODE_PATH=/usr/share/nodejs
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+cmake --build build-web -j4
+ctest --test-dir build-web --output-on-failure -j4
+
+# One run, two builds, one report.
+./scripts/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j4 --target spinblade
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+run=(--headless --seconds 8 --seed 42 --input web/check/play.txt)
+mkdir "$out/native" "$out/node"
+SPINBLADE_DATA_DIR="$out/native" ./build/src/app/spinblade "${run[@]}" --report "$out/native.json"
+SPINBLADE_DATA_DIR="$out/node" node --no-experimental-fetch build-web/src/app/spinblade_node.js "${run[@]}" --report "$out/node.json"
+cmp "$out/native.json" "$out/node.json"
+echo "check-web: the headless report is the same natively and under node"
+
+node web/check/check.mjs build-web/src/app build-web/browser-check

@@ -1,0 +1,19 @@
+#include "app/WindowGame.h"
+
+#include "app/MainScene.h"
+#include "engine/core/Random.h"
+#include "engine/render/RenderSettings.h"
+
+namespace sb::app {
+
+bool WindowGame::Start(const Options& options) {
+    seed = options.seed.value_or(0);
+    Random::InitState(seed);
+    RenderSettings::Reset();
+    engine.physics = &physics;
+    if (!SetUpMainScenes(engine, options)) return false;
+    if (!HasSomethingToDraw(engine.world)) BuildFirstLookScene(engine.world, assets);
+    return true;
+}
+
+} // namespace sb::app

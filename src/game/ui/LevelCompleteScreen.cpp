@@ -1,0 +1,8 @@
+#include "game/ui/LevelCompleteScreen.h"
+
+namespace sb {
+
+SB_REGISTER(LevelCompleteScreen, UIScreen)
+void LevelCompleteScreen::Bind(ClassBinder<LevelCompleteScreen>&) {}
+
+} // namespace sb

@@ -1,0 +1,143 @@
+// The shipped game's interface headless, driven by input scripts as a player
+// would drive it: the title's tap plays, the space bar's test hook counts the
+// objectives, the buttons are pressed where they are drawn, and the report's
+// "ui" section and stored level tell what the player would see.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/RunGame.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// Button centres in viewport units (y up), as the main scene lays them out on a portrait screen.
+constexpr const char* kPause = "0.884 0.935";
+constexpr const char* kResume = "0.5 0.521";
+constexpr const char* kHome = "0.5 0.396";
+constexpr const char* kNext = "0.5 0.344";
+constexpr const char* kRestart = "0.5 0.344";
+
+class InterfaceRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("spinblade-interface-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs `seconds` of the script from a fresh start, on a settings store of its own.
+    nlohmann::json Run(const std::string& script, float seconds, const std::string& options = "") {
+        std::ofstream(dir / "input.txt") << script;
+        const fs::path report = dir / "report.json";
+        fs::remove(report);
+        const sb::test::GameRun run = sb::test::RunGame("--headless --seed 3 --seconds " + std::to_string(seconds) + " --input '" +
+                                                            (dir / "input.txt").string() + "' --report '" + report.string() + "'" + options,
+                                                        (dir / ("data-" + std::to_string(++runs))).string());
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::ifstream in(report);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    static std::string Tap(float at, const char* where) {
+        return std::to_string(at) + " press " + where + "\n" + std::to_string(at + 0.1f) + " release\n";
+    }
+    static bool Shows(const nlohmann::json& r, const std::string& panel) {
+        for (const auto& p : r["ui"]["panelsShown"])
+            if (p == panel) return true;
+        return false;
+    }
+    fs::path dir;
+    int runs = 0;
+};
+
+TEST_F(InterfaceRunTest, TitleToLevelCompleteAndOnIntoTheNextLevel) {
+    const std::string play = Tap(0.5f, "0.5 0.3") + "2.0 key space\n2.3 key space\n2.6 key space\n2.9 key space\n";
+    nlohmann::json r = Run(play, 1.5f);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["ui"]["screens"]["GameplayScreen"], true);
+    EXPECT_EQ(r["ui"]["screens"]["TitleScreen"], false);
+    EXPECT_EQ(r["ui"]["inGameplay"], true);
+    EXPECT_EQ(r["ui"]["dots"]["filled"], 0);
+    const int objectives = r["ui"]["dots"]["total"];
+    EXPECT_EQ(objectives, r["levelManager"]["maxObjectives"]);
+
+    r = Run(play, 5.0f); // every objective done, the victory bracket over
+    EXPECT_EQ(r["ui"]["screens"]["LevelCompleteScreen"], true);
+    EXPECT_FALSE(Shows(r, "HUD"));
+    EXPECT_EQ(r["ui"]["dots"]["filled"], objectives);
+    EXPECT_EQ(r["ui"]["inGameplay"], false);
+    EXPECT_EQ(r["store"]["LevelNumber"], nullptr);
+
+    r = Run(play + Tap(5.2f, kNext), 5.6f); // next: the store moves on, the flash goes up
+    EXPECT_EQ(r["store"]["LevelNumber"], 2);
+    EXPECT_GT(r["ui"]["flashOpacity"].get<float>(), 0.5f);
+
+    r = Run(play + Tap(5.2f, kNext), 7.5f); // reloaded behind the flash: the title of level 2
+    EXPECT_EQ(r["ui"]["screens"]["TitleScreen"], true);
+    EXPECT_EQ(r["ui"]["screens"]["LevelCompleteScreen"], false);
+    EXPECT_EQ(r["levelManager"]["levelNumber"], 2);
+    EXPECT_EQ(r["levelManager"]["hasPlayed"], false);
+}
+
+TEST_F(InterfaceRunTest, PauseFreezesTimeResumeRunsItAgainAndHomeGoesBackToTheTitle) {
+    const std::string paused = Tap(0.5f, "0.5 0.3") + Tap(3.0f, kPause);
+    nlohmann::json r = Run(paused, 3.5f);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["ui"]["timeScale"], 0.0f);
+    EXPECT_TRUE(Shows(r, "Pause Panel"));
+
+    // Paused while the opening level's slow-motion ramp still runs: the pause holds.
+    r = Run(Tap(0.5f, "0.5 0.3") + Tap(1.9f, kPause), 3.0f);
+    EXPECT_EQ(r["ui"]["timeScale"], 0.0f);
+    EXPECT_EQ(r["ui"]["paused"], true);
+
+    r = Run(paused + Tap(4.0f, kResume), 4.5f);
+    EXPECT_EQ(r["ui"]["timeScale"], 1.0f);
+    EXPECT_FALSE(Shows(r, "Pause Panel"));
+    EXPECT_EQ(r["ui"]["screens"]["GameplayScreen"], true);
+
+    r = Run(paused + Tap(4.0f, kHome), 7.5f); // past the new scene's opening ramp
+    EXPECT_EQ(r["ui"]["timeScale"], 1.0f);
+    EXPECT_EQ(r["ui"]["screens"]["TitleScreen"], true);
+    EXPECT_FALSE(Shows(r, "Pause Panel"));
+    EXPECT_EQ(r["levelManager"]["hasPlayed"], false);
+    EXPECT_EQ(r["store"]["LevelNumber"], nullptr); // going home keeps the level
+}
+
+TEST_F(InterfaceRunTest, AFailedLevelRestartsBehindTheFlashAndPlaysAtOnce) {
+    // The shipped content without fever mode, so that a held finger surely loses its lives.
+    const fs::path content = dir / "content";
+    fs::copy(fs::path(SPINBLADE_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+    std::ifstream in(content / "scenes/Main.json");
+    nlohmann::json scene = nlohmann::json::parse(in);
+    in.close();
+    for (auto& o : scene["objects"])
+        for (auto& c : o.value("components", nlohmann::json::array()))
+            if (c["type"] == "Bullet") c["fields"]["maxFeverValue"] = 1000;
+    std::ofstream(content / "scenes/Main.json") << scene.dump(1);
+    const std::string options = " --content '" + content.string() + "'";
+
+    const std::string held = "0.5 press 0.5 0.3\n";
+    nlohmann::json r = Run(held, 40, options);
+    ASSERT_TRUE(r.is_object());
+    ASSERT_TRUE(r["channels"].contains("levelFailedState")) << "the held finger was expected to lose its lives";
+    EXPECT_EQ(r["ui"]["screens"]["LevelFailedScreen"], true);
+    EXPECT_EQ(r["ui"]["inGameplay"], false);
+    const float failedAt = r["channels"]["levelFailedState"]["firstRaise"];
+
+    const std::string restart = held + std::to_string(failedAt + 0.5f) + " release\n" + Tap(failedAt + 1.0f, kRestart);
+    r = Run(restart, failedAt + 3.0f, options);
+    EXPECT_EQ(r["channels"]["levelRestartedEvent"]["raises"], 1);
+    EXPECT_EQ(r["store"]["Restarting"], 0);
+    EXPECT_EQ(r["ui"]["screens"]["GameplayScreen"], true); // straight into play, no title
+    EXPECT_EQ(r["ui"]["screens"]["LevelFailedScreen"], false);
+    EXPECT_EQ(r["ui"]["inGameplay"], true);
+    EXPECT_EQ(r["levelManager"]["hasPlayed"], true);
+}
+
+} // namespace
