@@ -30,6 +30,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/FacebookSDK.h"
 #include "game/ui/ClickResponse.h"
+#include "game/ui/ToggleResponse.h"
 #include "game/ui/CollectiveAnimationHelper.h"
 #include "game/ui/Fader.h"
 #include "game/ui/GameplayObjectiveDotController.h"
@@ -121,6 +122,7 @@ void RegisterGameTypes() {
     Fader::StaticClass();
     SpeedParticleEffects::StaticClass();
     ClickResponse::StaticClass();
+    ToggleResponse::StaticClass();
 }
 
 } // namespace sb

@@ -6,6 +6,7 @@
 
 #include "LevelTestSupport.h"
 #include "engine/core/Time.h"
+#include "engine/input/EventInput.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/Fader.h"
@@ -222,6 +223,31 @@ TEST_F(GameManagerTest, AFocusChangeEitherWayPausesOnlyDuringPlay) {
         EXPECT_EQ(Time::timeScale, 0.0f) << focus;
     }
     EXPECT_EQ(Raised("pauseToggledEvent"), 2u);
+}
+
+TEST_F(GameManagerTest, EscapeDuringPlayPausesAndResumesAndIsIgnoredOutsidePlay) {
+    LoadManagerScene();
+    EventInput keys;
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::Parse("0.1 key escape\n0.3 key escape\n0.5 key escape\n0.7 key escape\n", "test", script, error)) << error;
+    keys.SetScript(std::move(script));
+    engine->input = &keys;
+    Step(2, 0.1f);
+    EXPECT_EQ(Time::timeScale, 1.0f) << "the title screen has no pause";
+    gm->ToggleGameplayState(true);
+    Step(2, 0.1f);
+    EXPECT_TRUE(gm->IsPaused());
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    Step(2, 0.1f);
+    EXPECT_FALSE(gm->IsPaused());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    const std::vector<EventPayload> expected{EventPayload{true}, EventPayload{false}};
+    EXPECT_EQ(Probe("pauseToggledEvent").received, expected);
+    gm->ToggleGameplayState(false);
+    Step(2, 0.1f);
+    EXPECT_FALSE(gm->IsPaused());
+    engine->input = nullptr;
 }
 
 TEST_F(GameManagerTest, RestartReloadsBehindTheFlashAndTheFlagCrossesTheReload) {
