@@ -22,7 +22,7 @@ void Component::SetEnabled(bool value) {
     if (!owner || !owner->live || !awoken || !owner->activeInHierarchy() || destroyed) return;
     if (value) {
         OnEnable();
-        if (!started) owner->world->pendingStarts++;
+        if (!started) owner->world->startsPending = true;
     } else {
         OnDisable();
     }

@@ -136,7 +136,7 @@ void World::AwakeComponent(Component& c) {
     c.hookMask = HooksOf(c);
     tickList.push_back(&c);
     SyncHooks(c);
-    ++pendingStarts;
+    startsPending = true;
     c.Awake();
     // Awake may have deactivated the object or disabled the component.
     if (!c.destroyed && c.isActiveAndEnabled()) c.OnEnable();
@@ -151,7 +151,7 @@ void World::ActivateTree(GameObject& root) {
         else if (c.isEnabled && !c.destroyed) {
             SyncHooks(c);
             c.OnEnable();
-            if (!c.started) ++pendingStarts;
+            if (!c.started) startsPending = true;
         }
     }
     for (size_t i = 0; i < root.transform().childList.size(); ++i) {
@@ -202,8 +202,8 @@ void World::EndBuild() {
 }
 
 void World::RunPendingStarts() {
-    if (pendingStarts <= 0) return;
-    pendingStarts = 0;
+    if (!startsPending) return;
+    startsPending = false;
     for (size_t i = 0; i < tickList.size(); ++i) {
         Component* c = tickList[i];
         if (!c || c->started || c->destroyed || !c->isActiveAndEnabled()) continue;
@@ -281,7 +281,6 @@ void World::DestroyComponentNow(Component& c) {
     GameObject::TouchTree();
     SyncHooks(c);
     if (c.awoken) {
-        if (!c.started) --pendingStarts;
         c.OnDestroy();
     }
     Unregister(c);
@@ -368,7 +367,7 @@ void World::Clear() {
     delayedDestroys.clear();
     needsCompaction = true;
     ProcessDestroyQueue();
-    pendingStarts = 0;
+    startsPending = false;
 }
 
 GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap& remap) {

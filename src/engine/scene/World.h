@@ -151,7 +151,9 @@ private:
     RefRemap lastCloneMap;
     int sceneHandle = 1;
     int nextSceneHandle = 2;
-    int pendingStarts = 0;
+    // Set when a component may be due its first run; the first-run pass clears it. A flag, not a
+    // count: a component destroyed before its first run must not hold back the next one's.
+    bool startsPending = false;
     bool building = false;
     bool needsCompaction = false;
 };

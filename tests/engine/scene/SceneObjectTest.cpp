@@ -159,5 +159,22 @@ TEST_F(SceneObjectTest, FindObjectOfTypeSkipsTemplatesAndInactive) {
     EXPECT_NE(FindObjectOfType<Holder>(true), nullptr);
 }
 
+TEST_F(SceneObjectTest, DestroyingAComponentThatNeverStartedDoesNotHoldBackTheNextOnesStart) {
+    struct Starter : Component {
+        int starts = 0;
+        void Start() override { ++starts; }
+    };
+    // Woken while disabled, so the first-run pass passes it by; then destroyed unstarted.
+    GameObject* a = Make("a");
+    auto* idle = a->AddComponent<Starter>();
+    idle->SetEnabled(false);
+    Step();
+    world().Destroy(a);
+    Step();
+    auto* fresh = Make("b")->AddComponent<Starter>();
+    Step();
+    EXPECT_EQ(fresh->starts, 1);
+}
+
 } // namespace
 } // namespace sb::test
