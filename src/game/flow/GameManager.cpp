@@ -104,8 +104,12 @@ float GameManager::ProgressValue() const {
 }
 
 void GameManager::Update() {
-    // A desktop player's pause button: Escape pauses, and from the pause panel resumes.
-    if (inGameplay && Input::GetKeyDown(Key::Escape)) TogglePause(!paused);
+    // A desktop player's pause button: Escape pauses, and from the pause panel resumes. Like the
+    // buttons it is shut out while the flash is up, so going home from the pause panel cannot resume.
+    if (inGameplay && Input::GetKeyDown(Key::Escape)) {
+        const Fader* fader = Fader::Instance();
+        if (!fader || !fader->IsFlashing()) TogglePause(!paused);
+    }
     const Bullet* carrier = bullet.Get();
     if (!carrier) {
         if (!reportedNoBullet) Log::Error("GameManager: bullet missing; the heads-up display stands still");

@@ -76,6 +76,16 @@ protected:
     };
     Banners Shown() const { return {bonus->activeSelf(), danger->activeSelf(), fever->activeSelf()}; }
     size_t Raised(const std::string& channel) { return Probe(channel).received.size(); }
+    // Keys from a script, as the window would deliver them.
+    void Keys(const char* script) {
+        InputScript parsed;
+        std::string error;
+        ASSERT_TRUE(InputScript::Parse(script, "test", parsed, error)) << error;
+        keys.SetScript(std::move(parsed));
+        engine->input = &keys;
+    }
+
+    EventInput keys;
 
     GameManager* gm = nullptr;
     Bullet* carrier = nullptr;
@@ -227,12 +237,7 @@ TEST_F(GameManagerTest, AFocusChangeEitherWayPausesOnlyDuringPlay) {
 
 TEST_F(GameManagerTest, EscapeDuringPlayPausesAndResumesAndIsIgnoredOutsidePlay) {
     LoadManagerScene();
-    EventInput keys;
-    InputScript script;
-    std::string error;
-    ASSERT_TRUE(InputScript::Parse("0.1 key escape\n0.3 key escape\n0.5 key escape\n0.7 key escape\n", "test", script, error)) << error;
-    keys.SetScript(std::move(script));
-    engine->input = &keys;
+    Keys("0.1 key escape\n0.3 key escape\n0.5 key escape\n0.7 key escape\n");
     Step(2, 0.1f);
     EXPECT_EQ(Time::timeScale, 1.0f) << "the title screen has no pause";
     gm->ToggleGameplayState(true);
@@ -247,7 +252,17 @@ TEST_F(GameManagerTest, EscapeDuringPlayPausesAndResumesAndIsIgnoredOutsidePlay)
     gm->ToggleGameplayState(false);
     Step(2, 0.1f);
     EXPECT_FALSE(gm->IsPaused());
-    engine->input = nullptr;
+}
+
+TEST_F(GameManagerTest, EscapeCannotResumeWhileTheFlashOfGoingHomeIsUp) {
+    LoadManagerScene();
+    Keys("0.1 key escape\n");
+    gm->ToggleGameplayState(true);
+    gm->TogglePause(true);
+    gm->Home();
+    Step(1, 0.1f);
+    EXPECT_TRUE(gm->IsPaused());
+    EXPECT_EQ(Time::timeScale, 0.0f);
 }
 
 TEST_F(GameManagerTest, RestartReloadsBehindTheFlashAndTheFlagCrossesTheReload) {
