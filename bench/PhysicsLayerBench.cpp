@@ -126,6 +126,9 @@ struct Bare {
                 shapes.back()->calculateLocalInertia(1.0f, inertia);
                 auto body = std::make_unique<btRigidBody>(1.0f, nullptr, shapes.back().get(), inertia);
                 body->setWorldTransform(pose);
+                // Ours leave out the gyroscopic term (Bullet's default adds it): the same
+                // bodies must do the same work.
+                body->setFlags(body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
                 // Our bodies never sleep; a bare world left to put them to sleep would
                 // compare a resting pile against a live one.
                 body->forceActivationState(DISABLE_DEACTIVATION);

@@ -52,6 +52,14 @@ FilterInfo InfoOf(const btCollisionObject* o) {
     return f;
 }
 
+bool Ours(const btCollisionObject* o) { return o->getUserIndex() == kBodyTag || o->getUserIndex() == kColliderTag; }
+// A body that contacts move: neither kinematic nor a static collider.
+bool Pushed(const btCollisionObject* o) {
+    return o->getUserIndex() == kBodyTag && !(o->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
+}
+uint32_t LayersOf(const btCollisionObject* o) { return static_cast<uint32_t>(o->getUserIndex2()); }
+uint32_t MaskOf(const btCollisionObject* o) { return static_cast<uint32_t>(o->getUserIndex3()); }
+
 float SafeMass(float m) {
     if (!(m > 0.0f)) return 1e-7f; // also NaN
     return std::min(m, 1e9f);
@@ -72,12 +80,13 @@ bool SameShape(const ColliderShape& a, const ColliderShape& b) {
 namespace physics_detail {
 
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
-    FilterInfo fa = InfoOf(a), fb = InfoOf(b);
-    if (fa.known && fb.known) {
-        if (!fa.body && !fb.body) return false;             // static against static
-        if (fa.body && fa.body == fb.body) return false;    // one body's own parts
-        if (!fa.trigger && !fb.trigger && !fa.dynamic && !fb.dynamic) return false; // nothing to push
-        if ((fa.mask & fb.bits) == 0) return false;         // the layer-pair switch
+    // Asked for every pair at every step: it reads only the two objects, which Bullet
+    // has at hand, never our records. Two static colliders and one body's own parts
+    // never get here: the pair filter refuses them when the pair is made.
+    if (Ours(a) && Ours(b)) {
+        const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
+        if (!trigger && !Pushed(a) && !Pushed(b)) return false; // nothing to push
+        if ((MaskOf(a) & LayersOf(b)) == 0) return false;      // the layer-pair switch
     }
     return btCollisionDispatcher::needsCollision(a, b);
 }
@@ -292,6 +301,7 @@ void WorldState::Place(ColliderRecord& r) {
         r.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                                     (r.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         r.object->setWorldTransform(ToBt(r.pos, r.rot));
+        CopyFilter(*r.object, r.bit, r.mask);
         world->addCollisionObject(r.object.get(), -1, -1);
         r.inCompound = false;
     }
@@ -322,6 +332,24 @@ void WorldState::DropPairsOf(uint32_t serial) {
 void WorldState::CleanPairs(btCollisionObject* object) {
     if (btBroadphaseProxy* h = object->getBroadphaseHandle())
         broadphase->getOverlappingPairCache()->cleanProxyFromPairs(h, dispatcher.get());
+}
+
+void WorldState::CopyFilter(btCollisionObject& object, uint32_t layers, uint32_t mask) {
+    object.setUserIndex2(static_cast<int>(layers));
+    object.setUserIndex3(static_cast<int>(mask));
+}
+
+void WorldState::Refit(btCollisionObject& object) {
+    // Bullet's tree only ever grows a leaf to take a new box: one that shrank in place
+    // (a size set after the collider was enabled, a smaller scale) would keep testing
+    // pairs against its old size for good. Refit it as if the object had just been
+    // added: its box, the contact threshold the world adds and the tree's margin.
+    btBroadphaseProxy* handle = object.getBroadphaseHandle();
+    if (!handle) return;
+    btVector3 lo, hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btScalar pad = gContactBreakingThreshold + gDbvtMargin;
+    broadphase->setAabbForceUpdate(handle, lo - btVector3(pad, pad, pad), hi + btVector3(pad, pad, pad), dispatcher.get());
 }
 
 void WorldState::UpdateBodyFilter(BodyRecord& b) {
@@ -405,6 +433,7 @@ void WorldState::AddBody(Rigidbody& rb) {
     b->body = std::make_unique<btRigidBody>(info);
     b->body->setUserPointer(b);
     b->body->setUserIndex(kBodyTag);
+    CopyFilter(*b->body, 0, 0); // its parts bring their layers as they join
     btTransform pose = ToBt(b->pos, b->rot);
     b->body->setWorldTransform(pose);
     b->body->setInterpolationWorldTransform(pose);
@@ -570,8 +599,10 @@ void WorldState::SyncCollider(ColliderRecord& r) {
             if (compound.getChildShape(i) == r.shape.get()) compound.updateChildTransform(i, ToBt(p, q), true);
         r.body->shapeChanged = true;
         ChooseBodyShape(*r.body);
+        if (changed) Refit(*r.body->body);
     } else {
         r.object->setWorldTransform(ToBt(p, q));
+        if (changed) Refit(*r.object);
     }
 }
 
@@ -579,13 +610,21 @@ void WorldState::Sync() {
     SyncLayerTable();
     for (BodyRecord* b : bodies) SyncBody(*b);
     for (ColliderRecord* r : colliders) SyncCollider(*r);
+    // Every change of layers or masks marks the pairs dirty: the objects' copies of
+    // them are brought up to date with the pairs.
     for (BodyRecord* b : bodies) {
         if (b->shapeChanged) UpdateMassProperties(*b);
-        if (b->pairsDirty) CleanPairs(b->body.get());
+        if (b->pairsDirty) {
+            CopyFilter(*b->body, b->layerBits, b->maskUnion);
+            CleanPairs(b->body.get());
+        }
         b->pairsDirty = false;
     }
     for (ColliderRecord* r : colliders) {
-        if (r->pairsDirty && r->placed && !r->inCompound) CleanPairs(r->object.get());
+        if (r->pairsDirty && r->placed && !r->inCompound) {
+            CopyFilter(*r->object, r->bit, r->mask);
+            CleanPairs(r->object.get());
+        }
         r->pairsDirty = false;
     }
 }

@@ -1,3 +1,4 @@
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -222,6 +223,31 @@ TEST_F(ColliderTest, ClonedTemplateEntersThePhysicsWorldWithItsFields) {
     EXPECT_EQ(Physics::OverlapCapsule(Vec3(0, 0.5f, 20), Vec3(0, 0.5f, 20), 0.1f), (std::vector<Collider*>{cloneCapsule}));
     PhysicsSteps(10);
     EXPECT_EQ(clone->transform().position(), Vec3(0, 0, 20)); // kinematic: gravity does not move it
+}
+
+// Bullet's broadphase only grows an object's box: a collider made smaller after it was
+// enabled (as content and code size them) must not go on pairing with all it used to
+// reach, or every step tests pairs that can never touch.
+TEST_F(ColliderTest, AColliderMadeSmallerStopsPairingWithWhatItNoLongerReaches) {
+    struct Case {
+        const char* what;
+        bool shrinkingOneIsABody;
+    };
+    for (const Case c : {Case{"a static collider", false}, Case{"a body's only part", true}}) {
+        World::Current().Clear();
+        GameObject* big = Object("Big", Vec3(0.0f));
+        BoxCollider* box = AddBox(big, Vec3(4.0f));
+        GameObject* near = Object("Near", Vec3(2.3f, 0, 0));
+        AddSphere(near, 0.5f);
+        // Kinematic, so neither pushes the other away.
+        AddBody(c.shrinkingOneIsABody ? big : near, false)->isKinematic = true;
+        auto pairs = [&] { return physics->BulletWorld().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(); };
+        PhysicsSteps(2);
+        EXPECT_EQ(pairs(), 1) << c.what;
+        box->size = Vec3(1.0f); // 1.3 short of the sphere now
+        PhysicsSteps(1);
+        EXPECT_EQ(pairs(), 0) << c.what;
+    }
 }
 
 // A static collider that has not moved is not re-read every step; each kind of
