@@ -31,6 +31,7 @@
 #include "game/services/Analytics.h"
 #include "game/services/FacebookSDK.h"
 #include "game/ui/ClickResponse.h"
+#include "game/ui/ToggleResponse.h"
 #include "game/ui/CollectiveAnimationHelper.h"
 #include "game/ui/Fader.h"
 #include "game/ui/GameplayObjectiveDotController.h"
@@ -123,6 +124,7 @@ void RegisterGameTypes() {
     Fader::StaticClass();
     SpeedParticleEffects::StaticClass();
     ClickResponse::StaticClass();
+    ToggleResponse::StaticClass();
 }
 
 } // namespace sb

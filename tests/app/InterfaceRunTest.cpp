@@ -109,6 +109,24 @@ TEST_F(InterfaceRunTest, PauseFreezesTimeResumeRunsItAgainAndHomeGoesBackToTheTi
     EXPECT_EQ(r["store"]["LevelNumber"], nullptr); // going home keeps the level
 }
 
+TEST_F(InterfaceRunTest, EscapeShowsThePausePanelAndEitherEscapeOrResumeTakesItAway) {
+    const std::string paused = Tap(0.5f, "0.5 0.3") + "3.0 key escape\n";
+    nlohmann::json r = Run(paused, 3.5f);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["ui"]["timeScale"], 0.0f);
+    EXPECT_TRUE(Shows(r, "Pause Panel"));
+
+    for (const std::string& resume : {std::string("4.0 key escape\n"), Tap(4.0f, kResume)}) {
+        r = Run(paused + resume, 4.5f);
+        EXPECT_EQ(r["ui"]["timeScale"], 1.0f) << resume;
+        EXPECT_FALSE(Shows(r, "Pause Panel")) << resume;
+    }
+    // Escape again while the panel still fades away pauses with the panel shown.
+    r = Run(paused + "4.0 key escape\n4.1 key escape\n", 4.8f);
+    EXPECT_EQ(r["ui"]["paused"], true);
+    EXPECT_TRUE(Shows(r, "Pause Panel"));
+}
+
 TEST_F(InterfaceRunTest, AFailedLevelRestartsBehindTheFlashAndPlaysAtOnce) {
     // The shipped content without fever mode and with obstacles every few units left on the
     // blade's path, so that a held finger surely loses its lives, however the obstacles are tuned.

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/settings/SettingsStore.h"
@@ -103,6 +104,12 @@ float GameManager::ProgressValue() const {
 }
 
 void GameManager::Update() {
+    // A desktop player's pause button: Escape pauses, and from the pause panel resumes. Like the
+    // buttons it is shut out while the flash is up, so going home from the pause panel cannot resume.
+    if (inGameplay && Input::GetKeyDown(Key::Escape)) {
+        const Fader* fader = Fader::Instance();
+        if (!fader || !fader->IsFlashing()) TogglePause(!paused);
+    }
     const Bullet* carrier = bullet.Get();
     if (!carrier) {
         if (!reportedNoBullet) Log::Error("GameManager: bullet missing; the heads-up display stands still");

@@ -45,6 +45,7 @@ public:
     // Time scale 0 (paused) or exactly 1, then raises pauseToggledEvent [state]. While paused
     // the time scale is held at 0 at every frame end, so a slow-motion ramp of the carrier that
     // runs on real time cannot start the game again behind the pause panel.
+    // Escape during play toggles it too, as the pause button and the resume button do.
     void TogglePause(bool state);
     bool IsPaused() const { return paused; }
     void ToggleGameplayState(bool state) { inGameplay = state; }

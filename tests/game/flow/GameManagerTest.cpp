@@ -6,6 +6,7 @@
 
 #include "LevelTestSupport.h"
 #include "engine/core/Time.h"
+#include "engine/input/EventInput.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/Fader.h"
@@ -75,6 +76,16 @@ protected:
     };
     Banners Shown() const { return {bonus->activeSelf(), danger->activeSelf(), fever->activeSelf()}; }
     size_t Raised(const std::string& channel) { return Probe(channel).received.size(); }
+    // Keys from a script, as the window would deliver them.
+    void Keys(const char* script) {
+        InputScript parsed;
+        std::string error;
+        ASSERT_TRUE(InputScript::Parse(script, "test", parsed, error)) << error;
+        keys.SetScript(std::move(parsed));
+        engine->input = &keys;
+    }
+
+    EventInput keys;
 
     GameManager* gm = nullptr;
     Bullet* carrier = nullptr;
@@ -222,6 +233,36 @@ TEST_F(GameManagerTest, AFocusChangeEitherWayPausesOnlyDuringPlay) {
         EXPECT_EQ(Time::timeScale, 0.0f) << focus;
     }
     EXPECT_EQ(Raised("pauseToggledEvent"), 2u);
+}
+
+TEST_F(GameManagerTest, EscapeDuringPlayPausesAndResumesAndIsIgnoredOutsidePlay) {
+    LoadManagerScene();
+    Keys("0.1 key escape\n0.3 key escape\n0.5 key escape\n0.7 key escape\n");
+    Step(2, 0.1f);
+    EXPECT_EQ(Time::timeScale, 1.0f) << "the title screen has no pause";
+    gm->ToggleGameplayState(true);
+    Step(2, 0.1f);
+    EXPECT_TRUE(gm->IsPaused());
+    EXPECT_EQ(Time::timeScale, 0.0f);
+    Step(2, 0.1f);
+    EXPECT_FALSE(gm->IsPaused());
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    const std::vector<EventPayload> expected{EventPayload{true}, EventPayload{false}};
+    EXPECT_EQ(Probe("pauseToggledEvent").received, expected);
+    gm->ToggleGameplayState(false);
+    Step(2, 0.1f);
+    EXPECT_FALSE(gm->IsPaused());
+}
+
+TEST_F(GameManagerTest, EscapeCannotResumeWhileTheFlashOfGoingHomeIsUp) {
+    LoadManagerScene();
+    Keys("0.1 key escape\n");
+    gm->ToggleGameplayState(true);
+    gm->TogglePause(true);
+    gm->Home();
+    Step(1, 0.1f);
+    EXPECT_TRUE(gm->IsPaused());
+    EXPECT_EQ(Time::timeScale, 0.0f);
 }
 
 TEST_F(GameManagerTest, RestartReloadsBehindTheFlashAndTheFlagCrossesTheReload) {

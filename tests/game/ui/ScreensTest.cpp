@@ -9,6 +9,7 @@
 #include "game/ui/GameplayScreen.h"
 #include "game/ui/LevelFailedScreen.h"
 #include "game/ui/TitleScreen.h"
+#include "game/ui/ToggleResponse.h"
 
 namespace sb::test {
 namespace {
@@ -117,6 +118,21 @@ TEST_F(ScreensTest, AClickRunsTheButtonsAuthoredList) {
     response->SetEnabled(false);
     button->Click();
     EXPECT_EQ(Probe("clicked").received.size(), 1u);
+}
+
+TEST_F(ScreensTest, AToggleRunsTheListOfItsPayloadsBooleanAndNeitherForAnotherPayload) {
+    auto* toggle = Make("Pause Panel Toggle")->AddComponent<ToggleResponse>();
+    toggle->onTrue.entries = {PayloadCall(Probe("on"), "Receive")};
+    toggle->onFalse.entries = {PayloadCall(Probe("off"), "Receive")};
+    toggle->Respond(EventPayload{true});
+    toggle->Respond(EventPayload{false});
+    toggle->Respond(EventPayload{false});
+    EXPECT_EQ(Probe("on").received.size(), 1u);
+    EXPECT_EQ(Probe("off").received.size(), 2u);
+    toggle->Respond(EventPayload{7});
+    toggle->Respond(EventPayload::Empty());
+    EXPECT_EQ(Probe("on").received.size() + Probe("off").received.size(), 3u);
+    EXPECT_FALSE(errors.empty()) << "a payload without a boolean says so";
 }
 
 } // namespace
