@@ -21,6 +21,13 @@ std::vector<ProgressionEvent>& Sent() {
     static std::vector<ProgressionEvent> events;
     return events;
 }
+// The report keeps a run's first events only: a session of thousands of levels would otherwise
+// grow this list for as long as it plays. The rest are counted.
+constexpr size_t kListedEvents = 1000;
+size_t& Unlisted() {
+    static size_t count = 0;
+    return count;
+}
 } // namespace
 
 AnalyticsSDK& Analytics::Sdk() {
@@ -32,11 +39,16 @@ AnalyticsSDK& Analytics::Sdk() {
 void Analytics::Install(std::unique_ptr<AnalyticsSDK> sdk) {
     Installed() = std::move(sdk);
     Sent().clear();
+    Unlisted() = 0;
 }
 
 void Analytics::Initialize() { Sdk().Initialize(); }
 
 void Analytics::Record(GAProgressionStatus status, std::string_view progression, std::optional<int32_t> score) {
+    if (Sent().size() >= kListedEvents) {
+        ++Unlisted();
+        return;
+    }
     Sent().push_back({status, std::string(progression), score, Time::unscaledTime});
 }
 
@@ -60,6 +72,7 @@ void Analytics::WriteReport(World&, const ReportWriter& write) {
         list.push_back(std::move(j));
     }
     write("analytics", std::move(list));
+    if (Unlisted() > 0) write("analyticsUnlisted", Unlisted());
 }
 
 } // namespace sb

@@ -34,7 +34,8 @@ public:
     static void Install(std::unique_ptr<AnalyticsSDK> sdk);
 
     static const std::vector<ProgressionEvent>& SentThisRun();
-    // The `analytics` section: the run's events in order.
+    // The `analytics` section: the run's events in order (the first thousand; `analyticsUnlisted`
+    // counts the rest).
     static void WriteReport(World& world, const ReportWriter& write);
 
 private:

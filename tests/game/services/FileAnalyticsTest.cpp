@@ -14,8 +14,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/Engine.h"
 #include "engine/core/Log.h"
+#include "game/services/Analytics.h"
 #include "game/services/FileAnalytics.h"
+#include "game/services/MemoryAnalytics.h"
+#include "game/util/ReportSections.h"
 
 namespace sb::test {
 namespace {
@@ -148,6 +152,17 @@ TEST_F(FileAnalyticsTest, AFifoInPlaceOfTheFileIsRefusedWithoutBlocking) {
     Log::SetSink(std::move(previous));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("is not a regular file"), std::string::npos) << errors[0];
+}
+
+TEST(AnalyticsReportTest, AVeryLongSessionListsItsFirstThousandEventsAndCountsTheRest) {
+    Analytics::Install(std::make_unique<MemoryAnalytics>());
+    for (int i = 0; i < 1500; ++i) Analytics::NewProgressionEvent(GAProgressionStatus::Start, "game");
+    nlohmann::json report;
+    Engine engine;
+    Analytics::WriteReport(engine.world, [&](const std::string& key, nlohmann::json v) { report[key] = std::move(v); });
+    Analytics::Install(nullptr);
+    EXPECT_EQ(report["analytics"].size(), 1000u);
+    EXPECT_EQ(report["analyticsUnlisted"], 500);
 }
 
 } // namespace
