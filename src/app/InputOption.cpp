@@ -1,11 +1,11 @@
 #include "app/InputOption.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "app/HeadlessRunner.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ParseNumber.h"
 #include "engine/input/EventInput.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
@@ -35,7 +35,7 @@ std::string RunSecondsText(int64_t frames) {
 float RunSeconds(int64_t frames) {
     const std::string text = RunSecondsText(frames);
     float seconds = 0;
-    std::from_chars(text.data(), text.data() + text.size(), seconds);
+    ParseNumber(text, seconds);
     return seconds;
 }
 
