@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "AllocationCounter.h"
+#include "DrawLoop.h"
 #include "app/CommandLine.h"
 #include "app/MainScene.h"
 #include "engine/Engine.h"
@@ -106,18 +107,7 @@ void BM_DrawGameplayHud(benchmark::State& state) {
         state.SkipWithError("the tap did not bring the heads-up display up");
         return;
     }
-    const size_t before = bench::HeapAllocations();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        game.engine->Frame(kFrameTime);
-        platform.Gl()->Finish();
-        platform.Present();
-        ++frames;
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames));
-    state.counters["draw_calls"] = platform.Gl()->LastDrawCalls();
+    bench::DrawFrames(state, *game.engine, platform, kFrameTime);
     state.counters["hud_shown_at_end"] = game.HudShown() ? 1 : 0;
 }
 BENCHMARK(BM_DrawGameplayHud)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "AllocationCounter.h"
+#include "DrawLoop.h"
 #include "app/CommandLine.h"
 #include "app/FirstLookScene.h"
 #include "app/MainScene.h"
@@ -47,18 +48,7 @@ void BM_DrawFirstLookScene(benchmark::State& state) {
         engine.Frame(1.0f / 60.0f);
         platform.Present();
     }
-    const size_t before = bench::HeapAllocations();
-    int64_t frames = 0;
-    for (auto _ : state) {
-        engine.Frame(1.0f / 60.0f);
-        platform.Gl()->Finish();
-        platform.Present();
-        ++frames;
-    }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames));
-    state.counters["draw_calls"] = platform.Gl()->LastDrawCalls();
+    bench::DrawFrames(state, engine, platform, 1.0f / 60.0f);
 }
 BENCHMARK(BM_DrawFirstLookScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
@@ -100,18 +90,7 @@ void BM_DrawShippedSceneInPlay(benchmark::State& state) {
             platform.Gl()->Finish(); // no queue of unfinished frames into the measured ones
             platform.Present();
         }
-        const size_t before = bench::HeapAllocations();
-        int64_t frames = 0;
-        for (auto _ : state) {
-            engine.Frame(1.0f / 60.0f);
-            platform.Gl()->Finish();
-            platform.Present();
-            ++frames;
-        }
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-        state.counters["allocs_per_frame"] =
-            benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before) / static_cast<double>(frames));
-        state.counters["draw_calls"] = platform.Gl()->LastDrawCalls();
+        bench::DrawFrames(state, engine, platform, 1.0f / 60.0f);
     }
     SettingsStore::SetCurrent(nullptr);
     Log::SetSink(nullptr);
