@@ -49,7 +49,7 @@ struct Scene {
         World& w = engine.world;
         auto place = [&](const std::string& name, Vec3 p) {
             GameObject* go = w.CreateGameObject(name);
-            go->transform().localPosition = p;
+            go->transform().SetLocalPosition(p);
             return go;
         };
         int statics = 0;

@@ -89,7 +89,7 @@ struct Ours {
         engine.physics = &physics;
         for (const Piece& p : layout) {
             GameObject* go = engine.world.CreateGameObject(p.dynamic ? "Body" : "Static");
-            go->transform().localPosition = p.position;
+            go->transform().SetLocalPosition(p.position);
             go->transform().SetEulerAngles(Vec3(0, p.yaw, 0));
             if (p.sphere) go->AddComponent<SphereCollider>()->radius = p.size.x / 2;
             else go->AddComponent<BoxCollider>()->size = p.size;

@@ -27,7 +27,7 @@ void BM_TweenFrame(benchmark::State& state) {
         std::string name = std::to_string(i);
         name.insert(0, 1, 'm');
         GameObject* o = engine.world.CreateGameObject(std::move(name));
-        o->transform().localPosition = Vec3(static_cast<float>(i % 10), 0, static_cast<float>(i / 10));
+        o->transform().SetLocalPosition(Vec3(static_cast<float>(i % 10), 0, static_cast<float>(i / 10)));
         auto* move = o->AddComponent<TweenMove>();
         move->m_easeCurves = curves;
         move->easeType = static_cast<EaseType>(i % kEaseTypeCount);

@@ -55,8 +55,8 @@ Material* MakeMaterial(FirstLookAssets& assets, const char* name, Rgba color) {
 GameObject* MakeShape(World& w, const char* name, MeshShape shape, Material* material, Vec3 position, Vec3 scale,
                       Transform* parent = nullptr) {
     GameObject* o = w.CreateGameObject(name, parent);
-    o->transform().localPosition = position;
-    o->transform().localScale = scale;
+    o->transform().SetLocalPosition(position);
+    o->transform().SetLocalScale(scale);
     o->AddComponent<MeshFilter>()->shape = shape;
     o->AddComponent<MeshRenderer>()->SetMaterial(material);
     return o;
@@ -88,8 +88,8 @@ Text* MakeText(World& w, const char* name, Transform* parent, const char* text, 
 void BuildWorld(World& w, FirstLookAssets& assets) {
     const Rgba sky{0.62f, 0.80f, 0.96f, 1};
     GameObject* cam = w.CreateGameObject("Main Camera");
-    cam->transform().localPosition = Vec3(0, 3.2f, -6.5f);
-    cam->transform().localRotation = Euler(14, 0, 0);
+    cam->transform().SetLocalPosition(Vec3(0, 3.2f, -6.5f));
+    cam->transform().SetLocalRotation(Euler(14, 0, 0));
     auto* camera = cam->AddComponent<Camera>();
     camera->backgroundColor = sky;
     camera->farClipPlane = 200;
@@ -104,7 +104,7 @@ void BuildWorld(World& w, FirstLookAssets& assets) {
 
     Material* red = MakeMaterial(assets, "Obstacle", Rgba{0.90f, 0.25f, 0.22f, 1});
     Material* purple = MakeMaterial(assets, "Obstacle Purple", Rgba{0.55f, 0.30f, 0.85f, 1});
-    MakeShape(w, "Box A", MeshShape::Box, red, Vec3(-1.2f, 0.6f, 5), Vec3(1, 1, 1))->transform().localRotation = Euler(0, 25, 0);
+    MakeShape(w, "Box A", MeshShape::Box, red, Vec3(-1.2f, 0.6f, 5), Vec3(1, 1, 1))->transform().SetLocalRotation(Euler(0, 25, 0));
     MakeShape(w, "Box B", MeshShape::Box, purple, Vec3(1.3f, 0.85f, 10), Vec3(0.8f, 1.5f, 0.8f));
     MakeShape(w, "Box C", MeshShape::Box, red, Vec3(0, 0.5f, 17), Vec3(3, 0.8f, 0.6f));
     MakeShape(w, "Pole", MeshShape::Cylinder, purple, Vec3(-1.4f, 1.2f, 24), Vec3(0.4f, 1.2f, 0.4f));
@@ -118,12 +118,12 @@ void BuildWorld(World& w, FirstLookAssets& assets) {
     blade->SetColor("_TopColor", Rgba{0.95f, 0.97f, 1.0f, 1});
     GameObject* b = MakeShape(w, "Blade", MeshShape::Blade, blade, Vec3(0, 1.4f, 0.5f), Vec3(1.6f));
     b->GetComponent<MeshFilter>()->bladeThickness = 0.08f;
-    b->transform().localRotation = Euler(-60, 0, 0); // tip the flat star towards the camera
+    b->transform().SetLocalRotation(Euler(-60, 0, 0)); // tip the flat star towards the camera
     b->AddComponent<Spin>();
 
     GameObject* lines = w.CreateGameObject("Speed Lines");
-    lines->transform().localPosition = Vec3(0, 1.6f, 14);
-    lines->transform().localRotation = Euler(0, 180, 0);
+    lines->transform().SetLocalPosition(Vec3(0, 1.6f, 14));
+    lines->transform().SetLocalRotation(Euler(0, 180, 0));
     auto* ps = lines->AddComponent<ParticleSystem>();
     ps->emissionRate = 80;
     ps->startLifetime = 0.9f;

@@ -428,7 +428,7 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
         if (layer < 0)
             r.Error("unknown layer " + JsonShort(l) +
                     (hasSettings ? " (layers are named in ProjectSettings.json)" : " (ProjectSettings.json did not load)"));
-        else object->layer = layer;
+        else object->SetLayer(layer);
     }
     if (auto active = ReadFlag(e, "active", r)) object->SetActive(*active);
     DeferKey(e, "transform", &object->transform(), *Transform::StaticClass(), fr);

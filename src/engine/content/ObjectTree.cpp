@@ -30,7 +30,7 @@ namespace {
 // Name, layer, active flag and local pose: what a scene object holds besides components.
 void CopyObjectState(const GameObject& from, GameObject& to) {
     to.name = from.name;
-    to.layer = from.layer;
+    to.SetLayer(from.layer());
     CopyFields(*Transform::StaticClass(), from.transform(), to.transform());
     if (to.activeSelf() != from.activeSelf()) to.SetActive(from.activeSelf());
 }

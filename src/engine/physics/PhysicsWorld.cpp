@@ -119,9 +119,9 @@ void WorldPose(const Transform& t, Vec3 local, Vec3& position, Quat& rotation, V
     rotation = Quat(1, 0, 0, 0);
     scale = Vec3(1.0f);
     for (const Transform* p = &t; p; p = p->parent()) {
-        position = p->localRotation * (p->localScale * position) + p->localPosition;
-        rotation = p->localRotation * rotation;
-        scale = p->localScale * scale;
+        position = p->localRotation() * (p->localScale() * position) + p->localPosition();
+        rotation = p->localRotation() * rotation;
+        scale = p->localScale() * scale;
     }
 }
 
@@ -218,7 +218,7 @@ void WorldState::AddCollider(Collider& c) {
     r->trigger = c.isTrigger;
     r->queryStamp = 0;
     r->pairsDirty = false;
-    SetLayer(*r, c.gameObject().layer);
+    SetLayer(*r, c.gameObject().layer());
     r->applied = c.Shape().Scaled(c.transform().lossyScale());
     r->shape = BuildShape(r->applied, c.gameObject());
     Resolve(*r);
@@ -269,9 +269,9 @@ void WorldState::PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Qu
     rotation = Quat(1, 0, 0, 0);
     scale = Vec3(1.0f);
     for (const Transform* x = &t; x != stop; x = x->parent()) {
-        position = x->localRotation * (x->localScale * position) + x->localPosition;
-        rotation = x->localRotation * rotation;
-        scale = x->localScale * scale;
+        position = x->localRotation() * (x->localScale() * position) + x->localPosition();
+        rotation = x->localRotation() * rotation;
+        scale = x->localScale() * scale;
     }
     position *= r.body->scale;
     scale *= r.body->scale;
@@ -534,7 +534,7 @@ bool WorldState::Unmoved(const ColliderRecord& r, const ColliderShape& authored)
     for (size_t i = 0; i < r.chainSeen.size(); ++i) {
         const Transform& t = *r.chain[i];
         const ColliderRecord::LocalPose& seen = r.chainSeen[i];
-        if (t.localPosition != seen.position || t.localRotation != seen.rotation || t.localScale != seen.scale) return false;
+        if (t.localPosition() != seen.position || t.localRotation() != seen.rotation || t.localScale() != seen.scale) return false;
     }
     return true;
 }
@@ -544,7 +544,7 @@ void WorldState::Remember(ColliderRecord& r, const ColliderShape& authored) {
     if (r.body && r.trigger) return;
     r.chainSeen.resize(PoseLinks(r));
     for (size_t i = 0; i < r.chainSeen.size(); ++i)
-        r.chainSeen[i] = {r.chain[i]->localPosition, r.chain[i]->localRotation, r.chain[i]->localScale};
+        r.chainSeen[i] = {r.chain[i]->localPosition(), r.chain[i]->localRotation(), r.chain[i]->localScale()};
     r.authoredSeen = authored;
     r.bodyScaleSeen = r.body ? r.body->scale : Vec3(1.0f);
     r.seenValid = true;
@@ -562,8 +562,8 @@ void WorldState::SyncCollider(ColliderRecord& r) {
         r.trigger = c.isTrigger;
         Replace(r);
     }
-    if (c.gameObject().layer != r.layer) {
-        SetLayer(r, c.gameObject().layer);
+    if (c.gameObject().layer() != r.layer) {
+        SetLayer(r, c.gameObject().layer());
         if (r.inCompound) UpdateBodyFilter(*r.body);
         r.pairsDirty = true;
     }

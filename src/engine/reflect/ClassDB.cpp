@@ -81,6 +81,7 @@ void CopyMatching(const ClassInfo& cls, const Object& src, Object& dst, bool inc
         for (const FieldInfo& f : level.fields)
             if (includePrivate || !f.isPrivate) f.ops->copy(f.Address(d), f.Address(s));
     });
+    dst.OnFieldsWritten();
 }
 } // namespace
 
@@ -122,6 +123,7 @@ void ReadFields(const ClassInfo& cls, Object& obj, const nlohmann::json& values,
         field->ops->read(field->Address(owner), it.value(), r);
     }
     r.range = outer;
+    obj.OnFieldsWritten();
 }
 
 nlohmann::json WriteFields(const ClassInfo& cls, const Object& obj, const JsonWriter& w) {

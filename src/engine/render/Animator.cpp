@@ -119,7 +119,12 @@ void Animator::Evaluate() {
         const float v = track.curve.Evaluate(time);
         const int axis = static_cast<int>(track.property) % 3;
         switch (static_cast<int>(track.property) / 3) {
-        case 0: t->localPosition[axis] = v; break;
+        case 0: {
+            Vec3 p = t->localPosition();
+            p[axis] = v;
+            t->SetLocalPosition(p);
+            break;
+        }
         case 1: {
             // All angles of one object are set together: reading angles back
             // between tracks could pick another, equivalent triple.
@@ -134,7 +139,12 @@ void Animator::Evaluate() {
             t->SetLocalEulerAngles(e);
             break;
         }
-        default: t->localScale[axis] = v; break;
+        default: {
+            Vec3 s = t->localScale();
+            s[axis] = v;
+            t->SetLocalScale(s);
+            break;
+        }
         }
     }
 }

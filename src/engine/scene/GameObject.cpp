@@ -18,6 +18,12 @@ GameObject::GameObject() {
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetLayer(int value) {
+    if (value == layerIndex) return;
+    layerIndex = value;
+    transform().Moved(); // a layer is part of what the physics keeps of its colliders
+}
+
 void GameObject::RefreshActiveInTree() {
     TouchTree();
     const Transform* p = transformComponent->parent();

@@ -20,7 +20,9 @@ public:
     GameObject();
     ~GameObject() override;
 
-    int layer = 0;
+    int layer() const { return layerIndex; }
+    // Colliders on the object follow at the next physics step.
+    void SetLayer(int value);
 
     Transform& transform() const { return *transformComponent; }
     bool activeSelf() const { return isActiveSelf; }
@@ -77,6 +79,7 @@ private:
     Transform* transformComponent = nullptr;
     std::vector<std::unique_ptr<Component>> components;
     World* world = nullptr;
+    int layerIndex = 0;
     bool isActiveSelf = true;
     bool isActiveInTree = true; // isActiveSelf of this object and every parent
     bool live = false;

@@ -29,6 +29,9 @@ public:
     const std::shared_ptr<ObjectLife>& Life() const { return life; }
     // The class binding of the dynamic type (null for unbound types).
     virtual const ClassInfo* GetClass() const { return nullptr; }
+    // After reflection wrote fields (content, copies): an object that keeps state
+    // derived from its fields, or that others keep copies of, refreshes it here.
+    virtual void OnFieldsWritten() {}
 
 private:
     uint64_t instanceId;

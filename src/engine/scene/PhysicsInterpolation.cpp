@@ -104,8 +104,8 @@ void PhysicsInterpolation::ApplyDrawPoses() {
     for (PhysicsInterpolation* p : items) {
         if (!p->recorded) continue;
         Transform& t = p->transform();
-        p->savedLocalPosition = t.localPosition;
-        p->savedLocalRotation = t.localRotation;
+        p->savedLocalPosition = t.localPosition();
+        p->savedLocalRotation = t.localRotation();
         p->applied = true;
         t.SetPosition(p->drawPosition);
         t.SetRotation(p->drawRotation);
@@ -116,8 +116,8 @@ void PhysicsInterpolation::RestorePhysicsPoses() {
     for (PhysicsInterpolation* p : Registry()) {
         if (!p->applied) continue;
         Transform& t = p->transform();
-        t.localPosition = p->savedLocalPosition;
-        t.localRotation = p->savedLocalRotation;
+        t.SetLocalPosition(p->savedLocalPosition);
+        t.SetLocalRotation(p->savedLocalRotation);
         p->applied = false;
     }
 }

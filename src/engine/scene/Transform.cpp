@@ -9,9 +9,36 @@ namespace sb {
 
 SB_REGISTER(Transform, Component)
 void Transform::Bind(ClassBinder<Transform>& b) {
-    b.Field<&Transform::localPosition>("localPosition")
-        .Field<&Transform::localRotation>("localRotation")
-        .Field<&Transform::localScale>("localScale");
+    b.Field<&Transform::localPositionValue>("localPosition")
+        .Field<&Transform::localRotationValue>("localRotation")
+        .Field<&Transform::localScaleValue>("localScale");
+}
+
+Transform::~Transform() {
+    if (!queued) return;
+    auto& q = MovedQueue();
+    q.erase(std::find(q.begin(), q.end(), this));
+}
+
+std::vector<Transform*>& Transform::MovedQueue() {
+    // Never freed: transforms destroyed at exit may still leave it.
+    static auto* queue = [] {
+        auto* q = new std::vector<Transform*>();
+        q->reserve(1024);
+        return q;
+    }();
+    return *queue;
+}
+
+void Transform::Enqueue() {
+    queued = true;
+    MovedQueue().push_back(this);
+}
+
+void Transform::ClearMoved() {
+    auto& q = MovedQueue();
+    for (Transform* t : q) t->queued = false;
+    q.clear();
 }
 
 Transform* Transform::GetChild(int index) const {
@@ -56,49 +83,53 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     parentTransform = newParent;
     if (newParent) newParent->childList.push_back(this);
+    Moved();
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         Vec3 ps = newParent ? newParent->lossyScale() : Vec3(1.0f);
-        localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     gameObject().RefreshActiveInTree();
     gameObject().ApplyActive(wasActive);
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) * glm::scale(Mat4(1.0f), localScale);
+    Mat4 local = glm::translate(Mat4(1.0f), localPositionValue) * glm::mat4_cast(localRotationValue) *
+                 glm::scale(Mat4(1.0f), localScaleValue);
     return parentTransform ? parentTransform->localToWorldMatrix() * local : local;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 Vec3 Transform::position() const {
-    return parentTransform ? parentTransform->TransformPoint(localPosition) : localPosition;
+    return parentTransform ? parentTransform->TransformPoint(localPositionValue) : localPositionValue;
 }
 
-void Transform::SetPosition(Vec3 p) { localPosition = parentTransform ? parentTransform->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(parentTransform ? parentTransform->InverseTransformPoint(p) : p); }
 
-Quat Transform::rotation() const { return parentTransform ? parentTransform->rotation() * localRotation : localRotation; }
+Quat Transform::rotation() const {
+    return parentTransform ? parentTransform->rotation() * localRotationValue : localRotationValue;
+}
 
 void Transform::SetRotation(Quat q) {
-    localRotation = parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * q) : q;
+    SetLocalRotation(parentTransform ? glm::normalize(glm::inverse(parentTransform->rotation()) * q) : q);
 }
 
 Vec3 Transform::lossyScale() const {
-    return parentTransform ? parentTransform->lossyScale() * localScale : localScale;
+    return parentTransform ? parentTransform->lossyScale() * localScaleValue : localScaleValue;
 }
 
 Vec3 Transform::TransformPoint(Vec3 p) const {
-    Vec3 local = localRotation * (localScale * p) + localPosition;
+    Vec3 local = localRotationValue * (localScaleValue * p) + localPositionValue;
     return parentTransform ? parentTransform->TransformPoint(local) : local;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 p) const {
     Vec3 inParent = parentTransform ? parentTransform->InverseTransformPoint(p) : p;
-    Vec3 unrotated = glm::inverse(localRotation) * (inParent - localPosition);
-    return Vec3(localScale.x != 0 ? unrotated.x / localScale.x : 0, localScale.y != 0 ? unrotated.y / localScale.y : 0,
-                localScale.z != 0 ? unrotated.z / localScale.z : 0);
+    Vec3 unrotated = glm::inverse(localRotationValue) * (inParent - localPositionValue);
+    const Vec3& s = localScaleValue;
+    return Vec3(s.x != 0 ? unrotated.x / s.x : 0, s.y != 0 ? unrotated.y / s.y : 0, s.z != 0 ? unrotated.z / s.z : 0);
 }
 
 } // namespace sb

@@ -10,9 +10,23 @@ namespace sb {
 class Transform final : public Component {
     SB_CLASS(Transform)
 public:
-    Vec3 localPosition{0.0f};
-    Quat localRotation{1, 0, 0, 0};
-    Vec3 localScale{1.0f};
+    ~Transform() override;
+
+    const Vec3& localPosition() const { return localPositionValue; }
+    void SetLocalPosition(Vec3 p) {
+        localPositionValue = p;
+        Moved();
+    }
+    const Quat& localRotation() const { return localRotationValue; }
+    void SetLocalRotation(Quat q) {
+        localRotationValue = q;
+        Moved();
+    }
+    const Vec3& localScale() const { return localScaleValue; }
+    void SetLocalScale(Vec3 s) {
+        localScaleValue = s;
+        Moved();
+    }
 
     Transform* parent() const { return parentTransform; }
     const std::vector<Transform*>& children() const { return childList; }
@@ -33,8 +47,8 @@ public:
     void SetRotation(Quat q);
     Vec3 eulerAngles() const { return EulerAngles(rotation()); }
     void SetEulerAngles(Vec3 e) { SetRotation(Euler(e)); }
-    Vec3 localEulerAngles() const { return EulerAngles(localRotation); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation = Euler(e); }
+    Vec3 localEulerAngles() const { return EulerAngles(localRotationValue); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Euler(e)); }
     Vec3 lossyScale() const;
 
     Vec3 forward() const { return rotation() * Forward; }
@@ -48,14 +62,40 @@ public:
 
     void Translate(Vec3 delta) { SetPosition(position() + delta); }
     // Turns about the local axes by Euler angles (degrees).
-    void Rotate(Vec3 eulerDegrees) { localRotation = localRotation * Euler(eulerDegrees); }
+    void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotationValue * Euler(eulerDegrees)); }
     bool IsChildOf(const Transform* other) const;
+
+    // Change tracking for layers that keep a copy of a pose (physics): a watched
+    // transform whose pose, parent or object's layer changes is queued once, and the
+    // queue is drained by whoever keeps the copies. Watching is never undone (a stale
+    // watch costs a queue entry, never a missed change).
+    void Watch() { watched = true; }
+    bool IsWatched() const { return watched; }
+    // Queues this transform if watched (also called for a change of its object's layer
+    // and for fields written by reflection).
+    void Moved() {
+        if (watched && !queued) Enqueue();
+    }
+    // The transforms queued since the last call; each is queued again on its next change.
+    static const std::vector<Transform*>& MovedTransforms() { return MovedQueue(); }
+    static void ClearMoved();
+
+protected:
+    void OnFieldsWritten() override { Moved(); }
 
 private:
     friend class GameObject;
     friend class World;
+    void Enqueue();
+    static std::vector<Transform*>& MovedQueue();
+
+    Vec3 localPositionValue{0.0f};
+    Quat localRotationValue{1, 0, 0, 0};
+    Vec3 localScaleValue{1.0f};
     Transform* parentTransform = nullptr;
     std::vector<Transform*> childList;
+    bool watched = false;
+    bool queued = false;
 };
 
 } // namespace sb

@@ -372,14 +372,14 @@ void World::Clear() {
 
 GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap& remap) {
     GameObject* dst = NewObject(src.name, false);
-    dst->layer = src.layer;
+    dst->SetLayer(src.layer());
     dst->isActiveSelf = src.isActiveSelf;
     remap[&src] = dst;
     remap[src.transformComponent] = dst->transformComponent;
     Transform& dt = *dst->transformComponent;
-    dt.localPosition = src.transformComponent->localPosition;
-    dt.localRotation = src.transformComponent->localRotation;
-    dt.localScale = src.transformComponent->localScale;
+    dt.SetLocalPosition(src.transformComponent->localPosition());
+    dt.SetLocalRotation(src.transformComponent->localRotation());
+    dt.SetLocalScale(src.transformComponent->localScale());
     if (parent) {
         dt.parentTransform = parent;
         parent->childList.push_back(&dt);

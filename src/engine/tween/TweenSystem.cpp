@@ -92,7 +92,7 @@ TweenId TweenSystem::MoveLocal(Transform& target, Vec3 to, float duration, float
     TweenId id = Acquire(target, Kind::Move);
     Slot& s = slots[id.slot];
     s.to = to;
-    s.from = target.localPosition;
+    s.from = target.localPosition();
     s.duration = duration;
     s.delayLeft = std::max(0.0f, delay);
     s.begun = false;
@@ -168,10 +168,10 @@ bool TweenSystem::StepMove(Slot& s, float dt) {
         dt -= s.delayLeft;
         s.delayLeft = 0;
         s.begun = true;
-        s.from = t.localPosition; // from where it stands when the move begins
+        s.from = t.localPosition(); // from where it stands when the move begins
     }
     if (s.duration <= 0) {
-        t.localPosition = s.to;
+        t.SetLocalPosition(s.to);
         return false;
     }
     s.elapsed += dt;
@@ -179,8 +179,8 @@ bool TweenSystem::StepMove(Slot& s, float dt) {
     const float u = legDone ? 1.0f : s.elapsed / s.duration;
     const float k = s.backward ? 1.0f - u : u;
     // Leg ends land exactly on their points, whatever the curve's end keys say.
-    if (legDone || k <= 0.0f) t.localPosition = (k >= 1.0f) ? s.to : s.from;
-    else t.localPosition = s.from + (s.to - s.from) * s.ease.Evaluate(k);
+    if (legDone || k <= 0.0f) t.SetLocalPosition((k >= 1.0f) ? s.to : s.from);
+    else t.SetLocalPosition(s.from + (s.to - s.from) * s.ease.Evaluate(k));
     if (!legDone) return true;
     switch (s.loop) {
     case TweenLoop::None: return false;
@@ -199,7 +199,7 @@ bool TweenSystem::StepPath(Slot& s, float dt) {
     Transform& t = *s.target.Get();
     s.elapsed += dt;
     if (s.duration <= 0 || s.elapsed >= s.duration) {
-        t.localPosition = s.bezier[3];
+        t.SetLocalPosition(s.bezier[3]);
         return false;
     }
     // Steady speed: the distance along the curve grows linearly with time;
@@ -218,7 +218,7 @@ bool TweenSystem::StepPath(Slot& s, float dt) {
         const float error = glm::length(Bezier(s.bezier, u) - Bezier(s.bezier, u0)) - (want - s.arc[seg]);
         u = std::clamp(u - error / speed, u0, static_cast<float>(seg + 1) / kArcSegments);
     }
-    t.localPosition = Bezier(s.bezier, u);
+    t.SetLocalPosition(Bezier(s.bezier, u));
     return true;
 }
 

@@ -119,7 +119,7 @@ bool Canvas::GatherInputs(Vec2 screen) {
     put({screen.x, screen.y, referenceResolution.x, referenceResolution.y, matchWidthOrHeight});
     for (const Node& n : nodes) {
         const Transform& t = n.object->transform();
-        put({t.localRotation.w, t.localRotation.x, t.localRotation.y, t.localRotation.z, t.localScale.x, t.localScale.y, t.localScale.z});
+        put({t.localRotation().w, t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localScale().x, t.localScale().y, t.localScale().z});
         if (const RectTransform* r = n.rect)
             put({r->anchorMin.x, r->anchorMin.y, r->anchorMax.x, r->anchorMax.y, r->pivot.x, r->pivot.y, r->anchoredPosition.x,
                  r->anchoredPosition.y, r->anchoredPosition.z, r->sizeDelta.x, r->sizeDelta.y});
@@ -204,8 +204,8 @@ void Canvas::PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin,
                                 : r == 1 ? (innerMin.y + innerMax.y) * 0.5f + p.size.y * (pivot.y - 0.5f)
                                          : innerMin.y + p.size.y * pivot.y;
         }
-        const Mat4 m = toScreen * glm::translate(Mat4(1.0f), Vec3(p.pivotPosition, 0.0f)) * glm::mat4_cast(t.localRotation) *
-                       glm::scale(Mat4(1.0f), t.localScale);
+        const Mat4 m = toScreen * glm::translate(Mat4(1.0f), Vec3(p.pivotPosition, 0.0f)) * glm::mat4_cast(t.localRotation()) *
+                       glm::scale(Mat4(1.0f), t.localScale());
         Visit(k, m, -pivot * p.size, (Vec2(1.0f) - pivot) * p.size, groups);
     }
 }

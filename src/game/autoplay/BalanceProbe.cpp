@@ -81,10 +81,10 @@ void BalanceProbe::CountHit(World&, const Bullet& b) {
     float best = std::numeric_limits<float>::max();
     for (const MeshRenderer* r : MeshRenderer::All()) {
         const Transform* root = &r->transform();
-        bool onLayer = root->gameObject().layer == layer;
+        bool onLayer = root->gameObject().layer() == layer;
         // The placed obstacle is the topmost object still on the obstacle layer.
         for (const Transform* t = root; t; t = t->parent())
-            if (t->gameObject().layer == layer) {
+            if (t->gameObject().layer() == layer) {
                 root = t;
                 onLayer = true;
             }

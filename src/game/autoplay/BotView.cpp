@@ -22,7 +22,7 @@ namespace {
 // Whether the object or one of its parents is on the layer.
 bool OnLayer(const GameObject& go, int layer) {
     for (const Transform* t = &go.transform(); t; t = t->parent())
-        if (t->gameObject().layer == layer) return true;
+        if (t->gameObject().layer() == layer) return true;
     return false;
 }
 

@@ -120,7 +120,7 @@ Routine LevelManager::NextLevelTransition(float transitionTime) {
     if (!label) co_return;
     Ref<Text> labelRef = label;
     const Rgba c0 = label->color;
-    const Vec3 s0 = label->transform().localScale;
+    const Vec3 s0 = label->transform().localScale();
     const float half = transitionTime * 0.5f;
     float elapsed = 0;
     // f = elapsed / half only runs while elapsed < half, so half > 0 there.
@@ -128,7 +128,7 @@ Routine LevelManager::NextLevelTransition(float transitionTime) {
         elapsed += Time::unscaledDeltaTime;
         const float f = Clamp01(elapsed / half);
         label->color = Lerp(c0, colorTransition, f);
-        label->transform().localScale = Lerp(s0, s0 * scaleTransition, f);
+        label->transform().SetLocalScale(Lerp(s0, s0 * scaleTransition, f));
         co_await WaitEndOfFrame{};
         if (!(label = labelRef.Get())) co_return;
     }
@@ -138,7 +138,7 @@ Routine LevelManager::NextLevelTransition(float transitionTime) {
         elapsed += Time::unscaledDeltaTime;
         const float f = Clamp01(elapsed / half);
         label->color = Lerp(colorTransition, c0, f);
-        label->transform().localScale = Lerp(s0 * scaleTransition, s0, f);
+        label->transform().SetLocalScale(Lerp(s0 * scaleTransition, s0, f));
         co_await WaitEndOfFrame{};
         if (!(label = labelRef.Get())) co_return;
     }

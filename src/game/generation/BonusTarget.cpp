@@ -18,7 +18,7 @@ void BonusTarget::Start() {
 
 void BonusTarget::OnTriggerEnter(Collider& other) {
     const int layer = Layers::NameToLayer(ShurikenLayer);
-    if (layer < 0 || other.gameObject().layer != layer) return;
+    if (layer < 0 || other.gameObject().layer() != layer) return;
     IsSliced = true;
     if (anim) anim->SetTrigger("Slice");
 }

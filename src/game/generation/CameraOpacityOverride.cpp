@@ -18,7 +18,7 @@ void CameraOpacityOverride::OnTriggerEnter(Collider& other) {
     GameObject& g = other.gameObject();
     auto* renderer = g.GetComponent<MeshRenderer>();
     const int layer = Layers::NameToLayer(obstacleLayer);
-    if (!renderer || layer < 0 || g.layer != layer) return;
+    if (!renderer || layer < 0 || g.layer() != layer) return;
     if (g.name.find("FallingPole") != std::string::npos) return;
     renderer->SetMaterial(transparentObsMat.Get());
 }

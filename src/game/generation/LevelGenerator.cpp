@@ -211,7 +211,7 @@ void LevelGenerator::GenerateObstaclesAlongBulletPath() {
             MonoClassExtensions::SetParent(*clone, obstacleParent->gameObject());
             t.SetPosition(ApplyPositionOffsetRange(t.position(), o->positionOffset));
             t.SetRotation(Euler(ApplyRotationOffsetRange(t.rotation(), o->positionOffset)));
-            if (o->applyScaleOffset) t.localScale = ApplyScaleOffsetRange(t.localScale, o->positionOffset);
+            if (o->applyScaleOffset) t.SetLocalScale(ApplyScaleOffsetRange(t.localScale(), o->positionOffset));
             if (o->useCustomMaterial) ApplyMaterial(clone, o->material.Get());
             ApplyTweeningVariables(clone, o->tweeningVariables);
             SpecialObstacles(clone, p);
@@ -276,7 +276,7 @@ void LevelGenerator::GenerateBonusTargets() {
             GeneratedTarget* t = PickTarget();
             if (!t) break;
             GameObject* clone = Instantiate(*t->targetObj);
-            if (bonusLayer >= 0) clone->layer = bonusLayer;
+            if (bonusLayer >= 0) clone->SetLayer(bonusLayer);
             clone->AddComponent<BonusTarget>();
             if (auto* box = clone->GetComponent<BoxCollider>()) box->isTrigger = true;
             Transform& c = clone->transform();
@@ -285,7 +285,7 @@ void LevelGenerator::GenerateBonusTargets() {
             auto* sway = clone->AddComponent<TweenMove>();
             sway->customStartMode = true;
             sway->customStartTime = static_cast<float>(j) * 0.25f;
-            sway->toPosition = c.localPosition - (w * 2.0f) * g.right();
+            sway->toPosition = c.localPosition() - (w * 2.0f) * g.right();
             sway->duration = 3;
             sway->easeType = EaseType::EaseIn;
             sway->loopType = TweenLoopMode::PingPong;

@@ -12,7 +12,7 @@ void ObstacleEnablerDisabler::Bind(ClassBinder<ObstacleEnablerDisabler>& b) {
 
 void ObstacleEnablerDisabler::OnTriggerExit(Collider& other) {
     const int layer = Layers::NameToLayer(ObstacleLayerName);
-    if (layer >= 0 && other.gameObject().layer == layer) other.gameObject().SetActive(false);
+    if (layer >= 0 && other.gameObject().layer() == layer) other.gameObject().SetActive(false);
 }
 
 } // namespace sb

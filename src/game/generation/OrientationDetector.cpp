@@ -19,7 +19,7 @@ void OrientationDetector::OnTriggerEnter(Collider& other) {
     const bool flat = blade->isHorizontalOrientation;
     const int defaultLayer = Layers::NameToLayer("Default");
     GameObject* hidden = flat ? vertical.Get() : horizontal.Get();
-    if (hidden && defaultLayer >= 0) hidden->layer = defaultLayer;
+    if (hidden && defaultLayer >= 0) hidden->SetLayer(defaultLayer);
     if (horizontal) horizontal->SetActive(flat);
     if (vertical) vertical->SetActive(!flat);
 }

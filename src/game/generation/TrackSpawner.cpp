@@ -12,7 +12,7 @@ void TrackSpawner::Bind(ClassBinder<TrackSpawner>& b) {
 
 void TrackSpawner::OnTriggerEnter(Collider& other) {
     // An unnamed layer reads as "", which must not pass for an empty field.
-    const std::string& name = Layers::LayerToName(other.gameObject().layer);
+    const std::string& name = Layers::LayerToName(other.gameObject().layer());
     if (name.empty() || name != trackLayer) return;
     Transform& segment = other.gameObject().transform();
     segment.SetPosition(segment.position() + Vec3(0.0f, 0.0f, 3.0f * moveIncrement));

@@ -30,12 +30,12 @@ Routine TriggerableObstacle::RepositionTriggerDelay() {
 void TriggerableObstacle::FixedUpdate() {
     if (!bullet) return;
     const int layer = Layers::NameToLayer(bullet->onBreathTime ? "Default" : "Obstacle");
-    if (layer >= 0) gameObject().layer = layer;
+    if (layer >= 0) gameObject().SetLayer(layer);
 }
 
 void TriggerableObstacle::OnTriggerEnter(Collider& other) {
     const int layer = Layers::NameToLayer(LayerToDetect);
-    if (layer >= 0 && other.gameObject().layer == layer) TriggerPole();
+    if (layer >= 0 && other.gameObject().layer() == layer) TriggerPole();
 }
 
 void TriggerableObstacle::TriggerPole() {

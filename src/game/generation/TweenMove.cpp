@@ -38,7 +38,7 @@ std::vector<Curve> TweenMove::GetAnimationCurves() {
 
 void TweenMove::Start() {
     if (duration <= 0) return;
-    origPos = transform().localPosition;
+    origPos = transform().localPosition();
     if (customStartMode) {
         StartRoutine(InvokeCustomStart(customStartTime));
         return;
@@ -59,7 +59,7 @@ Routine TweenMove::InvokeCustomStart(float seconds) {
 }
 
 void TweenMove::CustomStart() {
-    const Vec3 p = transform().localPosition;
+    const Vec3 p = transform().localPosition();
     // In the tween layer's point order the control next to the start is
     // element 2, so the first swing goes to −toPosition.x.
     const std::array<Vec3, 4> path = {Vec3(0, p.y, p.z), Vec3(toPosition.x, p.y, p.z), Vec3(-toPosition.x, p.y, p.z),
@@ -78,7 +78,7 @@ Routine TweenMove::repeatTween(std::array<Vec3, 4> movePath, float time) {
 void TweenMove::UpdateDuration(float durationOverride) { StartRoutine(WaitForOrigPos(durationOverride)); }
 
 Routine TweenMove::WaitForOrigPos(float durationOverride) {
-    while (OptimizedFunc::DistanceGreaterThan(transform().localPosition, origPos, 0)) co_await WaitEndOfFrame{};
+    while (OptimizedFunc::DistanceGreaterThan(transform().localPosition(), origPos, 0)) co_await WaitEndOfFrame{};
     StartMove(durationOverride);
 }
 

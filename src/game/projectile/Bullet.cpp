@@ -136,10 +136,10 @@ void Bullet::SpawnProjectiles() {
         blade->spawnHeirarchy = i;
         column.emplace_back(clone);
         if (i == 0) {
-            origProjectileScale = clone->transform().localScale;
+            origProjectileScale = clone->transform().localScale();
         } else {
             if (transparentProjectile) renderer->SetMaterial(transparentProjectile.Get());
-            clone->transform().localScale *= std::pow(nextProjectileScaleMulti, static_cast<float>(i));
+            clone->transform().SetLocalScale(clone->transform().localScale() * (std::pow(nextProjectileScaleMulti, static_cast<float>(i))));
         }
     }
 }
@@ -152,7 +152,7 @@ void Bullet::SwitchProjectile() {
         return;
     }
     GameObject& lead = *column[0];
-    lead.transform().localScale = origProjectileScale;
+    lead.transform().SetLocalScale(origProjectileScale);
     auto* renderer = lead.GetComponent<MeshRenderer>();
     auto* blade = lead.GetComponent<Shuriken>();
     if (renderer && standardProjectileMat) renderer->SetMaterial(standardProjectileMat.Get());
@@ -168,7 +168,7 @@ void Bullet::SwitchProjectile() {
         GameObject& g = *column[i];
         if (auto* s = g.GetComponent<Shuriken>()) s->spawnHeirarchy = static_cast<int>(i);
         if (i >= 1)
-            g.transform().localScale = lead.transform().localScale * std::pow(nextProjectileScaleMulti, static_cast<float>(i));
+            g.transform().SetLocalScale(lead.transform().localScale() * std::pow(nextProjectileScaleMulti, static_cast<float>(i)));
     }
 }
 
@@ -307,7 +307,7 @@ Routine Bullet::StartLevel(float time) {
 void Bullet::OnCollisionEnter(const Collision& collision) {
     if (!collision.collider) return;
     GameObject& other = collision.collider->gameObject();
-    const std::string& layer = Layers::LayerToName(other.layer);
+    const std::string& layer = Layers::LayerToName(other.layer());
     if (layer.empty()) return;
     if (layer == obstacleLayerName) ObstacleHit();
     else if (layer == treasureLayerName) Log::Info("collide with treasure");
@@ -317,7 +317,7 @@ void Bullet::OnCollisionEnter(const Collision& collision) {
 
 void Bullet::OnTriggerEnter(Collider& other) {
     if (collided) return;
-    const std::string& layer = Layers::LayerToName(other.gameObject().layer);
+    const std::string& layer = Layers::LayerToName(other.gameObject().layer());
     if (layer.empty() || layer == obstacleLayerName || layer == treasureLayerName || layer == targetLayerName) return;
     if (layer == bonusLayerName) SwitchOrientation(true);
 }
@@ -444,7 +444,7 @@ void Bullet::WriteReport(World& world, const ReportWriter& write) {
         write("bullet.levelsCompleted", b->levelsCompleted());
         write("bullet.totalFinishedDistance", b->totalFinishedDistance());
         if (const Shuriken* lead = b->projectileScript()) {
-            write("bullet.leadBladeLocalPosition", ToJson(lead->transform().localPosition));
+            write("bullet.leadBladeLocalPosition", ToJson(lead->transform().localPosition()));
             write("bullet.leadBladeRankPosition", ToJson(lead->RankPosition()));
         }
     }

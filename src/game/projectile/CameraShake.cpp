@@ -24,7 +24,7 @@ CameraShake* CameraShake::Instance() {
     return instance.Get();
 }
 
-void CameraShake::Awake() { originalPosition = transform().localPosition; }
+void CameraShake::Awake() { originalPosition = transform().localPosition(); }
 
 void CameraShake::Shake() { Shake(duration, intensity); }
 
@@ -48,7 +48,7 @@ Routine CameraShake::ShakeOverTime(float shakeDuration, float shakeIntensity) {
     float elapsed = 0;
     for (;;) {
         if (elapsed > shakeDuration) {
-            transform().localPosition = originalPosition;
+            transform().SetLocalPosition(originalPosition);
             isShaking = false;
             co_return;
         }
@@ -59,7 +59,7 @@ Routine CameraShake::ShakeOverTime(float shakeDuration, float shakeIntensity) {
         // No rig to shake within, or the last life is gone: stop where we are.
         if (!transform().parent() || bullet->projectileLife < 1) co_return;
         elapsed += Time::unscaledDeltaTime;
-        transform().localPosition = originalPosition + Random::InsideUnitSphere() * shakeIntensity;
+        transform().SetLocalPosition(originalPosition + Random::InsideUnitSphere() * shakeIntensity);
         co_await WaitNextFrame{};
     }
 }

@@ -58,7 +58,7 @@ void Shuriken::Update() {
     if (!transform().parent()) return;
     if (!isMovingVertically && !isMovingHorizontally) {
         rotateDir = Vec3(0, 1, 0);
-        transform().localPosition = RankPosition();
+        transform().SetLocalPosition(RankPosition());
     }
     if (parentScript && parentScript->projectileLife >= 1) {
         RotateShuriken();
@@ -81,7 +81,7 @@ void Shuriken::RotateShuriken() {
     targetRotation += speed * Time::deltaTime;
     // Past a full turn it restarts at 0; the excess is dropped.
     if (targetRotation > 360.0f) targetRotation = 0.0f;
-    transform().localRotation = Euler(rotateDir.x * targetRotation, rotateDir.y * targetRotation, rotateDir.z);
+    transform().SetLocalRotation(Euler(rotateDir.x * targetRotation, rotateDir.y * targetRotation, rotateDir.z));
 }
 
 void Shuriken::SwipeUp() { StartMove(true, false, true); }
@@ -117,13 +117,13 @@ Routine Shuriken::MoveShuriken(bool isGoingUp, bool isGoingRight, bool isVertica
     // A blade dropped from the column falls by physics alone, so its dart ends there.
     while (t < moveTime && InCarrierColumn()) {
         float step = curve.Evaluate(fraction()) * Time::deltaTime * maxMove;
-        transform().localPosition += sign * step * axis;
+        transform().SetLocalPosition(transform().localPosition() + (sign * step * axis));
         t += Time::deltaTime * speed;
         co_await WaitEndOfFrame{};
     }
     while (t > 0 && InCarrierColumn()) {
         float step = curve.Evaluate(fraction()) * Time::deltaTime * maxMove;
-        transform().localPosition -= sign * step * axis;
+        transform().SetLocalPosition(transform().localPosition() - (sign * step * axis));
         t -= Time::deltaTime * speed;
         co_await WaitEndOfFrame{};
     }

@@ -42,11 +42,11 @@ void SpeedParticleEffects::FixedUpdate() {
     // Fixed moves per tick, not scaled by time: the emitter may overshoot its stops by less than one move.
     // The moves are along the emitter's own z axis (local space); the stops test its z in the parent.
     Transform& t = transform();
-    const float z = t.localPosition.z;
+    const float z = t.localPosition().z;
     if (carrier->tapDuration > 0) {
-        if (z < kFrontZ) t.localPosition += t.localRotation * Vec3(0, 0, kClimbStep);
+        if (z < kFrontZ) t.SetLocalPosition(t.localPosition() + (t.localRotation() * Vec3(0, 0, kClimbStep)));
     } else if (z > kBackZ) {
-        t.localPosition += t.localRotation * Vec3(0, 0, -kFallStep);
+        t.SetLocalPosition(t.localPosition() + (t.localRotation() * Vec3(0, 0, -kFallStep)));
     }
 }
 

@@ -16,14 +16,14 @@ void UIScaleAnimation::Begin(bool in) {
 
 void UIScaleAnimation::UpdateAnimation(float ratio) {
     const float c = curveToUse->Evaluate(ratio);
-    transform().localScale = limitsToUse.from + (limitsToUse.to - limitsToUse.from) * c;
+    transform().SetLocalScale(limitsToUse.from + (limitsToUse.to - limitsToUse.from) * c);
 }
 
 void UIScaleAnimation::Stop() {
     UIAnimation::Stop();
-    transform().localScale = limits.from;
+    transform().SetLocalScale(limits.from);
 }
 
-void UIScaleAnimation::OnDisable() { transform().localScale = limits.to; }
+void UIScaleAnimation::OnDisable() { transform().SetLocalScale(limits.to); }
 
 } // namespace sb

@@ -47,7 +47,7 @@ void MonoClassExtensions::MoveChildren(GameObject& from, GameObject& to) {
 }
 
 int32_t MonoClassExtensions::GetLayerCollisionMask(const GameObject& gameObject, int layer) {
-    if (layer == -1) layer = gameObject.layer;
+    if (layer == -1) layer = gameObject.layer();
     if (layer < 0 || layer >= Layers::kCount) {
         Log::Error("GetLayerCollisionMask: layer " + std::to_string(layer) + " of \"" + gameObject.name + "\" is not in 0..31");
         return 0;
@@ -60,8 +60,8 @@ int32_t MonoClassExtensions::GetLayerCollisionMask(const GameObject& gameObject,
 
 void MonoClassExtensions::ResetTransform(Transform& t) {
     t.SetPosition(Vec3(0.0f));
-    t.localRotation = Quat(1, 0, 0, 0);
-    t.localScale = Vec3(1.0f);
+    t.SetLocalRotation(Quat(1, 0, 0, 0));
+    t.SetLocalScale(Vec3(1.0f));
 }
 
 namespace {

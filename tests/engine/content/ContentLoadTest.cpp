@@ -55,8 +55,8 @@ TEST_F(ContentLoadTest, SceneBuildsItsTreeComponentsAndReferences) {
 
     GameObject* rig = world().Find("Rig");
     ASSERT_NE(rig, nullptr);
-    EXPECT_EQ(rig->layer, 5);
-    EXPECT_EQ(rig->transform().localPosition, Vec3(1, 2, 3));
+    EXPECT_EQ(rig->layer(), 5);
+    EXPECT_EQ(rig->transform().localPosition(), Vec3(1, 2, 3));
     GameObject* camera = &rig->transform().GetChild(0)->gameObject();
     EXPECT_FALSE(camera->activeSelf());
     auto* first = rig->transform().Find("Probe Holder")->gameObject().GetComponent<Probe>();
@@ -87,16 +87,16 @@ TEST_F(ContentLoadTest, TemplatesAreTemplateRootsAndInstancesAreTrueClones) {
     ASSERT_NE(blade, nullptr);
     EXPECT_TRUE(blade->IsTemplate());
     EXPECT_TRUE(blade->transform().GetChild(0)->gameObject().IsTemplate());
-    EXPECT_EQ(blade->layer, 8);
-    EXPECT_EQ(blade->transform().localScale, Vec3(2));
+    EXPECT_EQ(blade->layer(), 8);
+    EXPECT_EQ(blade->transform().localScale(), Vec3(2));
     auto* templateProbe = blade->GetComponent<Probe>();
     EXPECT_EQ(templateProbe->other.Get(), &blade->transform().GetChild(0)->gameObject());
 
     GameObject* lead = world().Find("Lead Blade");
     ASSERT_NE(lead, nullptr);
     EXPECT_FALSE(lead->IsTemplate());
-    EXPECT_EQ(lead->transform().localPosition, Vec3(0, 1, 0));
-    EXPECT_EQ(lead->transform().localScale, Vec3(2)); // kept from the template
+    EXPECT_EQ(lead->transform().localPosition(), Vec3(0, 1, 0));
+    EXPECT_EQ(lead->transform().localScale(), Vec3(2)); // kept from the template
     auto* leadProbe = lead->GetComponent<Probe>();
     EXPECT_EQ(leadProbe->TemplateSource(), templateProbe);
     GameObject* tip = &lead->transform().GetChild(0)->gameObject();

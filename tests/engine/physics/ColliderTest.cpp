@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ColliderTest, MovingAStaticCollidersTransformMovesIt) {
     MakeCrateOnFloor();
-    floor->transform().localPosition.x += 10;
+    { Vec3 p = floor->transform().localPosition(); p.x += 10; floor->transform().SetLocalPosition(p); }
     PhysicsSteps(20);
     EXPECT_LT(crate->transform().position().y, 0.0f);
 }
@@ -147,7 +147,7 @@ TEST_P(ColliderBounds, CoverTheShapeInWorldSpace) {
     const BoundsCase& c = GetParam();
     GameObject* go = Object("Thing", Vec3(1, 2, 3));
     go->transform().SetEulerAngles(c.euler);
-    go->transform().localScale = c.scale;
+    go->transform().SetLocalScale(c.scale);
     Collider* col = c.make(go);
     Bounds b = col->bounds();
     EXPECT_NEAR(b.size.x, c.expectedSize.x, 1e-4f) << c.name;
@@ -263,10 +263,10 @@ TEST_F(ColliderTest, AStaticColliderFollowsEveryChangeAfterStepsWithoutOne) {
         Vec3 now, notAnyMore;
     };
     const Case cases[] = {
-        {"the root moves", [&] { root->transform().localPosition = Vec3(10, 0, 0); }, Vec3(10, 0, 0), Vec3(0.0f)},
+        {"the root moves", [&] { root->transform().SetLocalPosition(Vec3(10, 0, 0)); }, Vec3(10, 0, 0), Vec3(0.0f)},
         {"the middle turns", [&] { arm->transform().SetLocalEulerAngles(Vec3(0, 0, 90)); }, Vec3(10, 0, 0), Vec3(0.0f)},
-        {"its own offset", [&] { box->transform().localPosition = Vec3(2, 0, 0); }, Vec3(10, 2, 0), Vec3(10, 0, 0)},
-        {"the root grows", [&] { root->transform().localScale = Vec3(2.0f); }, Vec3(10, 4, 0), Vec3(10, 2, 0)},
+        {"its own offset", [&] { box->transform().SetLocalPosition(Vec3(2, 0, 0)); }, Vec3(10, 2, 0), Vec3(10, 0, 0)},
+        {"the root grows", [&] { root->transform().SetLocalScale(Vec3(2.0f)); }, Vec3(10, 4, 0), Vec3(10, 2, 0)},
         {"its centre", [&] { box->center = Vec3(0, 0, 1); }, Vec3(10, 4, 2), Vec3(10, 4, 0)},
         {"its size", [&] { box->size = Vec3(1, 1, 4); }, Vec3(10, 4, 5.5f), Vec3(10, 4, 7)},
     };
@@ -292,10 +292,10 @@ TEST_F(ColliderTest, ABodysPartFollowsEveryChangeWithinItsBody) {
         Vec3 now, notAnyMore;
     };
     const Case cases[] = {
-        {"the body moves", [&] { carrier->transform().localPosition = Vec3(5, 0, 0); }, Vec3(5, 0, 2), Vec3(0, 0, 2)},
+        {"the body moves", [&] { carrier->transform().SetLocalPosition(Vec3(5, 0, 0)); }, Vec3(5, 0, 2), Vec3(0, 0, 2)},
         {"the arm turns", [&] { arm->transform().SetLocalEulerAngles(Vec3(0, 90, 0)); }, Vec3(7, 0, 0), Vec3(5, 0, 2)},
-        {"the blade slides", [&] { blade->transform().localPosition = Vec3(0, 0, 3); }, Vec3(8, 0, 0), Vec3(7, 0, 0)},
-        {"the body grows", [&] { carrier->transform().localScale = Vec3(2.0f); }, Vec3(11, 0, 0), Vec3(8, 0, 0)},
+        {"the blade slides", [&] { blade->transform().SetLocalPosition(Vec3(0, 0, 3)); }, Vec3(8, 0, 0), Vec3(7, 0, 0)},
+        {"the body grows", [&] { carrier->transform().SetLocalScale(Vec3(2.0f)); }, Vec3(11, 0, 0), Vec3(8, 0, 0)},
     };
     for (const Case& c : cases) {
         PhysicsSteps(2);

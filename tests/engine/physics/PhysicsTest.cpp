@@ -34,7 +34,7 @@ TEST_F(PhysicsTest, CapsuleOverlapFindsExactlyWhatTouchesIt) {
     Box("AtEnd", Vec3(0, 0, 11.45f));                // its face at 10.95: in
     Box("PastEnd", Vec3(0, 0, 11.55f));              // 11.05: out
     Box("BeforeStart", Vec3(1.25f, 0, -1.25f));      // in the capsule's box, but the round cap misses its corner
-    Sphere("OtherLayer", Vec3(0, 0, 4))->layer = 3;  // masked out
+    Sphere("OtherLayer", Vec3(0, 0, 4))->SetLayer(3);  // masked out
     Box("Volume", Vec3(0, 0, 3), Vec3(1.0f), true);  // triggers count by default
     Box("Off", Vec3(0, 0, 2))->SetEnabled(false);    // disabled: not there
     Box("Long", Vec3(0, 0.5f, 5), Vec3(0.5f, 0.5f, 20)); // many contact points, found once
@@ -59,7 +59,7 @@ TEST_F(PhysicsTest, CapsuleOverlapTurnsWithItsEndsAndSeesFreshTransforms) {
     EXPECT_EQ(Names(Physics::OverlapCapsule(Vec3(0, 0, 0), Vec3(0, -5, 0), 1.0f)), (std::vector<std::string>{"Target"}));
     EXPECT_TRUE(Physics::OverlapCapsule(Vec3(0, 0, 0), Vec3(5, 0, 0), 1.0f).empty());
     // Moved in this frame, before any physics step.
-    target->transform().localPosition = Vec3(6, 0, 0);
+    target->transform().SetLocalPosition(Vec3(6, 0, 0));
     EXPECT_EQ(Names(Physics::OverlapCapsule(Vec3(0, 0, 0), Vec3(5, 0, 0), 1.0f)), (std::vector<std::string>{"Target"}));
     // Both ends at one point: a sphere.
     EXPECT_EQ(Names(Physics::OverlapCapsule(Vec3(6, 1, 0), Vec3(6, 1, 0), 0.8f)), (std::vector<std::string>{"Target"}));

@@ -28,7 +28,7 @@ protected:
     // The same sphere at rest in the middle of the volume.
     void MakeRunnerInsideGate() {
         MakeGateAndRunner();
-        runner->transform().localPosition = Vec3(0.0f);
+        runner->transform().SetLocalPosition(Vec3(0.0f));
         runnerBody->SetVelocity(Vec3(0.0f));
     }
 
@@ -130,13 +130,13 @@ TEST_F(PhysicsWorldTest, MovedChildColliderCollidesWhereItIsNow) {
     PhysicsSteps(5);
     EXPECT_TRUE(carrierLog->lines.empty());
 
-    part->transform().localPosition = Vec3(5, 0, 0); // into the wall
+    part->transform().SetLocalPosition(Vec3(5, 0, 0)); // into the wall
     PhysicsSteps(1);
     EXPECT_EQ(carrierLog->lines, (std::vector<std::string>{"collision Wall"}));
     EXPECT_EQ(wallLog->lines, (std::vector<std::string>{"collision Carrier"}));
     EXPECT_TRUE(Physics::OverlapCapsule(Vec3(0.0f), Vec3(0.0f), 0.1f).empty()); // nothing left at the old place
 
-    part->transform().localPosition = Vec3(0, 0, 5); // into the volume
+    part->transform().SetLocalPosition(Vec3(0, 0, 5)); // into the volume
     PhysicsSteps(1);
     EXPECT_EQ(gateLog->lines, (std::vector<std::string>{"enter Part"}));
     EXPECT_EQ(carrierLog->lines.back(), "enter Gate");
@@ -146,13 +146,13 @@ TEST_F(PhysicsWorldTest, MovedChildColliderCollidesWhereItIsNow) {
 TEST_F(PhysicsWorldTest, LayerSwitchStopsContactsOfPairsAlreadyTouching) {
     const int projectile = 8, obstacle = 9;
     BoxCollider* floor = Box("Floor", Vec3(0, -0.5f, 0), Vec3(20, 1, 20));
-    floor->gameObject().layer = obstacle;
+    floor->gameObject().SetLayer(obstacle);
     GameObject* carrier = Object("Carrier", Vec3(0, 1, 0)); // the body's own object stays on layer 0
     Rigidbody* rb = AddBody(carrier);
     rb->constraints = RigidbodyConstraints::FreezeRotation;
     ContactLog* log = Watch(carrier);
     BoxCollider* blade = Box("Blade", Vec3(0.0f), Vec3(1.0f), false, &carrier->transform());
-    blade->gameObject().layer = projectile;
+    blade->gameObject().SetLayer(projectile);
     PhysicsSteps(60);
     ASSERT_EQ(log->collisions, 1);
     ASSERT_NEAR(carrier->transform().position().y, 0.5f, 0.02f);
@@ -175,10 +175,10 @@ TEST_F(PhysicsWorldTest, LayerSwitchStopsContactsOfPairsAlreadyTouching) {
 TEST_F(PhysicsWorldTest, LayerSwitchActsOnEachPartOfABody) {
     // Two parts on different layers: with the blade's layer off, the hull still lands.
     const int projectile = 8, obstacle = 9;
-    Box("Floor", Vec3(0, -5, 0), Vec3(20, 10, 20))->gameObject().layer = obstacle;
+    Box("Floor", Vec3(0, -5, 0), Vec3(20, 10, 20))->gameObject().SetLayer(obstacle);
     GameObject* carrier = Object("Carrier", Vec3(0, 0.5f, 0));
     AddBody(carrier)->constraints = RigidbodyConstraints::FreezeRotation;
-    Box("Blade", Vec3(0.0f), Vec3(1.0f), false, &carrier->transform())->gameObject().layer = projectile;
+    Box("Blade", Vec3(0.0f), Vec3(1.0f), false, &carrier->transform())->gameObject().SetLayer(projectile);
     Box("Hull", Vec3(0, 2, 3), Vec3(1.0f), false, &carrier->transform()); // 2 higher, on layer 0
     PhysicsSteps(30);
     ASSERT_NEAR(carrier->transform().position().y, 0.5f, 0.02f); // on the blade
@@ -190,8 +190,8 @@ TEST_F(PhysicsWorldTest, LayerSwitchActsOnEachPartOfABody) {
 
 TEST_F(PhysicsWorldTest, LayerSwitchEndsAndRestartsATriggerOverlap) {
     MakeRunnerInsideGate();
-    gate->gameObject().layer = 9;
-    runner->layer = 8;
+    gate->gameObject().SetLayer(9);
+    runner->SetLayer(8);
     PhysicsSteps(3);
     EXPECT_EQ(gateLog->lines, (std::vector<std::string>{"enter Runner", "stay Runner", "stay Runner"}));
 
@@ -211,11 +211,11 @@ TEST_F(PhysicsWorldTest, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
     Physics::IgnoreLayerCollision(0, 4);
     PhysicsSteps(2);
     EXPECT_EQ(gateLog->stays, 1);
-    runner->layer = 4;
+    runner->SetLayer(4);
     PhysicsSteps(2);
     EXPECT_EQ(gateLog->exits, 1);
     EXPECT_EQ(gateLog->stays, 1);
-    runner->layer = 0;
+    runner->SetLayer(0);
     PhysicsSteps(1);
     EXPECT_EQ(gateLog->enters, 2);
 }

@@ -184,7 +184,7 @@ TEST_F(RigidbodyTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     rb->drag = 0;
 
     for (int i = 0; i < 40; ++i) {
-        pusher->transform().localPosition.x += 0.05f; // 2.5 units per second
+        { Vec3 p = pusher->transform().localPosition(); p.x += 0.05f; pusher->transform().SetLocalPosition(p); } // 2.5 units per second
         PhysicsSteps(1);
     }
     EXPECT_NEAR(pusher->transform().position().x, 2.0f, 1e-4f);
@@ -200,7 +200,7 @@ TEST_F(RigidbodyTest, ReleasedKinematicBodyFallsFreelyFromWhereItStands) {
     rb->isKinematic = true;
     PhysicsSteps(20);
     EXPECT_EQ(go->transform().position(), Vec3(0, 10, 0)); // gravity does not move it
-    go->transform().localPosition = Vec3(3, 12, 0);         // moved while kinematic
+    go->transform().SetLocalPosition(Vec3(3, 12, 0));         // moved while kinematic
     PhysicsSteps(5);
 
     rb->isKinematic = false;

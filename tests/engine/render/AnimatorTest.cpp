@@ -34,23 +34,23 @@ protected:
 
 TEST_F(AnimatorTest, SliceSplitsTheTargetInTwoAndHoldsTheEnd) {
     Step(5);
-    EXPECT_EQ(left->localPosition.x, 0) << "nothing plays before the trigger";
+    EXPECT_EQ(left->localPosition().x, 0) << "nothing plays before the trigger";
     animator->SetTrigger("Slice");
     EXPECT_TRUE(animator->IsPlaying());
     Step(15); // 0.25 s: half way
-    EXPECT_NEAR(left->localPosition.x, -0.5f, 1e-3f);
-    EXPECT_NEAR(right->localPosition.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(left->localPosition().x, -0.5f, 1e-3f);
+    EXPECT_NEAR(right->localPosition().x, 0.5f, 1e-3f);
     Step(30);
     EXPECT_FALSE(animator->IsPlaying());
-    EXPECT_FLOAT_EQ(left->localPosition.x, -1);
-    EXPECT_FLOAT_EQ(right->localPosition.x, 1);
-    EXPECT_FLOAT_EQ(right->localScale.y, 0.5f);
+    EXPECT_FLOAT_EQ(left->localPosition().x, -1);
+    EXPECT_FLOAT_EQ(right->localPosition().x, 1);
+    EXPECT_FLOAT_EQ(right->localScale().y, 0.5f);
     const Vec3 e = left->localEulerAngles();
     EXPECT_NEAR(e.z, 30, 1e-2f);
     EXPECT_NEAR(e.x, 10, 1e-2f);
-    right->localPosition.x = 7; // after the end the clip no longer writes
+    { Vec3 p = right->localPosition(); p.x = 7; right->SetLocalPosition(p); } // after the end the clip no longer writes
     Step();
-    EXPECT_EQ(right->localPosition.x, 7);
+    EXPECT_EQ(right->localPosition().x, 7);
     EXPECT_TRUE(errors.empty());
 }
 
@@ -72,7 +72,7 @@ TEST_F(AnimatorTest, AMissingHalfIsLoggedAndTheRestStillPlays) {
     animator->SetTrigger("Slice");
     EXPECT_EQ(errors.size(), 2u) << "two tracks name the missing object";
     StepSeconds(1);
-    EXPECT_FLOAT_EQ(left->localPosition.x, -1);
+    EXPECT_FLOAT_EQ(left->localPosition().x, -1);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ TEST_F(CameraTest, ScreenAndViewportDifferByTheScreenSizeWithYUp) {
 }
 
 TEST_F(CameraTest, PerspectiveProjectionIsLeftHandedWithYUp) {
-    cam->transform().localPosition = Vec3(0, 0, -10);
+    cam->transform().SetLocalPosition(Vec3(0, 0, -10));
     // Straight ahead lands in the middle at its distance; +x is right, +y is up.
     ExpectNear(cam->WorldToScreenPoint(Vec3(0, 0, 0)), Vec3(270, 480, 10));
     const Vec3 right = cam->WorldToViewportPoint(Vec3(1, 0, 0));
@@ -51,8 +51,8 @@ TEST_F(CameraTest, PerspectiveProjectionIsLeftHandedWithYUp) {
 }
 
 TEST_F(CameraTest, ConversionsRoundTripThroughATurnedCamera) {
-    cam->transform().localPosition = Vec3(3, 2, 1);
-    cam->transform().localRotation = Euler(20, 90, 0); // looks mostly along +x, tilted down
+    cam->transform().SetLocalPosition(Vec3(3, 2, 1));
+    cam->transform().SetLocalRotation(Euler(20, 90, 0)); // looks mostly along +x, tilted down
     for (bool ortho : {false, true}) {
         cam->orthographic = ortho;
         for (Vec3 p : {Vec3(10, 0, 1), Vec3(8, -2, 4), Vec3(12, 3, -2)}) {

@@ -49,8 +49,8 @@ protected:
     // An unlit wall facing the camera, its front face at distance z.
     MeshRenderer* Wall(Rgba color, float z, float size = 100) {
         GameObject* o = Make("Wall");
-        o->transform().localPosition = Vec3(0, 0, z + 0.005f);
-        o->transform().localScale = Vec3(size, size, 0.01f);
+        o->transform().SetLocalPosition(Vec3(0, 0, z + 0.005f));
+        o->transform().SetLocalScale(Vec3(size, size, 0.01f));
         o->AddComponent<MeshFilter>()->shape = MeshShape::Box;
         auto* r = o->AddComponent<MeshRenderer>();
         Material* m = r->material();
@@ -89,18 +89,18 @@ TEST_F(GlRendererTest, LinearFogIsPureFogColourAtTheEndDistance) {
     ExpectPixel(At(270, 480), {0, 0, 255});
     // The corner too: fog goes by depth, not by distance from the eye.
     ExpectPixel(At(10, 10), {0, 0, 255});
-    wall->transform().localPosition.z = 15.005f;
+    { Vec3 p = wall->transform().localPosition(); p.z = 15.005f; wall->transform().SetLocalPosition(p); }
     ExpectPixel(At(270, 480), {128, 0, 128});
-    wall->transform().localPosition.z = 10.005f;
+    { Vec3 p = wall->transform().localPosition(); p.z = 10.005f; wall->transform().SetLocalPosition(p); }
     ExpectPixel(At(270, 480), {255, 0, 0});
     // The level ramps' far setting: still exact at 400 units.
     RenderSettings::fogStartDistance = 0;
     RenderSettings::fogEndDistance = 400;
-    wall->transform().localPosition.z = 400.005f;
+    { Vec3 p = wall->transform().localPosition(); p.z = 400.005f; wall->transform().SetLocalPosition(p); }
     ExpectPixel(At(270, 480), {0, 0, 255});
     // Without fog far walls keep their colour (and are not lost to precision).
     RenderSettings::fog = false;
-    wall->transform().localPosition.z = 500;
+    { Vec3 p = wall->transform().localPosition(); p.z = 500; wall->transform().SetLocalPosition(p); }
     ExpectPixel(At(270, 480), {255, 0, 0});
 }
 

@@ -13,7 +13,7 @@ class MeshRendererTest : public test::EngineFixture {
 protected:
     MeshRenderer* MakeBox(Vec3 position) {
         GameObject* o = Make("Box");
-        o->transform().localPosition = position;
+        o->transform().SetLocalPosition(position);
         o->AddComponent<MeshFilter>()->shape = MeshShape::Box;
         auto* r = o->AddComponent<MeshRenderer>();
         r->SetMaterial(&shared);
@@ -24,11 +24,11 @@ protected:
 
 TEST_F(MeshRendererTest, WorldBoundsFollowTheTransform) {
     MeshRenderer* r = MakeBox(Vec3(1, 2, 3));
-    r->transform().localScale = Vec3(2, 1, 4);
+    r->transform().SetLocalScale(Vec3(2, 1, 4));
     Bounds b = r->bounds();
     EXPECT_EQ(b.center, Vec3(1, 2, 3));
     EXPECT_EQ(b.size, Vec3(2, 1, 4));
-    r->transform().localRotation = Euler(0, 90, 0); // x and z swap
+    r->transform().SetLocalRotation(Euler(0, 90, 0)); // x and z swap
     b = r->bounds();
     EXPECT_NEAR(b.size.x, 4, 1e-4f);
     EXPECT_NEAR(b.size.z, 2, 1e-4f);
@@ -52,7 +52,7 @@ TEST_F(MeshRendererTest, IsVisibleAsksEveryEnabledCameraEvenHeadless) {
     MeshRenderer* r = MakeBox(Vec3(0, 0, 10));
     EXPECT_FALSE(r->isVisible()) << "no camera";
     Camera* back = Make("Back")->AddComponent<Camera>();
-    back->transform().localRotation = Euler(0, 180, 0);
+    back->transform().SetLocalRotation(Euler(0, 180, 0));
     EXPECT_FALSE(r->isVisible()) << "the only camera looks away";
     Make("Front")->AddComponent<Camera>();
     EXPECT_TRUE(r->isVisible());

@@ -53,7 +53,8 @@ TEST_F(ParticleSystemTest, LocalParticlesMoveWithTheEmitterWorldOnesStayBehind) 
     ParticleSystem* local = MakeEmitter();
     ParticleSystem* world = MakeEmitter();
     world->simulationSpace = SimulationSpace::World;
-    world->transform().localRotation = local->transform().localRotation = Euler(0, 90, 0); // emit along +x
+    world->transform().SetLocalRotation(Euler(0, 90, 0));
+    local->transform().SetLocalRotation(Euler(0, 90, 0)); // emit along +x
     Step(2, 0.05f);
     ASSERT_GT(local->particleCount(), 0);
     ASSERT_GT(world->particleCount(), 0);
@@ -61,7 +62,8 @@ TEST_F(ParticleSystemTest, LocalParticlesMoveWithTheEmitterWorldOnesStayBehind) 
     EXPECT_GT(world->WorldVelocity(world->Particles()[0]).x, 1.9f);
     const Vec3 lp = local->WorldPosition(local->Particles()[0]);
     const Vec3 wp = world->WorldPosition(world->Particles()[0]);
-    local->transform().localPosition = world->transform().localPosition = Vec3(0, 10, 0);
+    local->transform().SetLocalPosition(Vec3(0, 10, 0));
+    world->transform().SetLocalPosition(Vec3(0, 10, 0));
     EXPECT_NEAR(local->WorldPosition(local->Particles()[0]).y, lp.y + 10, 1e-4f);
     EXPECT_NEAR(world->WorldPosition(world->Particles()[0]).y, wp.y, 1e-4f);
 }

@@ -50,7 +50,7 @@ protected:
         PhysicsFixture::SetUp();
         PhysicsInterpolation::enabled = true;
         carrier = Make("Carrier");
-        carrier->transform().localPosition = Vec3(0, 1, 0);
+        carrier->transform().SetLocalPosition(Vec3(0, 1, 0));
         body = carrier->AddComponent<Rigidbody>();
         body->useGravity = false;
         body->SetVelocity(Vec3(0, 0, 30)); // no drag: a steady 30 units a second
@@ -161,7 +161,7 @@ TEST_F(PhysicsInterpolationTest, AMoveOutsideThePhysicsStepsShowsAtOnce) {
 
 TEST_F(PhysicsInterpolationTest, AnObjectNotYetThroughAStepIsDrawnWhereItStands) {
     GameObject* late = Make("Late");
-    late->transform().localPosition = Vec3(3, 0, 0);
+    late->transform().SetLocalPosition(Vec3(3, 0, 0));
     late->AddComponent<PhysicsInterpolation>();
     probe.body = &late->transform();
     engine->Frame(0.001f); // no physics step in this frame

@@ -37,11 +37,11 @@ using SceneObjectTest = EngineFixture;
 
 TEST_F(SceneObjectTest, SetParentKeepsWorldPoseOrLocalValues) {
     GameObject* parent = Make("parent");
-    parent->transform().localPosition = {10, 0, 0};
-    parent->transform().localRotation = Euler(0, 90, 0);
-    parent->transform().localScale = Vec3(2);
+    parent->transform().SetLocalPosition({10, 0, 0});
+    parent->transform().SetLocalRotation(Euler(0, 90, 0));
+    parent->transform().SetLocalScale(Vec3(2));
     GameObject* child = Make("child");
-    child->transform().localPosition = {0, 0, 5};
+    child->transform().SetLocalPosition({0, 0, 5});
 
     child->transform().SetParent(&parent->transform(), true);
     EXPECT_TRUE(Near(child->transform().position(), {0, 0, 5}));
@@ -101,13 +101,13 @@ TEST_F(SceneObjectTest, CloneRemapsInnerReferencesAndKeepsOuterOnes) {
 
 TEST_F(SceneObjectTest, ACloneWithAPoseHasItBeforeItsHooksRun) {
     GameObject* tmpl = world().CreateTemplate("post");
-    tmpl->transform().localPosition = Vec3(1, 2, 3);
+    tmpl->transform().SetLocalPosition(Vec3(1, 2, 3));
     GameObject* tip = world().CreateGameObject("tip", &tmpl->transform());
-    tip->transform().localPosition = Vec3(0, 1, 0);
+    tip->transform().SetLocalPosition(Vec3(0, 1, 0));
     tmpl->AddComponent<Holder>();
     tip->AddComponent<Holder>();
     GameObject* parent = Make("parent");
-    parent->transform().localPosition = Vec3(0, 0, 100);
+    parent->transform().SetLocalPosition(Vec3(0, 0, 100));
 
     const Quat turn = Euler(0, 90, 0);
     GameObject* clone = world().Instantiate(*tmpl, Vec3(10, 0, 5), turn, &parent->transform());

@@ -18,7 +18,7 @@ protected:
     TweenSystem& tweens() { return engine->tweens; }
     Transform& Object(Vec3 at = Vec3(0.0f)) {
         Transform& t = Make("mover")->transform();
-        t.localPosition = at;
+        t.SetLocalPosition(at);
         return t;
     }
     static Curve LinearEase() { return EaseCurve(EaseShape::Linear); }
@@ -28,11 +28,11 @@ TEST_F(TweenSystemTest, AMoveWaitsItsDelayThenReachesTheEndAndStops) {
     Transform& t = Object(Vec3(1, 0, 0));
     TweenId id = tweens().MoveLocal(t, Vec3(1, 4, 0), 1.0f, 0.5f, LinearEase(), TweenLoop::None);
     StepSeconds(0.5f);
-    EXPECT_NEAR(t.localPosition.y, 0.0f, 1e-4f) << "still in its delay";
+    EXPECT_NEAR(t.localPosition().y, 0.0f, 1e-4f) << "still in its delay";
     StepSeconds(0.5f);
-    EXPECT_NEAR(t.localPosition.y, 2.0f, 0.01f) << "half way, linear";
+    EXPECT_NEAR(t.localPosition().y, 2.0f, 0.01f) << "half way, linear";
     StepSeconds(0.6f);
-    EXPECT_EQ(t.localPosition, Vec3(1, 4, 0));
+    EXPECT_EQ(t.localPosition(), Vec3(1, 4, 0));
     EXPECT_FALSE(tweens().IsRunning(id));
 }
 
@@ -41,10 +41,10 @@ TEST_F(TweenSystemTest, TimeScaleZeroFreezesAndHalfSlowsAMove) {
     tweens().MoveLocal(t, Vec3(0, 0, 2), 1.0f, 0, LinearEase(), TweenLoop::None);
     Time::timeScale = 0;
     StepSeconds(1.0f);
-    EXPECT_EQ(t.localPosition, Vec3(0.0f));
+    EXPECT_EQ(t.localPosition(), Vec3(0.0f));
     Time::timeScale = 0.5f;
     StepSeconds(1.0f);
-    EXPECT_NEAR(t.localPosition.z, 1.0f, 0.01f);
+    EXPECT_NEAR(t.localPosition().z, 1.0f, 0.01f);
 }
 
 TEST_F(TweenSystemTest, PingPongPassesExactlyThroughBothEndsForever) {
@@ -54,9 +54,9 @@ TEST_F(TweenSystemTest, PingPongPassesExactlyThroughBothEndsForever) {
     float lowest = 1, highest = 1;
     for (int i = 0; i < 60 * 10; ++i) {
         Step(1);
-        const float y = t.localPosition.y;
-        atStart += t.localPosition == Vec3(0, 0, 0);
-        atEnd += t.localPosition == Vec3(0, 2, 0);
+        const float y = t.localPosition().y;
+        atStart += t.localPosition() == Vec3(0, 0, 0);
+        atEnd += t.localPosition() == Vec3(0, 2, 0);
         lowest = std::min(lowest, y);
         highest = std::max(highest, y);
     }
@@ -75,8 +75,8 @@ TEST_F(TweenSystemTest, LoopJumpsBackToItsStartEachTime) {
     int restarts = 0;
     for (int i = 0; i < 60 * 2; ++i) {
         Step(1);
-        restarts += t.localPosition.x < previous;
-        previous = t.localPosition.x;
+        restarts += t.localPosition().x < previous;
+        previous = t.localPosition().x;
     }
     EXPECT_GE(restarts, 3);
     EXPECT_LE(restarts, 4);
@@ -91,10 +91,10 @@ TEST_F(TweenSystemTest, ANewMoveReplacesTheOneRunningOnTheObject) {
     TweenId second = tweens().MoveLocal(t, Vec3(0, -5, 0), 0.5f, 0, LinearEase(), TweenLoop::None);
     EXPECT_FALSE(tweens().IsRunning(first));
     EXPECT_TRUE(tweens().IsRunning(elsewhere));
-    const float xWhenReplaced = t.localPosition.x;
+    const float xWhenReplaced = t.localPosition().x;
     StepSeconds(1.0f);
     EXPECT_FALSE(tweens().IsRunning(second));
-    EXPECT_EQ(t.localPosition, Vec3(0, -5, 0));
+    EXPECT_EQ(t.localPosition(), Vec3(0, -5, 0));
     EXPECT_GT(xWhenReplaced, 0.0f);
 }
 
@@ -102,7 +102,7 @@ TEST_F(TweenSystemTest, DurationZeroLandsOnTheEndAtOnceEvenWhenLooping) {
     Transform& t = Object();
     TweenId id = tweens().MoveLocal(t, Vec3(0, 1, 0), 0, 0, LinearEase(), TweenLoop::PingPong);
     Step(2);
-    EXPECT_EQ(t.localPosition, Vec3(0, 1, 0));
+    EXPECT_EQ(t.localPosition(), Vec3(0, 1, 0));
     EXPECT_FALSE(tweens().IsRunning(id));
 }
 
@@ -113,11 +113,11 @@ TEST_F(TweenSystemTest, APathMovesAtASteadySpeedAlongTheCurve) {
     tweens().MoveLocalPath(t, points, 2.0f);
     Step(1);
     std::vector<float> chords;
-    Vec3 previous = t.localPosition;
+    Vec3 previous = t.localPosition();
     for (int i = 0; i < 119; ++i) {
         Step(1);
-        chords.push_back(glm::length(t.localPosition - previous));
-        previous = t.localPosition;
+        chords.push_back(glm::length(t.localPosition() - previous));
+        previous = t.localPosition();
     }
     float mean = 0;
     for (float c : chords) mean += c;
@@ -126,7 +126,7 @@ TEST_F(TweenSystemTest, APathMovesAtASteadySpeedAlongTheCurve) {
     // table's error; chords on bends are a little shorter than their arcs).
     for (float c : chords) EXPECT_NEAR(c, mean, 0.01f * mean);
     Step(1);
-    EXPECT_EQ(t.localPosition, Vec3(10, 0, 0));
+    EXPECT_EQ(t.localPosition(), Vec3(10, 0, 0));
     EXPECT_EQ(tweens().RunningCount(), 0);
 }
 
@@ -136,9 +136,9 @@ TEST_F(TweenSystemTest, PathPointsAreTakenInTheLibraryOrder) {
     tweens().MoveLocalPath(t, {Vec3(0, 0, 0), Vec3(-8, 0, 0), Vec3(8, 0, 0), Vec3(0, 0, 0)}, 1.0f);
     Step(1);
     StepSeconds(0.2f);
-    EXPECT_GT(t.localPosition.x, 1.0f) << "swings first toward the control point next to the start";
+    EXPECT_GT(t.localPosition().x, 1.0f) << "swings first toward the control point next to the start";
     StepSeconds(0.6f);
-    EXPECT_LT(t.localPosition.x, -1.0f);
+    EXPECT_LT(t.localPosition().x, -1.0f);
 }
 
 TEST_F(TweenSystemTest, ALaterPathWinsTheFrameAndDoesNotStopTheEarlierOne) {
@@ -147,12 +147,12 @@ TEST_F(TweenSystemTest, ALaterPathWinsTheFrameAndDoesNotStopTheEarlierOne) {
     TweenId late = tweens().MoveLocalPath(t, {Vec3(0.0f), Vec3(0.0f), Vec3(0.0f), Vec3(0, 10, 0)}, 2.0f);
     StepSeconds(0.5f);
     EXPECT_TRUE(tweens().IsRunning(early));
-    EXPECT_EQ(t.localPosition.z, 0.0f);
-    EXPECT_GT(t.localPosition.y, 0.0f);
+    EXPECT_EQ(t.localPosition().z, 0.0f);
+    EXPECT_GT(t.localPosition().y, 0.0f);
     StepSeconds(0.6f);
     EXPECT_FALSE(tweens().IsRunning(early));
     EXPECT_TRUE(tweens().IsRunning(late));
-    EXPECT_EQ(t.localPosition.z, 0.0f) << "the later path still writes last";
+    EXPECT_EQ(t.localPosition().z, 0.0f) << "the later path still writes last";
 }
 
 TEST_F(TweenSystemTest, TweensOnDestroyedOrInactiveObjectsEndWithoutTouchingThem) {
@@ -164,13 +164,13 @@ TEST_F(TweenSystemTest, TweensOnDestroyedOrInactiveObjectsEndWithoutTouchingThem
     Step(1);
     Destroy(&gone.gameObject());
     hidden.gameObject().SetActive(false);
-    const Vec3 left = hidden.localPosition;
+    const Vec3 left = hidden.localPosition();
     Step(2);
     EXPECT_EQ(tweens().RunningCount(), 0);
-    EXPECT_EQ(hidden.localPosition, left);
+    EXPECT_EQ(hidden.localPosition(), left);
     hidden.gameObject().SetActive(true);
     Step(10);
-    EXPECT_EQ(hidden.localPosition, left) << "an ended tween does not come back";
+    EXPECT_EQ(hidden.localPosition(), left) << "an ended tween does not come back";
 }
 
 // Each shape runs from 0 to 1, its keyed curve follows the formula, and the

@@ -48,14 +48,14 @@ TEST_F(CanvasLayoutTest, ChildrenPlaceInTheirParentsRectangleWithItsRotationAndS
     GameObject* child = Element("Child", panel, Vec2(1, 0), Vec2(1, 0), Vec2(1, 0), Vec2(0, 0), Vec2(100, 50));
     // Canvas units at half scale: the panel spans 50..250 x 100..250 on screen.
     test::ExpectRect(ScreenRectOf(child), Vec4(200, 100, 250, 125));
-    panel->transform().localScale = Vec3(2, 2, 1); // about the panel's pivot (its bottom-left corner)
+    panel->transform().SetLocalScale(Vec3(2, 2, 1)); // about the panel's pivot (its bottom-left corner)
     test::ExpectRect(ScreenRectOf(child), Vec4(350, 100, 450, 150));
-    panel->transform().localScale = Vec3(1);
-    panel->transform().localRotation = Euler(0, 0, 90); // the bottom edge turns to point up
+    panel->transform().SetLocalScale(Vec3(1));
+    panel->transform().SetLocalRotation(Euler(0, 0, 90)); // the bottom edge turns to point up
     test::ExpectRect(ScreenRectOf(child), Vec4(25, 250, 50, 300));
     // Without a placement of its own an object fills its parent.
     GameObject* fill = Make("Fill", &child->transform());
-    panel->transform().localRotation = Quat(1, 0, 0, 0);
+    panel->transform().SetLocalRotation(Quat(1, 0, 0, 0));
     test::ExpectRect(ScreenRectOf(fill), ScreenRectOf(child));
 }
 

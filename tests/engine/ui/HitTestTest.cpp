@@ -81,10 +81,10 @@ TEST_F(HitTestTest, TheHitTestFollowsRotationAndScale) {
     Image* bar = Box("Bar", nullptr, Vec2(500, 500), Vec2(400, 40));
     EXPECT_EQ(At(650, 500), bar);
     EXPECT_EQ(At(500, 650), nullptr);
-    bar->transform().localRotation = Euler(0, 0, 90);
+    bar->transform().SetLocalRotation(Euler(0, 0, 90));
     EXPECT_EQ(At(650, 500), nullptr);
     EXPECT_EQ(At(500, 650), bar);
-    bar->transform().localScale = Vec3(0, 0, 1);
+    bar->transform().SetLocalScale(Vec3(0, 0, 1));
     EXPECT_EQ(At(500, 500), nullptr) << "a collapsed element takes nothing";
 }
 
@@ -120,8 +120,8 @@ TEST_F(HitTestTest, TheKeptLayoutFollowsEveryChangeItReads) {
         {"moved", [&] { rect->anchoredPosition = Vec3(800, 500, 0); }, Vec2(500, 500), nullptr},
         {"moved, new place", [] {}, Vec2(800, 500), box},
         {"resized", [&] { rect->sizeDelta = Vec2(800, 200); }, Vec2(500, 500), box},
-        {"scaled to nothing", [&] { box->transform().localScale = Vec3(0, 0, 1); }, Vec2(800, 500), nullptr},
-        {"scaled back", [&] { box->transform().localScale = Vec3(1); }, Vec2(800, 500), box},
+        {"scaled to nothing", [&] { box->transform().SetLocalScale(Vec3(0, 0, 1)); }, Vec2(800, 500), nullptr},
+        {"scaled back", [&] { box->transform().SetLocalScale(Vec3(1)); }, Vec2(800, 500), box},
         {"graphic disabled", [&] { box->SetEnabled(false); }, Vec2(800, 500), nullptr},
         {"graphic enabled", [&] { box->SetEnabled(true); }, Vec2(800, 500), box},
         {"object inactive", [&] { box->gameObject().SetActive(false); }, Vec2(800, 500), nullptr},

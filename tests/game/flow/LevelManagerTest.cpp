@@ -172,7 +172,7 @@ protected:
         LevelManagerTest::SetUp();
         LoadLevelScene();
         counter->color = c0;
-        counter->transform().localScale = Vec3(2.0f);
+        counter->transform().SetLocalScale(Vec3(2.0f));
         manager->colorTransition = mid;
         manager->scaleTransition = 3;
         Time::timeScale = 0;
@@ -200,13 +200,13 @@ TEST_F(CounterTransitionTest, BlendsOutAndBackOnRealTimeAndChangesTheTextAtTheMi
         const float towardsMid = e.outbound ? e.f : 1.0f - e.f;
         EXPECT_NEAR(counter->color.r, c0.r + (mid.r - c0.r) * towardsMid, 1e-6f);
         EXPECT_NEAR(counter->color.a, c0.a + (mid.a - c0.a) * towardsMid, 1e-6f);
-        EXPECT_NEAR(counter->transform().localScale.x, 2.0f + (6.0f - 2.0f) * towardsMid, 1e-5f);
+        EXPECT_NEAR(counter->transform().localScale().x, 2.0f + (6.0f - 2.0f) * towardsMid, 1e-5f);
         EXPECT_EQ(counter->text, e.text);
         Step(1, kDt);
     }
     // Leaves with exactly the colour and scale it started with.
     EXPECT_EQ(counter->color, c0);
-    EXPECT_EQ(counter->transform().localScale, Vec3(2.0f));
+    EXPECT_EQ(counter->transform().localScale(), Vec3(2.0f));
     EXPECT_EQ(counter->text, "Level 2");
 }
 
@@ -214,19 +214,19 @@ TEST_F(CounterTransitionTest, ZeroTimeSetsTheTextAtOnceWithoutBlending) {
     manager->NextLevel(0);
     EXPECT_EQ(counter->text, "Level 2");
     EXPECT_EQ(counter->color, c0);
-    EXPECT_EQ(counter->transform().localScale, Vec3(2.0f));
+    EXPECT_EQ(counter->transform().localScale(), Vec3(2.0f));
 }
 
 TEST_F(CounterTransitionTest, ASecondTransitionReturnsToTheHalfTransformedLook) {
     manager->NextLevel(1.0f);
     Step(1, kDt); // halfway to the middle
     const Rgba half = counter->color;
-    const Vec3 halfScale = counter->transform().localScale;
+    const Vec3 halfScale = counter->transform().localScale();
     ASSERT_NE(half, c0);
     manager->NextLevel(1.0f);
     Step(12, kDt); // both have ended; the later one wins
     EXPECT_EQ(counter->color, half);
-    EXPECT_EQ(counter->transform().localScale, halfScale);
+    EXPECT_EQ(counter->transform().localScale(), halfScale);
     EXPECT_EQ(counter->text, "Level 3");
 }
 

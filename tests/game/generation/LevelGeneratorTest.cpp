@@ -101,7 +101,7 @@ TEST_F(LevelGeneratorTest, CallsInsideTheIntervalAreIgnoredAndLaterOnesAccepted)
     Distances(300, 0, 0);
     gen->GenerateLevel();
     const Vec3 first = gen->targetPosition;
-    carrier->transform().localPosition.z = 100;
+    { Vec3 p = carrier->transform().localPosition(); p.z = 100; carrier->transform().SetLocalPosition(p); }
     Step(12, 1.0f / 60); // 0.2 s
     gen->GenerateBonusRound();
     EXPECT_EQ(gen->targetPosition, first) << "the second call is ignored";
@@ -155,7 +155,7 @@ TEST_F(LevelGeneratorTest, ANewLayoutClearsTheOldObstaclesAndStartsFromFreshPoin
     gen->GenerateLevel();
     ASSERT_EQ(Obstacles(), 2);
     EXPECT_EQ(gen->spawnPoints.size(), 2u);
-    carrier->transform().localPosition.z = 1000;
+    { Vec3 p = carrier->transform().localPosition(); p.z = 1000; carrier->transform().SetLocalPosition(p); }
     Step(40);
     gen->GenerateLevel();
     EXPECT_EQ(Obstacles(), 2) << "the old two are asked to go";
@@ -186,7 +186,7 @@ TEST_F(LevelGeneratorTest, FallingPolesNearTheCarrierFallAtOnceAndFarOnesWait) {
 TEST_F(LevelGeneratorTest, ThePathToTheTargetIsClearedOfBlockersThreeFrameEndsLater) {
     Distances(300, 0, 0);
     gen->pathBlockerLayers = (1u << 9) | (1u << 11);
-    targetTemplate->layer = 11; // a target on a blocker layer goes with the blockers
+    targetTemplate->SetLayer(11); // a target on a blocker layer goes with the blockers
     GameObject* blade = Object("Blade", {0, 1, 0}, &carrier->transform());
     blade->AddComponent<MeshFilter>();
     blade->AddComponent<MeshRenderer>();
@@ -194,9 +194,9 @@ TEST_F(LevelGeneratorTest, ThePathToTheTargetIsClearedOfBlockersThreeFrameEndsLa
     gen->shuriken = &blade->transform();
 
     BoxCollider* onPath = Box("OnPath", {0, 1, 120});
-    onPath->gameObject().layer = 9;
+    onPath->gameObject().SetLayer(9);
     BoxCollider* aside = Box("Aside", {5, 1, 120});
-    aside->gameObject().layer = 9;
+    aside->gameObject().SetLayer(9);
     Box("Scenery", {0, 1, 160});
     gen->GenerateLevel(); // the call's frame counts as the first
     Step(2);
@@ -217,7 +217,7 @@ TEST_F(LevelGeneratorTest, BoardStandsOffByTheTargetRendererSizeOrFiveUnits) {
 
     targetTemplate->AddComponent<MeshFilter>();
     targetTemplate->AddComponent<MeshRenderer>();
-    targetTemplate->transform().localScale = {2, 3, 4};
+    targetTemplate->transform().SetLocalScale({2, 3, 4});
     Step(40);
     gen->GenerateLevel();
     EXPECT_EQ(gen->targetParent->GetChild(3)->position(), gen->targetPosition + Vec3(2, 3, 4));
@@ -240,7 +240,7 @@ TEST_F(LevelGeneratorTest, TargetsOfOldLayoutsAreDroppedBeyondTheKeptOnes) {
     gen->targetBoard = world().CreateTemplate("Board");
     gen->keptTargetLayouts = 2;
     for (int i = 0; i < 6; ++i) {
-        carrier->transform().localPosition.z = 300.0f * static_cast<float>(i);
+        { Vec3 p = carrier->transform().localPosition(); p.z = 300.0f * static_cast<float>(i); carrier->transform().SetLocalPosition(p); }
         gen->GenerateLevel();
         Step(40);
     }
@@ -275,7 +275,7 @@ TEST_F(LevelGeneratorTest, BonusGroupsStandOnEveryOtherPointAndSwayLikeASnake) {
     EXPECT_LE(n, 10);
     for (int j = 0; j < n; ++j) {
         GameObject& fruit = group->GetChild(j)->gameObject();
-        EXPECT_EQ(fruit.layer, 13);
+        EXPECT_EQ(fruit.layer(), 13);
         EXPECT_NE(fruit.GetComponent<BonusTarget>(), nullptr);
         EXPECT_TRUE(fruit.GetComponent<BoxCollider>()->isTrigger);
         EXPECT_FLOAT_EQ(fruit.transform().position().z, 50.0f - 5.0f * static_cast<float>(j));
@@ -363,7 +363,7 @@ TEST_F(LevelGeneratorTest, MissingMotionComponentsAreLoggedAndTheOtherSettingsSt
 
     GameObject* slider = Object("Slider", {4, 2, 30});
     auto* move = slider->AddComponent<TweenMove>();
-    gen->transform().localPosition = {0, 0, 10};
+    gen->transform().SetLocalPosition({0, 0, 10});
     tv.toPosition = {3, 1, 5};
     tv.duration = 2;
     tv.loopType = TweenLoopMode::PingPong;

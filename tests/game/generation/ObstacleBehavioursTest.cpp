@@ -39,7 +39,7 @@ protected:
     // A blade on "Shuriken": a kinematic sphere carrying a Shuriken.
     GameObject* Blade(Vec3 position, bool flat = true) {
         GameObject* b = Object("Blade", position);
-        b->layer = 8;
+        b->SetLayer(8);
         AddBody(b, false)->isKinematic = true;
         AddSphere(b, 0.5f);
         b->AddComponent<Shuriken>()->isHorizontalOrientation = flat;
@@ -53,9 +53,9 @@ protected:
 
 TEST_F(ObstacleBehavioursTest, TrackSpawnerMovesOnlyTrackSegmentsThreeLengthsOn) {
     BoxCollider* segment = Box("Segment", {0, 0, 100}, {5, 1, 10});
-    segment->gameObject().layer = 10;
+    segment->gameObject().SetLayer(10);
     BoxCollider* block = Box("Block", {0, 0, 100}, {1, 1, 1});
-    block->gameObject().layer = 9;
+    block->gameObject().SetLayer(9);
     Volume("Spawner", {0, 0, 100}, {2, 2, 2})->AddComponent<TrackSpawner>();
     PhysicsSteps(1);
     EXPECT_NEAR(segment->transform().position().z, 906.1f, 1e-3f);
@@ -64,14 +64,14 @@ TEST_F(ObstacleBehavioursTest, TrackSpawnerMovesOnlyTrackSegmentsThreeLengthsOn)
 
 TEST_F(ObstacleBehavioursTest, ObstacleSwitchOffDeactivatesObstaclesThatLeaveTheVolume) {
     BoxCollider* obstacle = Box("Block", {0, 0, 0});
-    obstacle->gameObject().layer = 9;
+    obstacle->gameObject().SetLayer(9);
     BoxCollider* track = Box("Segment", {0, 0, 0});
-    track->gameObject().layer = 10;
+    track->gameObject().SetLayer(10);
     GameObject* volume = Volume("Disabler", {0, 0, 0}, {4, 4, 4});
     volume->AddComponent<ObstacleEnablerDisabler>()->ObstacleLayerName = "Obstacle";
     PhysicsSteps(2);
     EXPECT_TRUE(obstacle->gameObject().activeSelf());
-    volume->transform().localPosition = {0, 0, 20};
+    volume->transform().SetLocalPosition({0, 0, 20});
     PhysicsSteps(1);
     EXPECT_FALSE(obstacle->gameObject().activeSelf());
     EXPECT_TRUE(track->gameObject().activeSelf());
@@ -79,18 +79,18 @@ TEST_F(ObstacleBehavioursTest, ObstacleSwitchOffDeactivatesObstaclesThatLeaveThe
 
 TEST_F(ObstacleBehavioursTest, FallingPoleSitsOnDefaultOnlyDuringTheGracePeriod) {
     GameObject* pole = Object("FallingPole", {0, 0, 50});
-    pole->layer = 9;
+    pole->SetLayer(9);
     auto* trigger = pole->AddComponent<TriggerableObstacle>();
     PhysicsSteps(1);
-    EXPECT_EQ(pole->layer, 9) << "no carrier: the layer is left alone";
+    EXPECT_EQ(pole->layer(), 9) << "no carrier: the layer is left alone";
     Bullet* carrier = Carrier();
     trigger->bullet = carrier;
     carrier->onBreathTime = true;
     PhysicsSteps(1);
-    EXPECT_EQ(pole->layer, 0);
+    EXPECT_EQ(pole->layer(), 0);
     carrier->onBreathTime = false;
     PhysicsSteps(1);
-    EXPECT_EQ(pole->layer, 9);
+    EXPECT_EQ(pole->layer(), 9);
 }
 
 TEST_F(ObstacleBehavioursTest, FallingPoleMovesItsTriggerAtTheThirdFrameEndAndFallsWhenTheBladeEnters) {
@@ -130,29 +130,30 @@ TEST_F(ObstacleBehavioursTest, OrientationGateShowsTheVariantOfTheFirstTouchOnly
     AddBox(gate, Vec3(4.0f), true);
     GameObject* horizontal = Object("Horizontal", {0, 0, 0}, &gate->transform());
     GameObject* vertical = Object("Vertical", {0, 0, 0}, &gate->transform());
-    horizontal->layer = vertical->layer = 9;
+    horizontal->SetLayer(9);
+    vertical->SetLayer(9);
     auto* detector = gate->AddComponent<OrientationDetector>();
     detector->horizontal = horizontal;
     detector->vertical = vertical;
 
     GameObject* blade = Blade({0, 0, -10}, false);
     PhysicsSteps(1);
-    blade->transform().localPosition = {0, 0, 0};
+    blade->transform().SetLocalPosition({0, 0, 0});
     PhysicsSteps(1);
     EXPECT_TRUE(vertical->activeSelf());
     EXPECT_FALSE(horizontal->activeSelf());
-    EXPECT_EQ(horizontal->layer, 0);
-    EXPECT_EQ(vertical->layer, 9);
+    EXPECT_EQ(horizontal->layer(), 0);
+    EXPECT_EQ(vertical->layer(), 9);
 
     // Out, flat, and in again: nothing changes.
-    blade->transform().localPosition = {0, 0, -10};
+    blade->transform().SetLocalPosition({0, 0, -10});
     PhysicsSteps(1);
     blade->GetComponent<Shuriken>()->isHorizontalOrientation = true;
-    blade->transform().localPosition = {0, 0, 0};
+    blade->transform().SetLocalPosition({0, 0, 0});
     PhysicsSteps(1);
     EXPECT_TRUE(vertical->activeSelf());
     EXPECT_FALSE(horizontal->activeSelf());
-    EXPECT_EQ(vertical->layer, 9);
+    EXPECT_EQ(vertical->layer(), 9);
 }
 
 TEST_F(ObstacleBehavioursTest, OrientationGateIgnoresAnythingButABlade) {
@@ -162,7 +163,7 @@ TEST_F(ObstacleBehavioursTest, OrientationGateIgnoresAnythingButABlade) {
     auto* detector = gate->AddComponent<OrientationDetector>();
     detector->horizontal = horizontal;
     GameObject* rock = Volume("Rock", {0, 0, 0}, Vec3(1.0f));
-    rock->layer = 8;
+    rock->SetLayer(8);
     PhysicsSteps(2);
     EXPECT_FALSE(detector->IsSliced());
     EXPECT_TRUE(horizontal->activeSelf());
@@ -172,7 +173,7 @@ TEST_F(ObstacleBehavioursTest, CameraVolumeMakesObstaclesTransparentButSparesFal
     Material solid, glass;
     auto obstacle = [&](const std::string& name, int layer) {
         BoxCollider* box = Box(name, {0, 0, 0});
-        box->gameObject().layer = layer;
+        box->gameObject().SetLayer(layer);
         box->gameObject().AddComponent<MeshFilter>();
         auto* r = box->gameObject().AddComponent<MeshRenderer>();
         r->SetMaterial(&solid);
@@ -208,13 +209,13 @@ TEST_F(ObstacleBehavioursTest, BonusTargetFiresSliceOnEveryBladeEntryAndLogsAMis
     GameObject* blade = Blade({0, 0, -10});
     PhysicsSteps(1);
     EXPECT_EQ(errors, std::vector<std::string>{"Bonus target missing Animator"});
-    blade->transform().localPosition = {0, 0, 0};
+    blade->transform().SetLocalPosition({0, 0, 0});
     PhysicsSteps(1);
     EXPECT_TRUE(target->IsSliced);
     ASSERT_NE(anim->CurrentClip(), nullptr);
     EXPECT_EQ(anim->CurrentClip()->name, "Split");
 
-    blade->transform().localPosition = {10, 0, 0};
+    blade->transform().SetLocalPosition({10, 0, 0});
     PhysicsSteps(1);
     EXPECT_TRUE(bareTarget->IsSliced);
     EXPECT_EQ(errors.size(), 1u);
@@ -251,7 +252,7 @@ TEST_P(BonusGroupPushTest, PushGrowsWithTheStayAndIsCappedByAThirdOfTheCarrierSp
     EXPECT_NEAR(group->transform().position().z - before, c.expectedStepMove, 1e-3f);
     ASSERT_EQ(push->bonusFruits.size(), static_cast<size_t>(c.children));
 
-    carrier->transform().localPosition = {100, 0, 0};
+    carrier->transform().SetLocalPosition({100, 0, 0});
     body->SetVelocity(Vec3(0.0f));
     PhysicsSteps(1);
     EXPECT_EQ(push->fruitMoveSpeed, 0.0f);

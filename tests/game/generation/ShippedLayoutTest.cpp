@@ -105,7 +105,7 @@ TEST_F(ShippedLayoutTest, TrackAndVolumesKeepUpWithALongRun) {
     // Everything passed long ago has been switched off; the camera's volume made it see-through first.
     int passed = 0;
     for (const auto& o : world().Objects()) {
-        if (!o || o->IsTemplate() || o->layer != Layers::NameToLayer("Obstacle")) continue;
+        if (!o || o->IsTemplate() || o->layer() != Layers::NameToLayer("Obstacle")) continue;
         if (o->transform().position().z < z - 60 && o->transform().parent() == gen->obstacleParent.Get()) {
             ++passed;
             EXPECT_FALSE(o->activeSelf()) << o->name << " at " << o->transform().position().z;

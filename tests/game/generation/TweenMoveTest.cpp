@@ -16,7 +16,7 @@ class TweenMoveTest : public EngineFixture {
 protected:
     TweenMove* Mover(Vec3 at) {
         GameObject* g = Make("obstacle");
-        g->transform().localPosition = at;
+        g->transform().SetLocalPosition(at);
         return g->AddComponent<TweenMove>();
     }
     TweenMove* Sway(Vec3 at) {
@@ -44,7 +44,7 @@ TEST_F(TweenMoveTest, CustomSwayStartsAfterItsDelaySwingsTowardPlusXFirstAndRepe
     TweenMove* m = Sway(start);
     Transform& t = m->transform();
     StepSeconds(0.75f);
-    EXPECT_EQ(t.localPosition, start) << "nothing moves before customStartTime";
+    EXPECT_EQ(t.localPosition(), start) << "nothing moves before customStartTime";
 
     // Each pass sways from local x 0 to +x, across to −x and back to 0; the
     // next one then swings out to +x again.
@@ -53,7 +53,7 @@ TEST_F(TweenMoveTest, CustomSwayStartsAfterItsDelaySwingsTowardPlusXFirstAndRepe
     float highest = 0, lowest = 0, previousX = start.x;
     for (int frame = 0; frame < 9 * 60; ++frame) {
         Step(1);
-        const Vec3 p = t.localPosition;
+        const Vec3 p = t.localPosition();
         if (p.x == start.x) continue; // not begun yet
         EXPECT_EQ(p.y, 1.0f);
         EXPECT_EQ(p.z, 20.0f);
@@ -89,7 +89,7 @@ TEST_F(TweenMoveTest, DurationZeroNeverMoves) {
         m->customStartMode = custom;
         m->customStartTime = 0;
         StepSeconds(2);
-        EXPECT_EQ(m->transform().localPosition, Vec3(4, 4, 4)) << (custom ? "custom" : "eased");
+        EXPECT_EQ(m->transform().localPosition(), Vec3(4, 4, 4)) << (custom ? "custom" : "eased");
     }
     EXPECT_EQ(Running(), 0);
 }
@@ -100,10 +100,10 @@ TEST_F(TweenMoveTest, PingPongOscillatesBetweenTheFirstRunPositionAndTheEnd) {
     int atStart = 0, atEnd = 0;
     for (int i = 0; i < 60 * 5; ++i) {
         Step(1);
-        atStart += t.localPosition == Vec3(1, 0, 0);
-        atEnd += t.localPosition == Vec3(0, 2, 0);
-        EXPECT_GE(t.localPosition.y, 0.0f);
-        EXPECT_LE(t.localPosition.y, 2.0f);
+        atStart += t.localPosition() == Vec3(1, 0, 0);
+        atEnd += t.localPosition() == Vec3(0, 2, 0);
+        EXPECT_GE(t.localPosition().y, 0.0f);
+        EXPECT_LE(t.localPosition().y, 2.0f);
     }
     EXPECT_GE(atEnd, 4);
     EXPECT_GE(atStart, 4);
@@ -116,7 +116,7 @@ TEST_F(TweenMoveTest, EaseCurvesMissingOrTooShortStartNoMove) {
         m->m_easeCurves.resize(count);
         m->easeType = EaseType::EaseOut;
         StepSeconds(1);
-        EXPECT_EQ(m->transform().localPosition, Vec3(0.0f)) << count << " curves";
+        EXPECT_EQ(m->transform().localPosition(), Vec3(0.0f)) << count << " curves";
     }
     EXPECT_TRUE(errors.empty());
 }
@@ -129,23 +129,23 @@ TEST_F(TweenMoveTest, UpdateDurationRestartsTheMoveOnlyBackOnTheFirstRunPosition
     // The slow ping-pong goes on until it stands exactly on its start again.
     int back = -1;
     for (int frame = 0; frame < 120 && back < 0; ++frame) {
-        const float before = t.localPosition.y;
+        const float before = t.localPosition().y;
         Step(1);
-        if (t.localPosition == Vec3(0.0f)) back = frame;
-        else EXPECT_LE(std::abs(t.localPosition.y - before), 2.0f / 60 + 1e-3f) << "frame " << frame;
+        if (t.localPosition() == Vec3(0.0f)) back = frame;
+        else EXPECT_LE(std::abs(t.localPosition().y - before), 2.0f / 60 + 1e-3f) << "frame " << frame;
     }
     ASSERT_GE(back, 80) << "the first leg up and most of the leg down run at the old speed";
     // From that frame's end a leg lasts a quarter second.
     StepSeconds(0.25f);
-    EXPECT_EQ(t.localPosition, Vec3(0, 2, 0));
+    EXPECT_EQ(t.localPosition(), Vec3(0, 2, 0));
     StepSeconds(0.25f);
-    EXPECT_EQ(t.localPosition, Vec3(0.0f));
+    EXPECT_EQ(t.localPosition(), Vec3(0.0f));
 }
 
 TEST_F(TweenMoveTest, TweenRotateTurnsAboutItsOwnAxisOnScaledTime) {
     GameObject* g = Make("spinner");
     const Quat tilted = Euler(90, 0, 0);
-    g->transform().localRotation = tilted;
+    g->transform().SetLocalRotation(tilted);
     auto* r = g->AddComponent<TweenRotate>();
     r->rotationSpeed = 90;
     r->axis = Vec3(0, 1, 0);
@@ -154,12 +154,12 @@ TEST_F(TweenMoveTest, TweenRotateTurnsAboutItsOwnAxisOnScaledTime) {
     none->axis = Vec3(1, 1, 1);
 
     StepSeconds(1.0f);
-    EXPECT_NEAR(std::abs(glm::dot(g->transform().localRotation, tilted * Euler(0, 90, 0))), 1.0f, 1e-4f)
+    EXPECT_NEAR(std::abs(glm::dot(g->transform().localRotation(), tilted * Euler(0, 90, 0))), 1.0f, 1e-4f)
         << "a quarter turn about the object's own y";
     Time::timeScale = 0.5f;
     StepSeconds(2.0f);
-    EXPECT_NEAR(std::abs(glm::dot(g->transform().localRotation, tilted * Euler(0, 180, 0))), 1.0f, 1e-4f);
-    EXPECT_EQ(still->transform().localRotation, Quat(1, 0, 0, 0));
+    EXPECT_NEAR(std::abs(glm::dot(g->transform().localRotation(), tilted * Euler(0, 180, 0))), 1.0f, 1e-4f);
+    EXPECT_EQ(still->transform().localRotation(), Quat(1, 0, 0, 0));
 }
 
 } // namespace

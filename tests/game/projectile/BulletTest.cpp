@@ -22,7 +22,7 @@ protected:
         GameManager::fever = 0;
 
         blade = world().CreateTemplate("Blade");
-        blade->transform().localScale = Vec3(0.5f);
+        blade->transform().SetLocalScale(Vec3(0.5f));
         blade->AddComponent<MeshFilter>();
         blade->AddComponent<MeshRenderer>();
         auto* s = blade->AddComponent<Shuriken>();
@@ -31,11 +31,11 @@ protected:
         standard = std::make_unique<Material>();
 
         rig = Make("Rig");
-        rig->transform().localPosition = {0, 4, -8};
+        rig->transform().SetLocalPosition({0, 4, -8});
         GameObject* cam = Make("Main Camera", &rig->transform());
         camera = cam->AddComponent<Camera>();
         plane = Make("Plane");
-        plane->transform().localPosition = {3, -1, 0};
+        plane->transform().SetLocalPosition({3, -1, 0});
     }
     void TearDown() override {
         engine.reset();
@@ -88,7 +88,7 @@ TEST_F(BulletTest, SpawnsARankedColumnAndTopsUpOnlyTheMissingBlades) {
     for (int i = 0; i < 3; ++i) {
         GameObject& g = *bullet->projectiles()[static_cast<size_t>(i)];
         EXPECT_EQ(g.GetComponent<Shuriken>()->spawnHeirarchy, i);
-        EXPECT_NEAR(g.transform().localScale.x, 0.5f * std::pow(0.65f, static_cast<float>(i)), 1e-6);
+        EXPECT_NEAR(g.transform().localScale().x, 0.5f * std::pow(0.65f, static_cast<float>(i)), 1e-6);
         EXPECT_EQ(g.GetComponent<MeshRenderer>()->sharedMaterial.Get() == transparent.get(), i > 0) << i;
     }
     // Two blades lost: the survivor moves to the front and the column refills behind it.
@@ -101,9 +101,9 @@ TEST_F(BulletTest, SpawnsARankedColumnAndTopsUpOnlyTheMissingBlades) {
     ASSERT_EQ(bullet->projectiles().size(), 3u);
     EXPECT_EQ(bullet->projectiles()[0].Get(), survivor);
     EXPECT_EQ(survivor->GetComponent<Shuriken>()->spawnHeirarchy, 0);
-    EXPECT_FLOAT_EQ(survivor->transform().localScale.x, 0.5f);
+    EXPECT_FLOAT_EQ(survivor->transform().localScale().x, 0.5f);
     EXPECT_EQ(bullet->projectileScript(), survivor->GetComponent<Shuriken>());
-    EXPECT_NEAR(bullet->projectiles()[2]->transform().localScale.x, 0.5f * 0.4225f, 1e-6);
+    EXPECT_NEAR(bullet->projectiles()[2]->transform().localScale().x, 0.5f * 0.4225f, 1e-6);
 }
 
 TEST_F(BulletTest, MissingBodyOrCameraIsLoggedOnceNotEveryFrame) {

@@ -14,14 +14,14 @@ protected:
         EngineFixture::SetUp();
         GameObject* rig = Make("rig");
         GameObject* cam = Make("camera", &rig->transform());
-        cam->transform().localPosition = {0, 2, -5};
+        cam->transform().SetLocalPosition({0, 2, -5});
         bullet = Make("carrier")->AddComponent<Bullet>();
         shake = cam->AddComponent<CameraShake>();
         shake->bullet = bullet;
         StepSeconds(2.4f); // past the carrier's opening level ramps, which refill its lives
         errors.clear();    // the bare carrier reports its missing references
     }
-    Vec3 Pos() const { return shake->transform().localPosition; }
+    Vec3 Pos() const { return shake->transform().localPosition(); }
     Vec3 Rest() const { return {0, 2, -5}; }
     Bullet* bullet = nullptr;
     CameraShake* shake = nullptr;
@@ -58,7 +58,7 @@ TEST_F(CameraShakeTest, NoLifeLeftStopsAtTheLastOffsetAndStaysShaking) {
     EXPECT_TRUE(shake->isShaking);
 
     // A shake started with no life left ends in its first step: the camera does not move.
-    shake->transform().localPosition = Rest();
+    shake->transform().SetLocalPosition(Rest());
     shake->Shake(1.0f, 0.5f);
     EXPECT_EQ(Pos(), Rest());
 }

@@ -52,7 +52,7 @@ protected:
         standard->SetColor("_TopColor", {1, 1, 1, 0.8f});
         transparent = std::make_unique<Material>();
         blade = world().CreateTemplate("Blade");
-        blade->layer = kProjectile;
+        blade->SetLayer(kProjectile);
         blade->AddComponent<MeshFilter>();
         blade->AddComponent<MeshRenderer>()->SetMaterial(standard.get());
         auto* s = blade->AddComponent<Shuriken>();
@@ -65,7 +65,7 @@ protected:
         s->maxVerticalMove = 9;
 
         targetTemplate = world().CreateTemplate("Target");
-        targetTemplate->layer = kTarget;
+        targetTemplate->SetLayer(kTarget);
         targetTemplate->AddComponent<BoxCollider>()->size = Vec3(4);
         AnimationClip slice;
         slice.name = "Slice";
@@ -100,7 +100,7 @@ protected:
         generator->DisablePathClear = true;
         generator->DisableObstacleGeneration = true;
         GameObject* carrier = Make("Carrier");
-        carrier->layer = kProjectile;
+        carrier->SetLayer(kProjectile);
         body = carrier->AddComponent<Rigidbody>();
         body->useGravity = false;
         body->constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionY |
@@ -148,7 +148,7 @@ protected:
     // A static box across the track `ahead` units in front of the lead blade.
     GameObject* Wall(int layer, float ahead) {
         GameObject* g = Make("Wall");
-        g->layer = layer;
+        g->SetLayer(layer);
         g->transform().SetPosition(bullet->transform().position() + Vec3(0, 0, 1.2f + 0.3f + 0.5f + ahead));
         g->AddComponent<BoxCollider>()->size = Vec3(6, 6, 1);
         return g;
@@ -259,7 +259,7 @@ TEST_P(ObstacleHits, CostALifeDropTheLeadBladeAndPushBackOnlyWithLivesToSpare) {
         // The dropped blade falls by physics alone; the spare took its place at full size.
         EXPECT_EQ(oldLead->transform().parent(), nullptr);
         EXPECT_NE(oldLead->GetComponent<Rigidbody>(), nullptr);
-        EXPECT_EQ(Lead()->transform().localScale, oldLead->transform().localScale);
+        EXPECT_EQ(Lead()->transform().localScale(), oldLead->transform().localScale());
         EXPECT_EQ(Lead()->GetComponent<MeshRenderer>()->material()->GetColor("_Color"), standard->GetColor("_Color"));
         EXPECT_EQ(generator->shuriken.Get(), &Lead()->transform());
     } else {

@@ -36,7 +36,7 @@ protected:
         blade->maxVerticalMove = blade->maxHorizontalMove = 1;
         errors.clear();
     }
-    Vec3 Local() const { return blade->transform().localPosition; }
+    Vec3 Local() const { return blade->transform().localPosition(); }
     Rigidbody* body = nullptr;
     Bullet* bullet = nullptr;
     Shuriken* blade = nullptr;

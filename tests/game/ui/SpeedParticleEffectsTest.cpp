@@ -25,7 +25,7 @@ protected:
         reference->color = Rgba{1, 0.5f, 0, 1};
         effects->referenceColor = reference;
     }
-    float Z() const { return emitter->transform().localPosition.z; }
+    float Z() const { return emitter->transform().localPosition().z; }
 
     Rigidbody* body = nullptr;
     Bullet* carrier = nullptr;
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(SpeedParticleEffectsTest, TheEmitterClimbsWhileHeldAndFallsOnReleaseToItsStops) {
-    emitter->transform().localPosition.z = 28.5f;
+    { Vec3 p = emitter->transform().localPosition(); p.z = 28.5f; emitter->transform().SetLocalPosition(p); }
     carrier->tapDuration = 0.1f;
     Step(1, 0.02f);
     EXPECT_FLOAT_EQ(Z(), 29.5f);

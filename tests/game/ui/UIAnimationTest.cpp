@@ -176,11 +176,11 @@ TEST_F(UIAnimationTest, ScaleAndRotationFollowTheCurvePastTheirEndsAndStopAtFrom
     scale->inCurve = Curve({{0, 0, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 1, 0, 0}});
     FrameOf(0.25f);
     scale->AnimateIn();
-    EXPECT_FLOAT_EQ(g->transform().localScale.x, 3.0f); // not clamped
+    EXPECT_FLOAT_EQ(g->transform().localScale().x, 3.0f); // not clamped
     scale->Stop();
-    EXPECT_EQ(g->transform().localScale, Vec3(0.0f));
+    EXPECT_EQ(g->transform().localScale(), Vec3(0.0f));
     g->SetActive(false);
-    EXPECT_EQ(g->transform().localScale, Vec3(2.0f)); // a disabled scale rests at its in-end
+    EXPECT_EQ(g->transform().localScale(), Vec3(2.0f)); // a disabled scale rests at its in-end
 
     GameObject* r = Make("Spinner");
     auto* spin = r->AddComponent<UIRotationAnimation>();

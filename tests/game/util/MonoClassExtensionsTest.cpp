@@ -33,9 +33,9 @@ protected:
 };
 
 TEST_F(MonoClassExtensionsTest, WithHandsTheItemToTheActionAndReturnsIt) {
-    GameObject* g = MonoClassExtensions::With(Make("a"), [](GameObject* o) { o->layer = 4; });
+    GameObject* g = MonoClassExtensions::With(Make("a"), [](GameObject* o) { o->SetLayer(4); });
     EXPECT_EQ(g->name, "a");
-    EXPECT_EQ(g->layer, 4);
+    EXPECT_EQ(g->layer(), 4);
     int seen = 0;
     EXPECT_EQ(MonoClassExtensions::With(3, [&](int v) { seen = v; }), 3);
     EXPECT_EQ(seen, 3);
@@ -99,7 +99,7 @@ TEST_F(MonoClassExtensionsTest, SetParentKeepsTheWorldPose) {
     GameObject* parent = Make("parent");
     parent->transform().SetPosition(Vec3(10, 0, 0));
     parent->transform().SetEulerAngles(Vec3(0, 90, 0));
-    parent->transform().localScale = Vec3(2.0f);
+    parent->transform().SetLocalScale(Vec3(2.0f));
     GameObject* g = Make("g");
     g->transform().SetPosition(Vec3(1, 2, 3));
     MonoClassExtensions::SetParent(*g, *parent);
@@ -129,7 +129,7 @@ TEST_F(MonoClassExtensionsTest, MoveChildrenKeepsTheirOrderAndWorldPositions) {
     GameObject* to = Make("to");
     to->transform().SetPosition(Vec3(0, -3, 0));
     Make("existing", &to->transform());
-    for (const char* n : {"a", "b", "c"}) Make(n, &from->transform())->transform().localPosition = Vec3(1, 0, 0);
+    for (const char* n : {"a", "b", "c"}) Make(n, &from->transform())->transform().SetLocalPosition(Vec3(1, 0, 0));
     MonoClassExtensions::MoveChildren(*from, *to);
     EXPECT_EQ(from->transform().childCount(), 0);
     EXPECT_EQ(ChildNames(*to), (std::vector<std::string>{"existing", "a", "b", "c"}));
@@ -140,7 +140,7 @@ TEST_F(MonoClassExtensionsTest, MoveChildrenKeepsTheirOrderAndWorldPositions) {
 
 TEST_F(MonoClassExtensionsTest, LayerCollisionMaskSetsABitPerCollidingLayer) {
     GameObject* g = Make("g");
-    g->layer = 3;
+    g->SetLayer(3);
     Layers::Reset();
     EXPECT_EQ(MonoClassExtensions::GetLayerCollisionMask(*g, 8), -1) << "every layer collides";
     for (int i = 0; i < Layers::kCount; ++i) Layers::IgnoreLayerCollision(8, i);
@@ -159,8 +159,8 @@ TEST_F(MonoClassExtensionsTest, TransformSettersWorkInWorldSpace) {
     parent->transform().SetPosition(Vec3(1, 2, 3));
     parent->transform().SetEulerAngles(Vec3(0, 0, 45));
     GameObject* g = Make("g", &parent->transform());
-    g->transform().localPosition = Vec3(4, 5, 6);
-    g->transform().localScale = Vec3(3.0f);
+    g->transform().SetLocalPosition(Vec3(4, 5, 6));
+    g->transform().SetLocalScale(Vec3(3.0f));
     g->transform().SetLocalEulerAngles(Vec3(10, 20, 30));
     const Vec3 before = g->transform().position();
     MonoClassExtensions::SetPositionX(g->transform(), -7);
@@ -172,8 +172,8 @@ TEST_F(MonoClassExtensionsTest, TransformSettersWorkInWorldSpace) {
 
     MonoClassExtensions::ResetTransform(g->transform());
     ExpectNear(g->transform().position(), Vec3(0.0f));
-    EXPECT_EQ(g->transform().localRotation, Quat(1, 0, 0, 0));
-    EXPECT_EQ(g->transform().localScale, Vec3(1.0f));
+    EXPECT_EQ(g->transform().localRotation(), Quat(1, 0, 0, 0));
+    EXPECT_EQ(g->transform().localScale(), Vec3(1.0f));
 }
 
 TEST_F(MonoClassExtensionsTest, NearestPointOnLine) {

@@ -45,11 +45,11 @@ TEST_F(RotateObjectTest, TurnsAboutItsLocalAxesByScaledTime) {
     Time::timeScale = 0.5f;
     Step(1, 0.25f); // 0.125 scaled seconds: 11.25 degrees about local x
     const Quat expected = Euler(Vec3(0, 0, 90)) * Euler(Vec3(11.25f, 0, 0));
-    EXPECT_NEAR(glm::abs(glm::dot(g->transform().localRotation, expected)), 1.0f, 1e-6f);
+    EXPECT_NEAR(glm::abs(glm::dot(g->transform().localRotation(), expected)), 1.0f, 1e-6f);
     Time::timeScale = 0;
-    const Quat frozen = g->transform().localRotation;
+    const Quat frozen = g->transform().localRotation();
     Step(5, 0.25f);
-    EXPECT_EQ(g->transform().localRotation, frozen);
+    EXPECT_EQ(g->transform().localRotation(), frozen);
 }
 
 TEST_F(RotateObjectTest, AHiddenRendererHoldsItStill) {
@@ -74,7 +74,7 @@ TEST_F(RotateObjectTest, TheRegisteredSeamsHoldAMeshNoCameraSees) {
     Make("Main Camera")->AddComponent<Camera>(); // at the origin, looking along +z
     auto box = [&](const char* name, float z) {
         GameObject* g = Make(name);
-        g->transform().localPosition = Vec3(0, 0, z);
+        g->transform().SetLocalPosition(Vec3(0, 0, z));
         g->AddComponent<MeshFilter>()->shape = MeshShape::Box;
         g->AddComponent<MeshRenderer>();
         Spinner(g);

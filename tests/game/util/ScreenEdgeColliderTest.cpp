@@ -73,7 +73,7 @@ TEST_F(ScreenEdgeColliderTest, LaysAClosedLoopThroughTheFourScreenCornersAtTheNe
 
 TEST_F(ScreenEdgeColliderTest, TheRegisteredSeamReadsTheMainCamera) {
     GameObject* c = Make("Main Camera");
-    c->transform().localPosition = Vec3(1, 2, -10);
+    c->transform().SetLocalPosition(Vec3(1, 2, -10));
     auto* camera = c->AddComponent<Camera>();
     camera->orthographic = true;
     camera->orthographicSize = 4; // 8 units tall

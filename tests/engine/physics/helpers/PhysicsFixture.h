@@ -79,7 +79,7 @@ protected:
 
     GameObject* Object(const std::string& name, Vec3 position, Transform* parent = nullptr) {
         GameObject* go = Make(name, parent);
-        go->transform().localPosition = position;
+        go->transform().SetLocalPosition(position);
         return go;
     }
     BoxCollider* Box(const std::string& name, Vec3 position, Vec3 size = Vec3(1.0f), bool trigger = false, Transform* parent = nullptr) {
