@@ -57,14 +57,14 @@ struct Scene {
         for (int x = 0; x < 10; ++x)
             for (int z = 0; z < 10; ++z) {
                 auto* box = place("Tile", Vec3(-9 + 2 * x, -0.25f, -9 + 2 * z))->AddComponent<BoxCollider>();
-                box->size = Vec3(2, 0.5f, 2);
+                box->SetSize(Vec3(2, 0.5f, 2));
                 ++statics;
             }
         // Walls.
         for (int i = 0; i < 4; ++i) {
             Vec3 p = i < 2 ? Vec3(i == 0 ? -10.5f : 10.5f, 2, 0) : Vec3(0, 2, i == 2 ? -10.5f : 10.5f);
             auto* box = place("Wall", p)->AddComponent<BoxCollider>();
-            box->size = i < 2 ? Vec3(1, 4, 22) : Vec3(22, 4, 1);
+            box->SetSize(i < 2 ? Vec3(1, 4, 22) : Vec3(22, 4, 1));
             ++statics;
         }
         // Obstacles of every primitive kind, then the trigger volumes.
@@ -72,21 +72,21 @@ struct Scene {
             Vec3 p(Random::Range(-9.0f, 9.0f), Random::Range(0.2f, 1.0f), Random::Range(-9.0f, 9.0f));
             GameObject* go = place("Obstacle", p);
             go->transform().SetEulerAngles(Vec3(0, Random::Range(0.0f, 360.0f), 0));
-            if (i % 3 == 0) go->AddComponent<BoxCollider>()->size = Vec3(0.6f, 0.4f, 0.6f);
-            else if (i % 3 == 1) go->AddComponent<SphereCollider>()->radius = 0.3f;
-            else go->AddComponent<CapsuleCollider>()->radius = 0.2f;
+            if (i % 3 == 0) go->AddComponent<BoxCollider>()->SetSize(Vec3(0.6f, 0.4f, 0.6f));
+            else if (i % 3 == 1) go->AddComponent<SphereCollider>()->SetRadius(0.3f);
+            else go->AddComponent<CapsuleCollider>()->SetRadius(0.2f);
         }
         for (; statics < 200; ++statics) {
             GameObject* go = place("Volume", Vec3(Random::Range(-8.0f, 8.0f), 1.0f, Random::Range(-8.0f, 8.0f)));
             auto* box = go->AddComponent<BoxCollider>();
-            box->size = Vec3(3, 2, 3);
-            box->isTrigger = true;
+            box->SetSize(Vec3(3, 2, 3));
+            box->SetTrigger(true);
             go->AddComponent<Listener>();
         }
         for (int i = 0; i < 50; ++i) {
             GameObject* go = place("Body", Vec3(-7.5f + 3 * (i % 6), 2.0f + 1.5f * (i / 36), -7.5f + 2.5f * ((i / 6) % 6)));
-            if (i % 2) go->AddComponent<SphereCollider>()->radius = 0.4f;
-            else go->AddComponent<BoxCollider>()->size = Vec3(0.7f);
+            if (i % 2) go->AddComponent<SphereCollider>()->SetRadius(0.4f);
+            else go->AddComponent<BoxCollider>()->SetSize(Vec3(0.7f));
             auto* rb = go->AddComponent<Rigidbody>();
             rb->drag = 0; // the bare step has no drag either
             rb->angularDrag = 0;

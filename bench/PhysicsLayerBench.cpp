@@ -91,9 +91,9 @@ struct Ours {
             GameObject* go = engine.world.CreateGameObject(p.dynamic ? "Body" : "Static");
             go->transform().SetLocalPosition(p.position);
             go->transform().SetEulerAngles(Vec3(0, p.yaw, 0));
-            if (p.sphere) go->AddComponent<SphereCollider>()->radius = p.size.x / 2;
-            else go->AddComponent<BoxCollider>()->size = p.size;
-            if (p.trigger) go->GetComponent<Collider>()->isTrigger = true;
+            if (p.sphere) go->AddComponent<SphereCollider>()->SetRadius(p.size.x / 2);
+            else go->AddComponent<BoxCollider>()->SetSize(p.size);
+            if (p.trigger) go->GetComponent<Collider>()->SetTrigger(true);
             if (p.dynamic) {
                 auto* rb = go->AddComponent<Rigidbody>();
                 rb->drag = 0; // the bare world has no drag either

@@ -3,13 +3,13 @@
 namespace sb {
 
 SB_REGISTER(BoxCollider, Collider)
-void BoxCollider::Bind(ClassBinder<BoxCollider>& b) { b.Field<&BoxCollider::center>("center").Field<&BoxCollider::size>("size"); }
+void BoxCollider::Bind(ClassBinder<BoxCollider>& b) { b.Field<&BoxCollider::centerValue>("center").Field<&BoxCollider::sizeValue>("size"); }
 
 ColliderShape BoxCollider::Shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Box;
-    s.center = center;
-    s.halfExtents = size * 0.5f;
+    s.center = centerValue;
+    s.halfExtents = sizeValue * 0.5f;
     return s;
 }
 

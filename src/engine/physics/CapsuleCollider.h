@@ -9,12 +9,34 @@ namespace sb {
 class CapsuleCollider final : public Collider {
     SB_CLASS(CapsuleCollider)
 public:
-    Vec3 center{0.0f};
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1; // 0 x, 1 y, 2 z
+    const Vec3& center() const { return centerValue; }
+    void SetCenter(Vec3 value) {
+        centerValue = value;
+        FieldsChanged();
+    }
+    float radius() const { return radiusValue; }
+    void SetRadius(float value) {
+        radiusValue = value;
+        FieldsChanged();
+    }
+    float height() const { return heightValue; }
+    void SetHeight(float value) {
+        heightValue = value;
+        FieldsChanged();
+    }
+    int direction() const { return directionValue; } // 0 x, 1 y, 2 z
+    void SetDirection(int value) {
+        directionValue = value;
+        FieldsChanged();
+    }
 
     ColliderShape Shape() const override;
+
+private:
+    Vec3 centerValue{0.0f};
+    float radiusValue = 0.5f;
+    float heightValue = 2.0f;
+    int directionValue = 1;
 };
 
 } // namespace sb

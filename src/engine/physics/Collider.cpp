@@ -11,7 +11,11 @@
 namespace sb {
 
 SB_REGISTER(Collider, Component)
-void Collider::Bind(ClassBinder<Collider>& b) { b.Field<&Collider::isTrigger>("isTrigger"); }
+void Collider::Bind(ClassBinder<Collider>& b) { b.Field<&Collider::trigger>("isTrigger"); }
+
+void Collider::FieldsChanged() {
+    if (record) record->world->MarkChanged(*record);
+}
 
 ColliderShape ColliderShape::Scaled(Vec3 s) const {
     ColliderShape out = *this;

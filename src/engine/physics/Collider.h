@@ -44,7 +44,11 @@ public:
     ~Collider() override;
 
     // A trigger volume reports what enters, stays in and leaves it without stopping it.
-    bool isTrigger = false;
+    bool isTrigger() const { return trigger; }
+    void SetTrigger(bool value) {
+        trigger = value;
+        FieldsChanged();
+    }
 
     // The body this collider moves with; null when static.
     Rigidbody* attachedRigidbody() const;
@@ -55,12 +59,17 @@ public:
 
     bool IsSimulated() const { return record != nullptr; }
 
+    void OnFieldsWritten() override { FieldsChanged(); }
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Every setter calls this: the physics step re-reads only the colliders it names.
+    void FieldsChanged();
 
 private:
+    bool trigger = false;
     friend class PhysicsWorld;
     friend struct physics_detail::WorldState;
     physics_detail::ColliderRecord* record = nullptr;

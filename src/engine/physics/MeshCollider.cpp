@@ -10,6 +10,7 @@ void MeshCollider::Bind(ClassBinder<MeshCollider>& b) {
 void MeshCollider::SetPoints(std::vector<Vec3> newPoints) {
     points = std::move(newPoints);
     ++revision;
+    FieldsChanged();
 }
 
 ColliderShape MeshCollider::Shape() const {

@@ -62,20 +62,11 @@ struct ColliderRecord : ShapeFilter {
     bool trigger = false;
     bool pairsDirty = false;
     // The transforms from the collider's own up to its body's (or the root): a changed
-    // parent anywhere on it means the collider may belong to another body now.
+    // parent anywhere on it means the collider may belong to another body now. Each is
+    // watched, so a change on it queues the collider for the next step.
     std::vector<Transform*> chain;
-    // The local poses of the chain the collider's pose depends on, the authored shape
-    // and the body's scale as last applied. While they hold, the pose (in the world,
-    // or within its body) cannot have changed, so the step skips recomputing it.
-    struct LocalPose {
-        Vec3 position{0.0f};
-        Quat rotation{1, 0, 0, 0};
-        Vec3 scale{1.0f};
-    };
-    std::vector<LocalPose> chainSeen;
-    ColliderShape authoredSeen;
-    Vec3 bodyScaleSeen{1.0f};
-    bool seenValid = false;
+    // Queued in WorldState::changed: the step re-reads it. Nothing else is re-read.
+    bool changed = false;
     // Pose as last applied: world pose when standalone, relative to the body in a compound.
     Vec3 pos{0.0f};
     Quat rot{1, 0, 0, 0};
@@ -91,6 +82,9 @@ struct BodyRecord {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRecord*> children; // the compound's parts, in no particular order
+    // Triggers of the body: they sit in the world on their own and follow its world
+    // pose, so they are re-read at every step.
+    std::vector<ColliderRecord*> triggers;
     bool shapeChanged = true;              // mass properties need recomputing
     bool pairsDirty = false;
     bool kinematic = false;
@@ -222,6 +216,10 @@ struct WorldState {
     std::array<uint32_t, 32> layerMasks{};
     uint64_t layerVersion = ~0ull;
 
+    // Colliders whose fields, transforms or body changed since the last step.
+    std::vector<ColliderRecord*> changed;
+    std::vector<Transform*> walk; // scratch for the subtrees of moved transforms
+
     std::vector<PairEntry> previousPairs, currentPairs;
     std::vector<PhysicsEvent> events;
     std::vector<BodyRecord*> writeOrder;
@@ -250,12 +248,14 @@ struct WorldState {
     void DropPairsOf(uint32_t serial);
 
     // Each step (PhysicsWorld.cpp).
+    // Queues a collider to be re-read at the next step.
+    void MarkChanged(ColliderRecord& r);
+    // Queues the colliders at and below every transform moved since the last step
+    // (in any physics world: each record goes to its own).
+    void TakeMovedTransforms();
     void SyncLayerTable();
     void SyncBody(BodyRecord& b);
     void SyncCollider(ColliderRecord& r);
-    // A collider whose chain, authored shape and body scale are as last applied.
-    static bool Unmoved(const ColliderRecord& r, const ColliderShape& authored);
-    static void Remember(ColliderRecord& r, const ColliderShape& authored);
     // The collider's pose for its placement (world, or relative to its body) and its scale.
     void PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Quat& rotation, Vec3& scale) const;
     void CleanPairs(btCollisionObject* object);

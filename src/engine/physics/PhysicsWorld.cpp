@@ -147,6 +147,8 @@ WorldState::WorldState() {
     currentPairs.reserve(4096);
     events.reserve(4096);
     writeOrder.reserve(256);
+    changed.reserve(1024);
+    walk.reserve(256);
 
     queryShape = std::make_unique<CapsuleShape>(1);
     queryFilter.query = true;
@@ -215,7 +217,7 @@ void WorldState::AddCollider(Collider& c) {
     ColliderRecord* r = colliderPool.Take(this, nextSerial++);
     r->component = &c;
     c.record = r;
-    r->trigger = c.isTrigger;
+    r->trigger = c.isTrigger();
     r->queryStamp = 0;
     r->pairsDirty = false;
     SetLayer(*r, c.gameObject().layer());
@@ -223,9 +225,12 @@ void WorldState::AddCollider(Collider& c) {
     r->shape = BuildShape(r->applied, c.gameObject());
     Resolve(*r);
     Place(*r);
+    MarkChanged(*r);
 }
 
 void WorldState::RemoveCollider(ColliderRecord& r) {
+    if (r.changed) changed.erase(std::find(changed.begin(), changed.end(), &r));
+    r.changed = false;
     Unplace(r);
     DropPairsOf(r.serial);
     if (r.component) r.component->record = nullptr;
@@ -242,6 +247,7 @@ void WorldState::Resolve(ColliderRecord& r) {
     r.body = nullptr;
     for (Transform* t = &r.component->transform(); t; t = t->parent()) {
         r.chain.push_back(t);
+        t->Watch();
         auto it = bodyByObject.find(&t->gameObject());
         if (it != bodyByObject.end()) {
             r.body = it->second;
@@ -251,7 +257,6 @@ void WorldState::Resolve(ColliderRecord& r) {
 }
 
 void WorldState::Replace(ColliderRecord& r) {
-    r.seenValid = false;
     Unplace(r);
     Resolve(r);
     Place(r);
@@ -278,7 +283,6 @@ void WorldState::PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Qu
 }
 
 void WorldState::Place(ColliderRecord& r) {
-    r.seenValid = false;
     if (r.placed || !r.shape) return;
     r.shape->setUserPointer(static_cast<ShapeFilter*>(&r));
     Vec3 scale;
@@ -304,12 +308,12 @@ void WorldState::Place(ColliderRecord& r) {
         CopyFilter(*r.object, r.bit, r.mask);
         world->addCollisionObject(r.object.get(), -1, -1);
         r.inCompound = false;
+        if (r.body) r.body->triggers.push_back(&r);
     }
     r.placed = true;
 }
 
 void WorldState::Unplace(ColliderRecord& r) {
-    r.seenValid = false;
     if (!r.placed) return;
     if (r.inCompound) {
         BodyRecord& b = *r.body;
@@ -321,6 +325,7 @@ void WorldState::Unplace(ColliderRecord& r) {
         ChooseBodyShape(b); // before the part's shape is freed
     } else if (r.object) {
         world->removeCollisionObject(r.object.get());
+        if (r.body) std::erase(r.body->triggers, &r);
     }
     r.placed = false;
 }
@@ -419,6 +424,7 @@ void WorldState::AddBody(Rigidbody& rb) {
     bodyByObject[&rb.gameObject()] = b;
 
     b->children.clear();
+    b->triggers.clear();
     b->layerBits = b->maskUnion = 0;
     b->pairsDirty = false;
     b->stepVelocity = btVector3(0, 0, 0);
@@ -466,6 +472,7 @@ void WorldState::RemoveBody(BodyRecord& b) {
     b.body.reset();
     b.compound.reset();
     b.children.clear();
+    b.triggers.clear();
     bodyPool.Release(b);
 }
 
@@ -487,6 +494,7 @@ void WorldState::SyncLayerTable() {
         r->mask = Layers::CollisionMask(r->layer);
         if (r->inCompound) UpdateBodyFilter(*r->body);
         r->pairsDirty = true;
+        MarkChanged(*r);
     }
     for (BodyRecord* b : bodies)
         if (b->layerBits & changed) b->pairsDirty = true;
@@ -509,7 +517,12 @@ void WorldState::SyncBody(BodyRecord& b) {
     Transform& t = rb.transform();
     Vec3 p = t.position();
     Quat q = t.rotation();
-    b.scale = t.lossyScale();
+    const Vec3 scale = t.lossyScale();
+    if (scale != b.scale) {
+        b.scale = scale; // the parts' poses and sizes scale with the body
+        for (ColliderRecord* c : b.children) MarkChanged(*c);
+    }
+    for (ColliderRecord* c : b.triggers) MarkChanged(*c);
     if (p != b.pos || q != b.rot) {
         btTransform pose = ToBt(p, q);
         b.body->setWorldTransform(pose);
@@ -520,34 +533,32 @@ void WorldState::SyncBody(BodyRecord& b) {
     }
 }
 
-namespace {
-// The links of a collider's chain its pose depends on: all of them up to the root
-// without a body; below the body's own transform for a part of one (the part's pose
-// is relative to the body, which moves by itself).
-size_t PoseLinks(const ColliderRecord& r) { return r.body ? r.chain.size() - 1 : r.chain.size(); }
-} // namespace
-
-bool WorldState::Unmoved(const ColliderRecord& r, const ColliderShape& authored) {
-    if (!r.seenValid || !r.placed || r.chainSeen.size() != PoseLinks(r) || authored.center != r.authoredSeen.center ||
-        !SameShape(authored, r.authoredSeen) || (r.body && r.body->scale != r.bodyScaleSeen))
-        return false;
-    for (size_t i = 0; i < r.chainSeen.size(); ++i) {
-        const Transform& t = *r.chain[i];
-        const ColliderRecord::LocalPose& seen = r.chainSeen[i];
-        if (t.localPosition() != seen.position || t.localRotation() != seen.rotation || t.localScale() != seen.scale) return false;
-    }
-    return true;
+void WorldState::MarkChanged(ColliderRecord& r) {
+    if (r.changed) return;
+    r.changed = true;
+    changed.push_back(&r);
 }
 
-void WorldState::Remember(ColliderRecord& r, const ColliderShape& authored) {
-    // A body's trigger sits in the world on its own and follows the body's world pose.
-    if (r.body && r.trigger) return;
-    r.chainSeen.resize(PoseLinks(r));
-    for (size_t i = 0; i < r.chainSeen.size(); ++i)
-        r.chainSeen[i] = {r.chain[i]->localPosition(), r.chain[i]->localRotation(), r.chain[i]->localScale()};
-    r.authoredSeen = authored;
-    r.bodyScaleSeen = r.body ? r.body->scale : Vec3(1.0f);
-    r.seenValid = true;
+void WorldState::TakeMovedTransforms() {
+    const std::vector<Transform*>& moved = Transform::MovedTransforms();
+    if (moved.empty()) return;
+    const ClassInfo* colliderClass = Collider::StaticClass();
+    for (Transform* t : moved) {
+        walk.clear();
+        walk.push_back(t);
+        while (!walk.empty()) {
+            Transform* x = walk.back();
+            walk.pop_back();
+            for (const auto& c : x->gameObject().Components()) {
+                const ClassInfo* cls = c->GetClass();
+                if (!cls || !cls->IsA(colliderClass)) continue;
+                ColliderRecord* r = static_cast<Collider&>(*c).record;
+                if (r) r->world->MarkChanged(*r);
+            }
+            for (Transform* child : x->children()) walk.push_back(child);
+        }
+    }
+    Transform::ClearMoved();
 }
 
 void WorldState::SyncCollider(ColliderRecord& r) {
@@ -558,8 +569,8 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     bool intact = !r.chain.empty();
     for (size_t i = 0; i + 1 < r.chain.size() && intact; ++i) intact = r.chain[i]->parent() == r.chain[i + 1];
     if (intact && !r.body && r.chain.back()->parent()) intact = false;
-    if (!intact || c.isTrigger != r.trigger) {
-        r.trigger = c.isTrigger;
+    if (!intact || c.isTrigger() != r.trigger) {
+        r.trigger = c.isTrigger();
         Replace(r);
     }
     if (c.gameObject().layer() != r.layer) {
@@ -569,8 +580,6 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     }
 
     ColliderShape authored = c.Shape();
-    if (Unmoved(r, authored)) return;
-    r.seenValid = false;
     Vec3 p, scale;
     Quat q;
     PoseOf(r, authored.center, p, q, scale);
@@ -589,7 +598,6 @@ void WorldState::SyncCollider(ColliderRecord& r) {
         }
     }
     r.applied = s;
-    Remember(r, authored);
     if (!r.placed || (!changed && p == r.pos && q == r.rot)) return;
     r.pos = p;
     r.rot = q;
@@ -609,7 +617,12 @@ void WorldState::SyncCollider(ColliderRecord& r) {
 void WorldState::Sync() {
     SyncLayerTable();
     for (BodyRecord* b : bodies) SyncBody(*b);
-    for (ColliderRecord* r : colliders) SyncCollider(*r);
+    TakeMovedTransforms();
+    // Only what changed is re-read; a sync may queue more (index loop).
+    for (size_t i = 0; i < changed.size(); ++i) {
+        changed[i]->changed = false;
+        SyncCollider(*changed[i]);
+    }
     // Every change of layers or masks marks the pairs dirty: the objects' copies of
     // them are brought up to date with the pairs.
     for (BodyRecord* b : bodies) {
@@ -620,13 +633,14 @@ void WorldState::Sync() {
         }
         b->pairsDirty = false;
     }
-    for (ColliderRecord* r : colliders) {
+    for (ColliderRecord* r : changed) {
         if (r->pairsDirty && r->placed && !r->inCompound) {
             CopyFilter(*r->object, r->bit, r->mask);
             CleanPairs(r->object.get());
         }
         r->pairsDirty = false;
     }
+    changed.clear();
 }
 
 void WorldState::ApplyVelocities(BodyRecord& b, float dt) {
@@ -673,9 +687,8 @@ void WorldState::WriteBack() {
             if (b->linearFactor[axis] == 0.0f) p[axis] = b->pos[axis];
         if (b->angularFactor.isZero()) q = b->rot;
         b->body->setWorldTransform(ToBt(p, q));
-        Transform& t = b->component->transform();
-        t.SetPosition(p);
-        t.SetRotation(q);
+        // The body's parts are placed relative to it: moving it needs no re-read.
+        b->component->transform().SetPoseUnqueued(p, q);
     }
     for (BodyRecord* b : writeOrder) {
         b->pos = b->component->transform().position();

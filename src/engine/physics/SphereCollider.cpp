@@ -6,16 +6,16 @@ namespace sb {
 
 SB_REGISTER(SphereCollider, Collider)
 void SphereCollider::Bind(ClassBinder<SphereCollider>& b) {
-    b.Field<&SphereCollider::center>("center")
-        .Field<&SphereCollider::radius>("radius")
+    b.Field<&SphereCollider::centerValue>("center")
+        .Field<&SphereCollider::radiusValue>("radius")
         .Range(0, std::numeric_limits<float>::max());
 }
 
 ColliderShape SphereCollider::Shape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Sphere;
-    s.center = center;
-    s.radius = radius;
+    s.center = centerValue;
+    s.radius = radiusValue;
     return s;
 }
 

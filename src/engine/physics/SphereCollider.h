@@ -7,10 +7,22 @@ namespace sb {
 class SphereCollider final : public Collider {
     SB_CLASS(SphereCollider)
 public:
-    Vec3 center{0.0f};
-    float radius = 0.5f;
+    const Vec3& center() const { return centerValue; }
+    void SetCenter(Vec3 value) {
+        centerValue = value;
+        FieldsChanged();
+    }
+    float radius() const { return radiusValue; }
+    void SetRadius(float value) {
+        radiusValue = value;
+        FieldsChanged();
+    }
 
     ColliderShape Shape() const override;
+
+private:
+    Vec3 centerValue{0.0f};
+    float radiusValue = 0.5f;
 };
 
 } // namespace sb

@@ -60,6 +60,16 @@ public:
     Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
     Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
 
+    // Sets the world pose without queuing the change: for the watcher that keeps this
+    // pose itself (the physics writing back a body it moved).
+    void SetPoseUnqueued(Vec3 position, Quat rotation) {
+        const bool was = watched;
+        watched = false;
+        SetPosition(position);
+        SetRotation(rotation);
+        watched = was;
+    }
+
     void Translate(Vec3 delta) { SetPosition(position() + delta); }
     // Turns about the local axes by Euler angles (degrees).
     void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotationValue * Euler(eulerDegrees)); }

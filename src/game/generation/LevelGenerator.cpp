@@ -244,7 +244,7 @@ Routine LevelGenerator::ClearBulletPath() {
     const auto* bladeSphere = shuriken->GetComponent<SphereCollider>();
     const float reach = bladeRenderer ? bladeRenderer->bounds().size.z : 0.0f;
     const Vec3 p0 = bullet->position() + bullet->forward() * reach;
-    const float r = (bladeSphere ? bladeSphere->radius : 0.0f) * 0.125f;
+    const float r = (bladeSphere ? bladeSphere->radius() : 0.0f) * 0.125f;
     Physics::OverlapCapsuleNonAlloc(p0, targetPosition, r, pathHits, pathBlockerLayers);
     for (Collider* hit : pathHits)
         if (!hit->gameObject().IsPendingDestroy()) Destroy(&hit->gameObject());
@@ -278,7 +278,7 @@ void LevelGenerator::GenerateBonusTargets() {
             GameObject* clone = Instantiate(*t->targetObj);
             if (bonusLayer >= 0) clone->SetLayer(bonusLayer);
             clone->AddComponent<BonusTarget>();
-            if (auto* box = clone->GetComponent<BoxCollider>()) box->isTrigger = true;
+            if (auto* box = clone->GetComponent<BoxCollider>()) box->SetTrigger(true);
             Transform& c = clone->transform();
             c.SetPosition(p - c.forward() * (static_cast<float>(j) * 5.0f));
             MonoClassExtensions::SetParent(*clone, *group);
@@ -291,11 +291,12 @@ void LevelGenerator::GenerateBonusTargets() {
             sway->loopType = TweenLoopMode::PingPong;
         }
         auto* volume = group->AddComponent<BoxCollider>();
-        volume->center = volume->center + w * g.right();
-        volume->isTrigger = true;
-        volume->center = volume->center + Vec3(0.0f, 0.0f, 2.0f * static_cast<float>(g.childCount()));
-        volume->size = 1.25f * _GetChildRendererBounds(*group).size;
-        volume->size.x = std::fabs(w) * volume->size.x;
+        volume->SetCenter(volume->center() + w * g.right());
+        volume->SetTrigger(true);
+        volume->SetCenter(volume->center() + Vec3(0.0f, 0.0f, 2.0f * static_cast<float>(g.childCount())));
+        Vec3 size = 1.25f * _GetChildRendererBounds(*group).size;
+        size.x = std::fabs(w) * size.x;
+        volume->SetSize(size);
         spawnPoints.erase(std::find(spawnPoints.begin(), spawnPoints.end(), spawnPoints[i]));
         ++i;
     }

@@ -24,7 +24,7 @@ Routine TriggerableObstacle::RepositionTriggerDelay() {
     co_await WaitEndOfFrame{};
     co_await WaitEndOfFrame{};
     co_await WaitEndOfFrame{};
-    if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->center = TriggerPos;
+    if (auto* capsule = GetComponent<CapsuleCollider>()) capsule->SetCenter(TriggerPos);
 }
 
 void TriggerableObstacle::FixedUpdate() {

@@ -47,8 +47,8 @@ TEST_F(ColliderTest, MovingAStaticCollidersTransformMovesIt) {
 
 TEST_F(ColliderTest, SizeAndCentreEditedAtRunTimeApplyAtTheNextStep) {
     MakeCrateOnFloor();
-    floor->size = Vec3(4, 1, 4) * 0.1f; // the crate's edge is now beyond the floor...
-    floor->center = Vec3(1.5f, 0, 0);   // ...and so is the floor
+    floor->SetSize(Vec3(4, 1, 4) * 0.1f); // the crate's edge is now beyond the floor...
+    floor->SetCenter(Vec3(1.5f, 0, 0));   // ...and so is the floor
     PhysicsSteps(20);
     EXPECT_LT(crate->transform().position().y, 0.0f);
 }
@@ -61,9 +61,9 @@ TEST_F(ColliderTest, ColliderAddedAtRunTimeAndShapedAfterwards) {
     AddSphere(ball, 0.5f);
     AddBody(ball, false);
     auto* box = group->AddComponent<BoxCollider>();
-    box->center = Vec3(0, 0, 6);
-    box->isTrigger = true;
-    box->size = Vec3(3.0f);
+    box->SetCenter(Vec3(0, 0, 6));
+    box->SetTrigger(true);
+    box->SetSize(Vec3(3.0f));
     PhysicsSteps(2);
     EXPECT_EQ(log->lines, (std::vector<std::string>{"enter Ball", "stay Ball"}));
     EXPECT_NEAR(ball->transform().position().z, 6.0f, 1e-6f); // a trigger stops nothing
@@ -72,7 +72,7 @@ TEST_F(ColliderTest, ColliderAddedAtRunTimeAndShapedAfterwards) {
 TEST_F(ColliderTest, TurningIntoATriggerStopsHoldingABody) {
     MakeCrateOnFloor();
     ContactLog* log = Watch(crate);
-    floor->isTrigger = true;
+    floor->SetTrigger(true);
     PhysicsSteps(20);
     EXPECT_LT(crate->transform().position().y, 0.0f);
     EXPECT_EQ(log->Count("enter Floor"), 1);
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BoundsCase{"box turned 90 about y",
                                [](GameObject* g) -> Collider* {
                                    auto* b = g->AddComponent<BoxCollider>();
-                                   b->size = Vec3(2, 1, 4);
+                                   b->SetSize(Vec3(2, 1, 4));
                                    return b;
                                },
                                {0, 90, 0}, {1, 1, 1}, {4, 1, 2}},
@@ -172,15 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundsCase{"capsule along x",
                                [](GameObject* g) -> Collider* {
                                    auto* c = g->AddComponent<CapsuleCollider>();
-                                   c->height = 4;
-                                   c->direction = 0;
+                                   c->SetHeight(4);
+                                   c->SetDirection(0);
                                    return c;
                                },
                                {0, 0, 0}, {1, 1, 1}, {4, 1, 1}},
                     BoundsCase{"capsule shorter than its caps is a sphere",
                                [](GameObject* g) -> Collider* {
                                    auto* c = g->AddComponent<CapsuleCollider>();
-                                   c->height = 0.5f;
+                                   c->SetHeight(0.5f);
                                    return c;
                                },
                                {0, 0, 0}, {1, 1, 1}, {1, 1, 1}}),
@@ -210,8 +210,8 @@ TEST_F(ColliderTest, ClonedTemplateEntersThePhysicsWorldWithItsFields) {
     rb->mass = 7;
     GameObject* part = world().CreateGameObject("Trigger", &tmpl->transform());
     auto* capsule = part->AddComponent<CapsuleCollider>();
-    capsule->isTrigger = true;
-    capsule->center = Vec3(0, 0.5f, 0);
+    capsule->SetTrigger(true);
+    capsule->SetCenter(Vec3(0, 0.5f, 0));
     EXPECT_EQ(physics->BodyCount(), 0); // templates never simulate
 
     GameObject* clone = world().Instantiate(*tmpl, Vec3(0, 0, 20), Quat(1, 0, 0, 0));
@@ -244,7 +244,7 @@ TEST_F(ColliderTest, AColliderMadeSmallerStopsPairingWithWhatItNoLongerReaches) 
         auto pairs = [&] { return physics->BulletWorld().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(); };
         PhysicsSteps(2);
         EXPECT_EQ(pairs(), 1) << c.what;
-        box->size = Vec3(1.0f); // 1.3 short of the sphere now
+        box->SetSize(Vec3(1.0f)); // 1.3 short of the sphere now
         PhysicsSteps(1);
         EXPECT_EQ(pairs(), 0) << c.what;
     }
@@ -267,8 +267,8 @@ TEST_F(ColliderTest, AStaticColliderFollowsEveryChangeAfterStepsWithoutOne) {
         {"the middle turns", [&] { arm->transform().SetLocalEulerAngles(Vec3(0, 0, 90)); }, Vec3(10, 0, 0), Vec3(0.0f)},
         {"its own offset", [&] { box->transform().SetLocalPosition(Vec3(2, 0, 0)); }, Vec3(10, 2, 0), Vec3(10, 0, 0)},
         {"the root grows", [&] { root->transform().SetLocalScale(Vec3(2.0f)); }, Vec3(10, 4, 0), Vec3(10, 2, 0)},
-        {"its centre", [&] { box->center = Vec3(0, 0, 1); }, Vec3(10, 4, 2), Vec3(10, 4, 0)},
-        {"its size", [&] { box->size = Vec3(1, 1, 4); }, Vec3(10, 4, 5.5f), Vec3(10, 4, 7)},
+        {"its centre", [&] { box->SetCenter(Vec3(0, 0, 1)); }, Vec3(10, 4, 2), Vec3(10, 4, 0)},
+        {"its size", [&] { box->SetSize(Vec3(1, 1, 4)); }, Vec3(10, 4, 5.5f), Vec3(10, 4, 7)},
     };
     for (const Case& c : cases) {
         PhysicsSteps(2); // steps with nothing changed

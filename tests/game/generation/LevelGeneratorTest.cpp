@@ -190,7 +190,7 @@ TEST_F(LevelGeneratorTest, ThePathToTheTargetIsClearedOfBlockersThreeFrameEndsLa
     GameObject* blade = Object("Blade", {0, 1, 0}, &carrier->transform());
     blade->AddComponent<MeshFilter>();
     blade->AddComponent<MeshRenderer>();
-    AddSphere(blade, 0.4f)->isTrigger = true;
+    AddSphere(blade, 0.4f)->SetTrigger(true);
     gen->shuriken = &blade->transform();
 
     BoxCollider* onPath = Box("OnPath", {0, 1, 120});
@@ -277,7 +277,7 @@ TEST_F(LevelGeneratorTest, BonusGroupsStandOnEveryOtherPointAndSwayLikeASnake) {
         GameObject& fruit = group->GetChild(j)->gameObject();
         EXPECT_EQ(fruit.layer(), 13);
         EXPECT_NE(fruit.GetComponent<BonusTarget>(), nullptr);
-        EXPECT_TRUE(fruit.GetComponent<BoxCollider>()->isTrigger);
+        EXPECT_TRUE(fruit.GetComponent<BoxCollider>()->isTrigger());
         EXPECT_FLOAT_EQ(fruit.transform().position().z, 50.0f - 5.0f * static_cast<float>(j));
         auto* sway = fruit.GetComponent<TweenMove>();
         ASSERT_NE(sway, nullptr);
@@ -294,11 +294,11 @@ TEST_F(LevelGeneratorTest, BonusGroupsStandOnEveryOtherPointAndSwayLikeASnake) {
     const float w = -group->GetChild(0)->GetComponent<TweenMove>()->toPosition.x / 2;
     auto* volume = group->GetComponent<BoxCollider>();
     ASSERT_NE(volume, nullptr);
-    EXPECT_TRUE(volume->isTrigger);
-    EXPECT_EQ(volume->center, Vec3(w, 0, 2.0f * static_cast<float>(n)));
+    EXPECT_TRUE(volume->isTrigger());
+    EXPECT_EQ(volume->center(), Vec3(w, 0, 2.0f * static_cast<float>(n)));
     const Vec3 rowSize = LevelGenerator::_GetChildRendererBounds(group->gameObject()).size;
-    EXPECT_NEAR(volume->size.x, std::fabs(w) * 1.25f * rowSize.x, 1e-4f);
-    EXPECT_NEAR(volume->size.z, 1.25f * rowSize.z, 1e-4f);
+    EXPECT_NEAR(volume->size().x, std::fabs(w) * 1.25f * rowSize.x, 1e-4f);
+    EXPECT_NEAR(volume->size().z, 1.25f * rowSize.z, 1e-4f);
     EXPECT_EQ(gen->obstacleParent->childCount(), 0);
 }
 

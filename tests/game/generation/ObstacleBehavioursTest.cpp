@@ -100,8 +100,8 @@ TEST_F(ObstacleBehavioursTest, FallingPoleMovesItsTriggerAtTheThirdFrameEndAndFa
     body->isKinematic = true;
     body->useGravity = false;
     auto* capsule = tmpl->AddComponent<CapsuleCollider>();
-    capsule->isTrigger = true;
-    capsule->radius = 1;
+    capsule->SetTrigger(true);
+    capsule->SetRadius(1);
     auto* pole = tmpl->AddComponent<TriggerableObstacle>();
     pole->LayerToDetect = "Shuriken";
     pole->TriggerPos = {0, 0, -10};
@@ -112,9 +112,9 @@ TEST_F(ObstacleBehavioursTest, FallingPoleMovesItsTriggerAtTheThirdFrameEndAndFa
     auto* cloneBody = clone->GetComponent<Rigidbody>();
 
     Step(2);
-    EXPECT_EQ(cloneCapsule->center, Vec3(0.0f));
+    EXPECT_EQ(cloneCapsule->center(), Vec3(0.0f));
     Step(1);
-    EXPECT_EQ(cloneCapsule->center, Vec3(0, 0, -10));
+    EXPECT_EQ(cloneCapsule->center(), Vec3(0, 0, -10));
     EXPECT_TRUE(cloneBody->isKinematic);
 
     Blade({0, 0, 40});

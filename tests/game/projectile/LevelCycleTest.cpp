@@ -58,7 +58,7 @@ protected:
         auto* s = blade->AddComponent<Shuriken>();
         s->manualHeirarchyBasedDistance = {1.2f, 0.3f, -0.4f};
         s->sphereCol = blade->AddComponent<SphereCollider>();
-        s->sphereCol->radius = 0.3f;
+        s->sphereCol->SetRadius(0.3f);
         s->verticalMovement = Curve::Constant(1);
         s->verticalMoveTime = 1;
         s->verticalSpeed = 4;
@@ -66,7 +66,7 @@ protected:
 
         targetTemplate = world().CreateTemplate("Target");
         targetTemplate->SetLayer(kTarget);
-        targetTemplate->AddComponent<BoxCollider>()->size = Vec3(4);
+        targetTemplate->AddComponent<BoxCollider>()->SetSize(Vec3(4));
         AnimationClip slice;
         slice.name = "Slice";
         slice.trigger = "Slice";
@@ -150,7 +150,7 @@ protected:
         GameObject* g = Make("Wall");
         g->SetLayer(layer);
         g->transform().SetPosition(bullet->transform().position() + Vec3(0, 0, 1.2f + 0.3f + 0.5f + ahead));
-        g->AddComponent<BoxCollider>()->size = Vec3(6, 6, 1);
+        g->AddComponent<BoxCollider>()->SetSize(Vec3(6, 6, 1));
         return g;
     }
     // Coasts forward at `speed` until something stops it or `seconds` of real time pass.
@@ -480,7 +480,7 @@ TEST_F(LevelCycleTest, ABonusVolumeTurnsTheBladeFlatUnlessAHitIsMarked) {
     Shuriken* lead = bullet->projectileScript();
     auto volume = [&] {
         GameObject* v = Wall(kBonus, 1);
-        v->GetComponent<BoxCollider>()->isTrigger = true;
+        v->GetComponent<BoxCollider>()->SetTrigger(true);
         lead->isHorizontalOrientation = false;
         Coast(5, 1.0f);
         EXPECT_GT(bullet->transform().position().z, v->transform().position().z) << "a volume does not stop the carrier";

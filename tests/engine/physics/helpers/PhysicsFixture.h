@@ -87,15 +87,15 @@ protected:
     }
     static BoxCollider* AddBox(GameObject* go, Vec3 size = Vec3(1.0f), bool trigger = false) {
         auto* box = go->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
+        box->SetSize(size);
+        box->SetTrigger(trigger);
         // Fields set after the collider is enabled take effect at the next step or query.
         return box;
     }
     static SphereCollider* AddSphere(GameObject* go, float radius = 0.5f, bool trigger = false) {
         auto* s = go->AddComponent<SphereCollider>();
-        s->radius = radius;
-        s->isTrigger = trigger;
+        s->SetRadius(radius);
+        s->SetTrigger(trigger);
         return s;
     }
     static Rigidbody* AddBody(GameObject* go, bool gravity = true) {
