@@ -306,5 +306,35 @@ TEST_F(ColliderTest, ABodysPartFollowsEveryChangeWithinItsBody) {
     }
 }
 
+// Content and component copies write fields through the class binding, past the
+// setters; the layer is the object's. Each must still reach a collider that has been
+// standing unchanged.
+TEST_F(ColliderTest, FieldsWrittenByACopyAndANewLayerReachAnUnchangedCollider) {
+    GameObject* shapes = world().CreateTemplate("Shapes");
+    BoxCollider* tall = AddBox(shapes, Vec3(1, 1, 1));
+    tall->SetCenter(Vec3(0, 3, 0));
+    GameObject* far = Object("Far", Vec3(5, 0, 0));
+    BoxCollider* box = Box("Box", Vec3(0.0f));
+    auto found = [](Vec3 at, uint32_t mask = Physics::AllLayers) { return Physics::OverlapCapsule(at, at, 0.05f, mask); };
+    const std::vector<Collider*> justBox{box};
+
+    PhysicsSteps(2);
+    CopyPublicFields(*BoxCollider::StaticClass(), *tall, *box);
+    PhysicsSteps(1);
+    EXPECT_EQ(found(Vec3(0, 3, 0)), justBox) << "collider fields";
+    EXPECT_TRUE(found(Vec3(0.0f)).empty());
+
+    PhysicsSteps(2);
+    CopyFields(*Transform::StaticClass(), far->transform(), box->transform());
+    PhysicsSteps(1);
+    EXPECT_EQ(found(Vec3(5, 3, 0)), justBox) << "transform fields";
+
+    PhysicsSteps(2);
+    box->gameObject().SetLayer(5);
+    PhysicsSteps(1);
+    EXPECT_EQ(found(Vec3(5, 3, 0), 1u << 5), justBox) << "layer";
+    EXPECT_TRUE(found(Vec3(5, 3, 0), 1u << 0).empty());
+}
+
 } // namespace
 } // namespace sb

@@ -1,3 +1,4 @@
+#include <algorithm>
 // Transforms, activation, deferred destruction, cloning and kept objects.
 #include <glm/gtc/epsilon.hpp>
 
@@ -174,6 +175,36 @@ TEST_F(SceneObjectTest, DestroyingAComponentThatNeverStartedDoesNotHoldBackTheNe
     auto* fresh = Make("b")->AddComponent<Starter>();
     Step();
     EXPECT_EQ(fresh->starts, 1);
+}
+
+// The physics keeps copies of watched poses and drains this queue at each step: a
+// change must be queued once, and a destroyed transform must not stay behind in it.
+TEST_F(SceneObjectTest, AWatchedTransformIsQueuedOnceAndLeavesTheQueueWhenDestroyed) {
+    Transform::ClearMoved();
+    GameObject* watched = Make("watched");
+    GameObject* plain = Make("plain");
+    watched->transform().Watch();
+    auto queued = [](const GameObject* o) {
+        const auto& q = Transform::MovedTransforms();
+        return std::count(q.begin(), q.end(), &o->transform());
+    };
+    plain->transform().SetLocalPosition({1, 0, 0});
+    watched->transform().SetLocalPosition({1, 0, 0});
+    watched->transform().SetLocalScale(Vec3(2));
+    watched->SetLayer(3);
+    EXPECT_EQ(queued(watched), 1);
+    EXPECT_EQ(queued(plain), 0) << "nobody keeps a copy of it";
+
+    Transform::ClearMoved();
+    watched->transform().SetPoseUnqueued({5, 0, 0}, Quat(1, 0, 0, 0));
+    EXPECT_EQ(queued(watched), 0);
+    EXPECT_EQ(watched->transform().position(), Vec3(5, 0, 0));
+    watched->transform().SetParent(&plain->transform());
+    EXPECT_EQ(queued(watched), 1) << "a new parent is a new pose";
+
+    Destroy(watched);
+    Step(1); // no physics here to drain the queue
+    EXPECT_TRUE(Transform::MovedTransforms().empty());
 }
 
 } // namespace
