@@ -65,6 +65,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnLayerChanged() override { FieldsChanged(); }
     // Every setter calls this: the physics step re-reads only the colliders it names.
     void FieldsChanged();
 

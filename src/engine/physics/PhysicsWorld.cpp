@@ -539,6 +539,18 @@ void WorldState::MarkChanged(ColliderRecord& r) {
     changed.push_back(&r);
 }
 
+namespace {
+// Whether a collider's placement depends on a transform at or above its own: any link
+// for a static one; for a part of a body only the links below the body's transform
+// (the body's own pose and scale reach it through the body).
+bool DependsOn(const ColliderRecord& r, const Transform& moved) {
+    if (!r.body || r.trigger) return true;
+    for (size_t i = 0; i + 1 < r.chain.size(); ++i)
+        if (r.chain[i] == &moved) return true;
+    return false;
+}
+} // namespace
+
 void WorldState::TakeMovedTransforms() {
     const std::vector<Transform*>& moved = Transform::MovedTransforms();
     if (moved.empty()) return;
@@ -553,7 +565,7 @@ void WorldState::TakeMovedTransforms() {
                 const ClassInfo* cls = c->GetClass();
                 if (!cls || !cls->IsA(colliderClass)) continue;
                 ColliderRecord* r = static_cast<Collider&>(*c).record;
-                if (r) r->world->MarkChanged(*r);
+                if (r && DependsOn(*r, *t)) r->world->MarkChanged(*r);
             }
             for (Transform* child : x->children()) walk.push_back(child);
         }

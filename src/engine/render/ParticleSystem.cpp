@@ -108,16 +108,17 @@ void ParticleSystem::Simulate(float dt) {
     // Gravity acts along world −y; in local space that is the world axis seen locally.
     Vec3 g(0.0f, kGravity * gravityModifier, 0.0f);
     if (simulationSpace == SimulationSpace::Local && gravityModifier != 0) g = transform().InverseTransformDirection(g);
-    size_t live = 0;
-    for (size_t i = 0; i < particles.size(); ++i) {
-        Particle p = particles[i];
+    // One straight pass the compiler can vectorise; the few that ran out this frame are
+    // removed after it, in order.
+    const Vec3 dv = g * dt;
+    bool expired = false;
+    for (Particle& p : particles) {
         p.age += dt;
-        if (p.age >= p.lifetime) continue;
-        p.velocity += g * dt;
+        p.velocity += dv;
         p.position += p.velocity * dt;
-        particles[live++] = p;
+        expired |= p.age >= p.lifetime;
     }
-    particles.resize(live);
+    if (expired) std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!playing) return;
     emitDebt += std::max(0.0f, emissionRate) * dt;
     // The slack keeps float sums like 15 × 0.4 from falling just short of a whole particle.

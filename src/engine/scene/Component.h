@@ -64,6 +64,8 @@ protected:
     virtual void LateUpdate() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool hasFocus) {}
+    // The object's layer changed (colliders keep a copy of it).
+    virtual void OnLayerChanged() {}
     // The immediate-mode interface pass, after drawing (ImmediateGui::DrawLabel).
     virtual void OnGUI() {}
     // Physics notifications, delivered after each physics step.

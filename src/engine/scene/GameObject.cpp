@@ -21,7 +21,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetLayer(int value) {
     if (value == layerIndex) return;
     layerIndex = value;
-    transform().Moved(); // a layer is part of what the physics keeps of its colliders
+    for (size_t i = 0; i < components.size(); ++i) components[i]->OnLayerChanged();
 }
 
 void GameObject::RefreshActiveInTree() {

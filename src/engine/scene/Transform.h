@@ -75,14 +75,13 @@ public:
     void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotationValue * Euler(eulerDegrees)); }
     bool IsChildOf(const Transform* other) const;
 
-    // Change tracking for layers that keep a copy of a pose (physics): a watched
-    // transform whose pose, parent or object's layer changes is queued once, and the
-    // queue is drained by whoever keeps the copies. Watching is never undone (a stale
-    // watch costs a queue entry, never a missed change).
+    // Change tracking for those that keep a copy of a pose (the physics): a watched
+    // transform whose pose or parent changes is queued once, and the queue is drained
+    // by whoever keeps the copies. Watching is never undone (a stale watch costs a
+    // queue entry, never a missed change).
     void Watch() { watched = true; }
     bool IsWatched() const { return watched; }
-    // Queues this transform if watched (also called for a change of its object's layer
-    // and for fields written by reflection).
+    // Queues this transform if watched (also called for fields written by reflection).
     void Moved() {
         if (watched && !queued) Enqueue();
     }

@@ -191,7 +191,6 @@ TEST_F(SceneObjectTest, AWatchedTransformIsQueuedOnceAndLeavesTheQueueWhenDestro
     plain->transform().SetLocalPosition({1, 0, 0});
     watched->transform().SetLocalPosition({1, 0, 0});
     watched->transform().SetLocalScale(Vec3(2));
-    watched->SetLayer(3);
     EXPECT_EQ(queued(watched), 1);
     EXPECT_EQ(queued(plain), 0) << "nobody keeps a copy of it";
 
