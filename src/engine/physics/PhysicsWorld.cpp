@@ -138,6 +138,9 @@ WorldState::WorldState() {
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
     world->setGravity(btVector3(0, 0, 0)); // gravity is ours, inside the drag law
+    // Bullet would refit every object's box at every step; static colliders sleep and
+    // are refitted here when they move (bodies and their triggers never sleep).
+    world->setForceUpdateAllAabbs(false);
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
 
     colliderPool.Reserve(1024);
@@ -307,6 +310,9 @@ void WorldState::Place(ColliderRecord& r) {
         r.object->setWorldTransform(ToBt(r.pos, r.rot));
         CopyFilter(*r.object, r.bit, r.mask);
         world->addCollisionObject(r.object.get(), -1, -1);
+        // A static collider sleeps: Bullet leaves its box alone and never tests it against
+        // another sleeper. A body's trigger moves with the body and meets static colliders.
+        r.object->forceActivationState(r.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         r.inCompound = false;
         if (r.body) r.body->triggers.push_back(&r);
     }
@@ -623,6 +629,7 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     } else {
         r.object->setWorldTransform(ToBt(p, q));
         if (changed) Refit(*r.object);
+        else world->updateSingleAabb(r.object.get());
     }
 }
 
