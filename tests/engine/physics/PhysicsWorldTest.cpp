@@ -10,6 +10,42 @@ namespace {
 using test::ContactLog;
 using test::PhysicsFixture;
 
+std::vector<std::string> heard;
+
+// Bound, hearing only stays.
+class StayEar : public Component {
+    SB_CLASS(StayEar)
+public:
+    std::string tag;
+    std::function<void()> onStay;
+
+protected:
+    void OnTriggerStay(Collider&) override {
+        heard.push_back(tag);
+        if (onStay) onStay();
+    }
+};
+SB_REGISTER(StayEar, Component)
+void StayEar::Bind(ClassBinder<StayEar>&) {}
+
+// Bound, with its hook from a base that is not.
+class EnterEarBase : public Component {
+protected:
+    void OnTriggerEnter(Collider&) override { heard.push_back("inherited enter"); }
+};
+class InheritedEar : public EnterEarBase {
+    SB_CLASS(InheritedEar)
+};
+SB_REGISTER(InheritedEar, Component)
+void InheritedEar::Bind(ClassBinder<InheritedEar>&) {}
+
+// Bound, with no physics hook.
+class Deaf : public Component {
+    SB_CLASS(Deaf)
+};
+SB_REGISTER(Deaf, Component)
+void Deaf::Bind(ClassBinder<Deaf>&) {}
+
 class PhysicsWorldTest : public PhysicsFixture {
 protected:
     // A static trigger volume of size 2 at the origin, and a sphere of radius 0.5 flying
@@ -218,6 +254,42 @@ TEST_F(PhysicsWorldTest, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
     runner->layer = 0;
     PhysicsSteps(1);
     EXPECT_EQ(gateLog->enters, 2);
+}
+
+TEST_F(PhysicsWorldTest, NotificationsReachTheComponentsThatOverrideTheirHookAsTheObjectIsNow) {
+    heard.clear();
+    MakeRunnerInsideGate();
+    GameObject& g = gate->gameObject();
+    g.AddComponent<Deaf>();
+    g.AddComponent<StayEar>()->tag = "a";
+    g.AddComponent<InheritedEar>();
+    PhysicsSteps(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"inherited enter", "a"}));
+
+    // Added between steps.
+    StayEar* b = g.AddComponent<StayEar>();
+    b->tag = "b";
+    heard.clear();
+    PhysicsSteps(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
+
+    // Added by a callback: it comes after, so it hears the same stay.
+    StayEar* a = g.GetComponent<StayEar>();
+    a->onStay = [&] {
+        a->onStay = nullptr;
+        g.AddComponent<StayEar>()->tag = "c";
+    };
+    heard.clear();
+    PhysicsSteps(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "c"}));
+
+    // More listeners than the quick list holds, one of them switched off.
+    b->SetEnabled(false);
+    g.AddComponent<StayEar>()->tag = "d";
+    heard.clear();
+    PhysicsSteps(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_EQ(gateLog->stays, 4);
 }
 
 TEST_F(PhysicsWorldTest, DeactivatingInsideAVolumeEndsItsStayWithoutAnExit) {
