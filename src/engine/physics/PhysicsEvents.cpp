@@ -2,6 +2,7 @@
 // compared with the last step's, then delivered to the components.
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/physics/PhysicsInternal.h"
 #include "engine/scene/GameObject.h"
@@ -39,6 +40,32 @@ Vec3 VelocityOf(const ColliderRecord& r) {
 bool Alive(const ColliderRecord* r, uint32_t serial) {
     return r->serial == serial && r->component &&
            (World::PendingDestroyCount() == 0 || !Doomed(r->component->gameObject()));
+}
+// Stable, so entries of one key keep manifold order. Least significant byte first,
+// and a byte every key shares (most of them: serials are small) costs no pass.
+void SortByKey(std::vector<PairOrder>& items, std::vector<PairOrder>& scratch) {
+    const size_t n = items.size();
+    if (n < 64) {
+        // Entries come in index order, so the index settles ties as a stable sort would.
+        std::sort(items.begin(), items.end(),
+                  [](const PairOrder& x, const PairOrder& y) { return x.key < y.key || (x.key == y.key && x.index < y.index); });
+        return;
+    }
+    uint32_t counts[8][256] = {};
+    for (const PairOrder& p : items)
+        for (int d = 0; d < 8; ++d) ++counts[d][(p.key >> (8 * d)) & 0xffu];
+    scratch.resize(n);
+    PairOrder* from = items.data();
+    PairOrder* to = scratch.data();
+    for (int d = 0; d < 8; ++d) {
+        uint32_t* slot = counts[d];
+        if (slot[(from[0].key >> (8 * d)) & 0xffu] == n) continue;
+        uint32_t sum = 0;
+        for (uint32_t& c : counts[d]) sum += std::exchange(c, sum);
+        for (size_t i = 0; i < n; ++i) to[slot[(from[i].key >> (8 * d)) & 0xffu]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data()) std::copy(from, from + n, items.data());
 }
 } // namespace
 
@@ -89,8 +116,7 @@ void WorldState::CollectPairs() {
     }
     // The entries stay where they are; only their small order records move. A collider
     // pair can show in several manifolds: the first one stands for it.
-    std::sort(pairOrder.begin(), pairOrder.end(),
-              [](const PairOrder& x, const PairOrder& y) { return x.key < y.key || (x.key == y.key && x.index < y.index); });
+    SortByKey(pairOrder, pairScratch);
     pairOrder.erase(std::unique(pairOrder.begin(), pairOrder.end(),
                                 [](const PairOrder& x, const PairOrder& y) { return x.key == y.key; }),
                     pairOrder.end());

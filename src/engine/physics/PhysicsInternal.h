@@ -246,6 +246,7 @@ struct WorldState {
     std::vector<PairEntry> previousPairs; // in key order
     std::vector<PairEntry> currentPairs;  // in manifold order
     std::vector<PairOrder> pairOrder;     // currentPairs in key order, one per key
+    std::vector<PairOrder> pairScratch;   // for sorting pairOrder
     std::vector<PhysicsEvent> events;
     std::vector<BodyRecord*> writeOrder;
     bool dispatching = false;

@@ -147,6 +147,7 @@ WorldState::WorldState() {
     previousPairs.reserve(4096);
     currentPairs.reserve(4096);
     pairOrder.reserve(4096);
+    pairScratch.reserve(4096);
     events.reserve(4096);
     writeOrder.reserve(256);
 

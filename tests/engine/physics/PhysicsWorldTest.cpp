@@ -292,6 +292,34 @@ TEST_F(PhysicsWorldTest, NotificationsReachTheComponentsThatOverrideTheirHookAsT
     EXPECT_EQ(gateLog->stays, 4);
 }
 
+TEST_F(PhysicsWorldTest, ManyOverlapsAreToldInRegistrationOrderAndStayOpen) {
+    // Enough pairs, with serials across a byte boundary on both sides of the pair, for the
+    // step's full sort; balls between two volumes registered before and after them.
+    for (int i = 0; i < 200; ++i) Box("Far" + std::to_string(i), Vec3(1000.0f + 3.0f * static_cast<float>(i), 0, 0));
+    ContactLog* first = Watch(&Box("First", Vec3(0.0f), Vec3(40.0f), true)->gameObject());
+    std::vector<ContactLog*> balls;
+    std::vector<std::string> entered;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "Ball" + std::to_string(i);
+        GameObject* go = Object(name, Vec3(-15.0f + 3.0f * static_cast<float>(i % 10), 0, -15.0f + 3.0f * static_cast<float>(i / 10)));
+        AddSphere(go, 0.5f);
+        AddBody(go, false);
+        balls.push_back(Watch(go));
+        entered.push_back("enter " + name);
+    }
+    ContactLog* second = Watch(&Box("Second", Vec3(0.0f), Vec3(40.0f), true)->gameObject());
+    PhysicsSteps(3);
+    for (ContactLog* log : {first, second}) {
+        ASSERT_EQ(log->lines.size(), 300u);
+        EXPECT_EQ(std::vector<std::string>(log->lines.begin(), log->lines.begin() + 100), entered);
+        EXPECT_EQ(log->stays, 200);
+        EXPECT_EQ(log->exits, 0);
+    }
+    for (ContactLog* log : balls)
+        EXPECT_EQ(log->lines, (std::vector<std::string>{"enter First", "enter Second", "stay First", "stay Second",
+                                                         "stay First", "stay Second"}));
+}
+
 TEST_F(PhysicsWorldTest, DeactivatingInsideAVolumeEndsItsStayWithoutAnExit) {
     MakeRunnerInsideGate();
     PhysicsSteps(3);
