@@ -41,6 +41,7 @@ bool Alive(const ColliderRecord* r, uint32_t serial) {
     return r->serial == serial && r->component &&
            (World::PendingDestroyCount() == 0 || !Doomed(r->component->gameObject()));
 }
+
 // Stable, so entries of one key keep manifold order. Least significant byte first,
 // and a byte every key shares (most of them: serials are small) costs no pass.
 void SortByKey(std::vector<PairOrder>& items, std::vector<PairOrder>& scratch) {
@@ -180,6 +181,7 @@ std::array<GameObject*, 2> TargetsOf(const ColliderRecord& r) {
     return targets;
 }
 
+// Notes down, in delivery order, the components that may hear the collider.
 void FindListeners(ColliderRecord& r) {
     r.listenersVersion = GameObject::TreeVersion();
     r.listenersSerial = r.serial;
