@@ -181,7 +181,8 @@ std::array<GameObject*, 2> TargetsOf(const ColliderRecord& r) {
     return targets;
 }
 
-// Notes down, in delivery order, the components that may hear the collider.
+// Notes down, in delivery order, the components that may hear the collider. Whether
+// each is active, enabled and not destroyed holds too while the tree stays unchanged.
 void FindListeners(ColliderRecord& r) {
     r.listenersVersion = GameObject::TreeVersion();
     r.listenersSerial = r.serial;
@@ -193,8 +194,9 @@ void FindListeners(ColliderRecord& r) {
         if (!targets[t]) continue;
         const auto& components = targets[t]->Components();
         for (uint32_t k = 0; k < components.size(); ++k) {
-            const unsigned hooks = PhysicsNotifier::Hooks(*components[k]) & kPhysicsHooks;
-            if (!hooks) continue;
+            const Component& c = *components[k];
+            const unsigned hooks = PhysicsNotifier::Hooks(c) & kPhysicsHooks;
+            if (!hooks || c.IsDestroyed() || !c.isActiveAndEnabled()) continue;
             if (r.listenerCount == static_cast<int>(r.listeners.size())) {
                 r.listenerCount = -1;
                 return;
@@ -238,7 +240,7 @@ void Notify(ColliderRecord* self, uint32_t selfSerial, ColliderRecord* other, ui
     const uint64_t version = self->listenersVersion;
     for (int i = 0; i < self->listenerCount; ++i) {
         const ColliderRecord::Listener l = self->listeners[static_cast<size_t>(i)];
-        if (!(l.hooks & hook) || l.component->IsDestroyed() || !l.component->isActiveAndEnabled()) continue;
+        if (!(l.hooks & hook)) continue;
         call(*l.component);
         if (!alive()) return;
         // The callback changed the objects (added a component, say): on from here as they are now.

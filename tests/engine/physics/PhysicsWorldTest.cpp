@@ -273,6 +273,12 @@ TEST_F(PhysicsWorldTest, NotificationsReachTheComponentsThatOverrideTheirHookAsT
     PhysicsSteps(1);
     EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
 
+    b->SetEnabled(false);
+    heard.clear();
+    PhysicsSteps(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a"}));
+    b->SetEnabled(true);
+
     // Added by a callback: it comes after, so it hears the same stay.
     StayEar* a = g.GetComponent<StayEar>();
     a->onStay = [&] {
@@ -289,7 +295,7 @@ TEST_F(PhysicsWorldTest, NotificationsReachTheComponentsThatOverrideTheirHookAsT
     heard.clear();
     PhysicsSteps(1);
     EXPECT_EQ(heard, (std::vector<std::string>{"a", "c", "d"}));
-    EXPECT_EQ(gateLog->stays, 4);
+    EXPECT_EQ(gateLog->stays, 5);
 }
 
 TEST_F(PhysicsWorldTest, ManyOverlapsAreToldInRegistrationOrderAndStayOpen) {
