@@ -71,6 +71,21 @@ struct ColliderRecord : ShapeFilter {
     Vec3 pos{0.0f};
     Quat rot{1, 0, 0, 0};
     uint32_t queryStamp = 0;
+    // The components that may hear this collider's notifications (its object's, then
+    // its body's object's, in order) as they stood at listenersVersion of the tree,
+    // for this registration and this body. More than fit: the objects are walked.
+    struct Listener {
+        Component* component = nullptr;
+        unsigned hooks = 0;
+        uint32_t target = 0; // 0: the collider's object, 1: its body's
+        uint32_t index = 0;  // in that object's components
+    };
+    std::array<Listener, 4> listeners{};
+    int listenerCount = -1; // -1 when they did not fit
+    uint64_t listenersVersion = ~0ull;
+    uint32_t listenersSerial = 0;
+    const BodyRecord* listenersBody = nullptr;
+    uint32_t listenersBodySerial = 0;
 };
 
 struct BodyRecord {
@@ -111,6 +126,12 @@ struct PairEntry {
     bool trigger = false;
     const btPersistentManifold* manifold = nullptr; // this step only
     bool aIsBody0 = true;
+};
+
+// Where an entry of the step's pairs falls in key order (first manifold first).
+struct PairOrder {
+    uint64_t key = 0;
+    uint32_t index = 0;
 };
 
 enum class EventKind : uint8_t { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit };
@@ -220,7 +241,10 @@ struct WorldState {
     std::vector<ColliderRecord*> changed;
     std::vector<Transform*> walk; // scratch for the subtrees of moved transforms
 
-    std::vector<PairEntry> previousPairs, currentPairs;
+    std::vector<PairEntry> previousPairs; // in key order
+    std::vector<PairEntry> currentPairs;  // in manifold order
+    std::vector<PairOrder> pairOrder;     // currentPairs in key order, one per key
+    std::vector<PairOrder> pairScratch;   // for sorting pairOrder
     std::vector<PhysicsEvent> events;
     std::vector<BodyRecord*> writeOrder;
     bool dispatching = false;
@@ -277,7 +301,6 @@ struct WorldState {
     bool NearestPointOnBody(const BodyRecord& b, const btVector3& p, btVector3& nearest) const;
 
     // Contacts and triggers (PhysicsEvents.cpp).
-    void ForgetTriggerPoints();
     void CollectPairs();
     void Dispatch();
 

@@ -126,6 +126,7 @@ void WorldPose(const Transform& t, Vec3 local, Vec3& position, Quat& rotation, V
 }
 
 bool Doomed(const GameObject& go) {
+    if (World::PendingDestroyCount() == 0) return false;
     for (const Transform* t = &go.transform(); t; t = t->parent())
         if (t->gameObject().IsPendingDestroy()) return true;
     return false;
@@ -148,6 +149,8 @@ WorldState::WorldState() {
     bodyByObject.reserve(256);
     previousPairs.reserve(4096);
     currentPairs.reserve(4096);
+    pairOrder.reserve(4096);
+    pairScratch.reserve(4096);
     events.reserve(4096);
     writeOrder.reserve(256);
     changed.reserve(1024);
@@ -719,7 +722,6 @@ void WorldState::Step(float dt) {
     events.clear();
     Sync();
     for (BodyRecord* b : bodies) ApplyVelocities(*b, dt);
-    ForgetTriggerPoints();
     // One fixed step per call, no interpolation.
     world->stepSimulation(dt, 0, dt);
     WriteBack();

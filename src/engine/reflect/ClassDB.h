@@ -45,9 +45,9 @@ public:
     bool isComponent = false;
     bool isAsset = false;
     int executionOrder = 0; // creation hooks run in this order at a scene load
-    // The bound type itself, and which per-frame hooks it (or a base) overrides
-    // (ComponentHook bits). A subclass that is not bound itself counts as
-    // overriding every hook, since its overrides cannot be seen from here.
+    // The bound type itself, and which per-frame hooks and physics notifications it
+    // (or a base) overrides (ComponentHook bits). A subclass that is not bound itself
+    // counts as overriding every hook, since its overrides cannot be seen from here.
     const std::type_info* type = nullptr;
     unsigned hooks = ~0u;
 

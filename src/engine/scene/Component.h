@@ -13,14 +13,21 @@ class Transform;
 class Collider;
 struct Collision;
 
-// The per-frame hooks the world keeps a list of callers for.
+// The per-frame hooks the world keeps a list of callers for (the first
+// kComponentHookCount bits), then the physics notifications, which physics
+// delivers only to the components that override one.
 enum ComponentHook : unsigned {
     kHookFixedUpdate = 1u << 0,
     kHookUpdate = 1u << 1,
     kHookLateUpdate = 1u << 2,
     kHookOnGUI = 1u << 3,
+    kHookCollisionEnter = 1u << 4,
+    kHookTriggerEnter = 1u << 5,
+    kHookTriggerStay = 1u << 6,
+    kHookTriggerExit = 1u << 7,
 };
 constexpr int kComponentHookCount = 4;
+constexpr unsigned kListedHooks = (1u << kComponentHookCount) - 1;
 
 // A behaviour attached to one scene object. The engine calls the hooks below;
 // docs/ARCHITECTURE.md gives the order.
@@ -87,7 +94,7 @@ private:
     bool pendingDestroy = false;
     int tickIndex = -1; // slot in the world's tick list
     uint64_t tickOrder = 0;  // awake order: the order every tick pass visits
-    unsigned hookMask = 0;   // ComponentHook bits the class overrides
+    unsigned hookMask = 0;   // ComponentHook bits the class overrides, set when awoken
     unsigned inHookLists = 0; // ComponentHook bits of the world's lists holding this one
     const Component* templateSource = nullptr;
 };
@@ -96,12 +103,18 @@ private:
 template <class T>
 struct HookProbe {
     using Plain = void (Component::*)();
+    using PlainCollision = void (Component::*)(const Collision&);
+    using PlainTrigger = void (Component::*)(Collider&);
     static constexpr unsigned Mask() {
         unsigned m = 0;
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Plain>) m |= kHookFixedUpdate;
         if constexpr (!std::is_same_v<decltype(&T::Update), Plain>) m |= kHookUpdate;
         if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) m |= kHookLateUpdate;
         if constexpr (!std::is_same_v<decltype(&T::OnGUI), Plain>) m |= kHookOnGUI;
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), PlainCollision>) m |= kHookCollisionEnter;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), PlainTrigger>) m |= kHookTriggerEnter;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), PlainTrigger>) m |= kHookTriggerStay;
+        if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), PlainTrigger>) m |= kHookTriggerExit;
         return m;
     }
 };

@@ -92,7 +92,7 @@ bool World::LaterTick(uint64_t order, const Component* a) { return order < a->ti
 
 void World::SyncHooks(Component& c) {
     const bool live = c.awoken && !c.destroyed && c.isEnabled && c.owner && c.owner->isActiveInTree;
-    const unsigned want = live ? c.hookMask : 0u;
+    const unsigned want = live ? c.hookMask & kListedHooks : 0u;
     const unsigned change = want ^ c.inHookLists;
     if (!change) return;
     for (int h = 0; h < kComponentHookCount; ++h) {
@@ -246,6 +246,7 @@ void World::Destroy(Object* object, float delaySeconds) {
     if (auto* g = dynamic_cast<GameObject*>(object)) {
         if (g->pendingDestroy) return;
         g->pendingDestroy = true;
+        ++pendingDestroyCount;
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (c->pendingDestroy) return;
         c->pendingDestroy = true;
@@ -307,6 +308,7 @@ void World::DestroyNow(GameObject& object) {
     for (GameObject* g : tree) {
         for (auto& slot : objects)
             if (slot.get() == g) {
+                if (g->pendingDestroy) --pendingDestroyCount;
                 slot.reset();
                 needsCompaction = true;
                 break;

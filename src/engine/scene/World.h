@@ -76,6 +76,9 @@ public:
         }
     }
     int ObjectCount() const;
+    // Objects, of any world, that Destroy has marked and that are not freed yet: while
+    // there are none, nothing is pending destruction and no parent chain need be asked.
+    static int PendingDestroyCount() { return pendingDestroyCount; }
 
     // Scene building: objects made between BeginBuild and EndBuild get their
     // creation hooks only at EndBuild, all of them before any first run.
@@ -156,6 +159,7 @@ private:
     bool startsPending = false;
     bool building = false;
     bool needsCompaction = false;
+    inline static int pendingDestroyCount = 0;
 };
 
 // Shorthands for game code, on the current world.

@@ -10,6 +10,42 @@ namespace {
 using test::ContactLog;
 using test::PhysicsFixture;
 
+std::vector<std::string> heard;
+
+// Bound, hearing only stays.
+class StayEar : public Component {
+    SB_CLASS(StayEar)
+public:
+    std::string tag;
+    std::function<void()> onStay;
+
+protected:
+    void OnTriggerStay(Collider&) override {
+        heard.push_back(tag);
+        if (onStay) onStay();
+    }
+};
+SB_REGISTER(StayEar, Component)
+void StayEar::Bind(ClassBinder<StayEar>&) {}
+
+// Bound, with its hook from a base that is not.
+class EnterEarBase : public Component {
+protected:
+    void OnTriggerEnter(Collider&) override { heard.push_back("inherited enter"); }
+};
+class InheritedEar : public EnterEarBase {
+    SB_CLASS(InheritedEar)
+};
+SB_REGISTER(InheritedEar, Component)
+void InheritedEar::Bind(ClassBinder<InheritedEar>&) {}
+
+// Bound, with no physics hook.
+class Deaf : public Component {
+    SB_CLASS(Deaf)
+};
+SB_REGISTER(Deaf, Component)
+void Deaf::Bind(ClassBinder<Deaf>&) {}
+
 class PhysicsWorldTest : public PhysicsFixture {
 protected:
     // A static trigger volume of size 2 at the origin, and a sphere of radius 0.5 flying
@@ -218,6 +254,76 @@ TEST_F(PhysicsWorldTest, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
     runner->SetLayer(0);
     PhysicsSteps(1);
     EXPECT_EQ(gateLog->enters, 2);
+}
+
+TEST_F(PhysicsWorldTest, NotificationsReachTheComponentsThatOverrideTheirHookAsTheObjectIsNow) {
+    heard.clear();
+    MakeRunnerInsideGate();
+    GameObject& g = gate->gameObject();
+    g.AddComponent<Deaf>();
+    g.AddComponent<StayEar>()->tag = "a";
+    g.AddComponent<InheritedEar>();
+    PhysicsSteps(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"inherited enter", "a"}));
+
+    // Added between steps.
+    StayEar* b = g.AddComponent<StayEar>();
+    b->tag = "b";
+    heard.clear();
+    PhysicsSteps(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
+
+    b->SetEnabled(false);
+    heard.clear();
+    PhysicsSteps(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a"}));
+    b->SetEnabled(true);
+
+    // Added by a callback: it comes after, so it hears the same stay.
+    StayEar* a = g.GetComponent<StayEar>();
+    a->onStay = [&] {
+        a->onStay = nullptr;
+        g.AddComponent<StayEar>()->tag = "c";
+    };
+    heard.clear();
+    PhysicsSteps(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "c"}));
+
+    // More listeners than the quick list holds, one of them switched off.
+    b->SetEnabled(false);
+    g.AddComponent<StayEar>()->tag = "d";
+    heard.clear();
+    PhysicsSteps(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "c", "d"}));
+    EXPECT_EQ(gateLog->stays, 5);
+}
+
+TEST_F(PhysicsWorldTest, ManyOverlapsAreToldInRegistrationOrderAndStayOpen) {
+    // Enough pairs, with serials across a byte boundary on both sides of the pair, for the
+    // step's full sort; balls between two volumes registered before and after them.
+    for (int i = 0; i < 200; ++i) Box("Far" + std::to_string(i), Vec3(1000.0f + 3.0f * static_cast<float>(i), 0, 0));
+    ContactLog* first = Watch(&Box("First", Vec3(0.0f), Vec3(40.0f), true)->gameObject());
+    std::vector<ContactLog*> balls;
+    std::vector<std::string> entered;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "Ball" + std::to_string(i);
+        GameObject* go = Object(name, Vec3(-15.0f + 3.0f * static_cast<float>(i % 10), 0, -15.0f + 3.0f * static_cast<float>(i / 10)));
+        AddSphere(go, 0.5f);
+        AddBody(go, false);
+        balls.push_back(Watch(go));
+        entered.push_back("enter " + name);
+    }
+    ContactLog* second = Watch(&Box("Second", Vec3(0.0f), Vec3(40.0f), true)->gameObject());
+    PhysicsSteps(3);
+    for (ContactLog* log : {first, second}) {
+        ASSERT_EQ(log->lines.size(), 300u);
+        EXPECT_EQ(std::vector<std::string>(log->lines.begin(), log->lines.begin() + 100), entered);
+        EXPECT_EQ(log->stays, 200);
+        EXPECT_EQ(log->exits, 0);
+    }
+    for (ContactLog* log : balls)
+        EXPECT_EQ(log->lines, (std::vector<std::string>{"enter First", "enter Second", "stay First", "stay Second",
+                                                         "stay First", "stay Second"}));
 }
 
 TEST_F(PhysicsWorldTest, DeactivatingInsideAVolumeEndsItsStayWithoutAnExit) {

@@ -76,6 +76,38 @@ TEST_F(SceneObjectTest, DestroyedObjectLivesUntilTheEndOfTheFrame) {
     EXPECT_EQ(world().Find("victim"), nullptr);
 }
 
+TEST_F(SceneObjectTest, PendingDestroyCountHoldsEachMarkedObjectUntilItIsFreed) {
+    // Physics trusts a zero here to mean nothing anywhere waits for destruction.
+    const int before = World::PendingDestroyCount();
+    GameObject* parent = Make("parent");
+    GameObject* child = Make("child", &parent->transform());
+    Make("unmarked child", &parent->transform());
+    GameObject* later = Make("later");
+    GameObject* kept = Make("kept");
+    world().DontDestroyOnLoad(kept);
+    Destroy(child);
+    Destroy(child);  // asked twice, counted once
+    Destroy(parent); // frees the child with it before the child's own turn
+    Destroy(later->AddComponent<Holder>());
+    Destroy(later, 0.05f);
+    EXPECT_EQ(World::PendingDestroyCount(), before + 2);
+    Step();
+    EXPECT_EQ(World::PendingDestroyCount(), before);
+    StepSeconds(0.1f);
+    EXPECT_EQ(world().Find("later"), nullptr);
+    EXPECT_EQ(World::PendingDestroyCount(), before);
+
+    // A scene load frees the scene's marked objects and the queue's kept ones.
+    GameObject* scene = Make("scene");
+    Destroy(scene);
+    Destroy(kept);
+    world().UnloadScene();
+    EXPECT_EQ(World::PendingDestroyCount(), before);
+    Destroy(Make("last"));
+    world().Clear();
+    EXPECT_EQ(World::PendingDestroyCount(), before);
+}
+
 TEST_F(SceneObjectTest, CloneRemapsInnerReferencesAndKeepsOuterOnes) {
     GameObject* outside = Make("outside");
     GameObject* tmpl = world().CreateTemplate("blade");
