@@ -149,7 +149,11 @@ struct BareCopy {
     Filter filter;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
-    std::unordered_map<const btCollisionObject*, btCollisionObject*> copies;
+    struct Entry {
+        btCollisionObject* copy = nullptr;
+        const btCollisionShape* source = nullptr; // the game's shape it was copied from
+    };
+    std::unordered_map<const btCollisionObject*, Entry> copies;
     btDiscreteDynamicsWorld* game = nullptr;
     int skipped = 0;
 
@@ -193,58 +197,66 @@ struct BareCopy {
     explicit BareCopy(btDiscreteDynamicsWorld& from) : game(&from) {
         world.setGravity(btVector3(0, 0, 0)); // gravity and drag come with the copied velocities
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-        const btCollisionObjectArray& all = from.getCollisionObjectArray();
-        for (int i = 0; i < all.size(); ++i) {
-            const btCollisionObject* o = all[i];
-            btCollisionShape* shape = Copy(o->getCollisionShape());
-            if (!shape) {
-                ++skipped;
-                continue;
-            }
-            std::unique_ptr<btCollisionObject> copy;
-            if (const btRigidBody* rb = btRigidBody::upcast(o)) {
-                const btScalar mass = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0;
-                const btVector3 d = rb->getInvInertiaDiagLocal();
-                const btVector3 inertia(d.x() > 0 ? 1 / d.x() : 0, d.y() > 0 ? 1 / d.y() : 0, d.z() > 0 ? 1 / d.z() : 0);
-                auto body = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
-                body->setCollisionFlags(rb->getCollisionFlags());
-                body->setLinearFactor(rb->getLinearFactor());
-                body->setAngularFactor(rb->getAngularFactor());
-                body->setFlags(rb->getFlags());
-                body->setDamping(0, 0);
-                body->forceActivationState(DISABLE_DEACTIVATION);
-                copy = std::move(body);
-            } else {
-                copy = std::make_unique<btCollisionObject>();
-                copy->setCollisionShape(shape);
-                copy->setCollisionFlags(o->getCollisionFlags());
-            }
-            copy->setWorldTransform(o->getWorldTransform());
-            // The game keeps each object's layers and the layers it meets beside it.
-            const int group = o->getUserIndex2(), mask = o->getUserIndex3();
-            if (auto* body = btRigidBody::upcast(copy.get())) world.addRigidBody(body, group, mask);
-            else world.addCollisionObject(copy.get(), group, mask);
-            copies.emplace(o, copy.get());
-            objects.push_back(std::move(copy));
-        }
-    }
-    ~BareCopy() {
-        for (auto& o : objects)
-            if (o->getBroadphaseHandle()) world.removeCollisionObject(o.get());
+        Follow();
     }
 
-    // Objects the game removed since leave the copy; ones it added are not copied.
+    // One object of the game's world, copied.
+    btCollisionObject* Add(const btCollisionObject* o) {
+        btCollisionShape* shape = Copy(o->getCollisionShape());
+        if (!shape) {
+            ++skipped;
+            return nullptr;
+        }
+        std::unique_ptr<btCollisionObject> copy;
+        if (const btRigidBody* rb = btRigidBody::upcast(o)) {
+            const btScalar mass = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0;
+            const btVector3 d = rb->getInvInertiaDiagLocal();
+            const btVector3 inertia(d.x() > 0 ? 1 / d.x() : 0, d.y() > 0 ? 1 / d.y() : 0, d.z() > 0 ? 1 / d.z() : 0);
+            auto body = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
+            body->setCollisionFlags(rb->getCollisionFlags());
+            body->setLinearFactor(rb->getLinearFactor());
+            body->setAngularFactor(rb->getAngularFactor());
+            body->setFlags(rb->getFlags());
+            body->setDamping(0, 0);
+            body->forceActivationState(DISABLE_DEACTIVATION);
+            copy = std::move(body);
+        } else {
+            copy = std::make_unique<btCollisionObject>();
+            copy->setCollisionShape(shape);
+            copy->setCollisionFlags(o->getCollisionFlags());
+        }
+        copy->setWorldTransform(o->getWorldTransform());
+        // The game keeps each object's layers and the layers it meets beside it.
+        const int group = o->getUserIndex2(), mask = o->getUserIndex3();
+        if (auto* body = btRigidBody::upcast(copy.get())) world.addRigidBody(body, group, mask);
+        else world.addCollisionObject(copy.get(), group, mask);
+        objects.push_back(std::move(copy));
+        return objects.back().get();
+    }
+
+    ~BareCopy() {
+        for (auto& [from, e] : copies) world.removeCollisionObject(e.copy);
+    }
+
+    // The copy keeps the game's objects: those it removed leave, those it added (or
+    // gave another shape) are copied; then every pose and velocity is taken over.
     void Follow() {
-        std::unordered_map<const btCollisionObject*, btCollisionObject*> live;
+        std::unordered_map<const btCollisionObject*, Entry> live;
         const btCollisionObjectArray& all = game->getCollisionObjectArray();
         for (int i = 0; i < all.size(); ++i) {
-            auto it = copies.find(all[i]);
-            if (it != copies.end()) live.emplace(*it);
+            const btCollisionObject* from = all[i];
+            auto it = copies.find(from);
+            if (it != copies.end() && it->second.source == from->getCollisionShape()) {
+                live.emplace(*it);
+                copies.erase(it);
+                continue;
+            }
+            if (btCollisionObject* copy = Add(from)) live.emplace(from, Entry{copy, from->getCollisionShape()});
         }
-        for (auto [from, to] : copies)
-            if (!live.count(from) && to->getBroadphaseHandle()) world.removeCollisionObject(to);
+        for (auto& [from, e] : copies) world.removeCollisionObject(e.copy);
         copies.swap(live);
-        for (auto [from, to] : copies) {
+        for (auto& [from, e] : copies) {
+            btCollisionObject* to = e.copy;
             to->setWorldTransform(from->getWorldTransform());
             const btRigidBody* src = btRigidBody::upcast(from);
             btRigidBody* dst = btRigidBody::upcast(to);
@@ -293,6 +305,7 @@ void BM_BusyLayoutAgainstBare(benchmark::State& state) {
     state.counters["bare_us"] = bareTime / n * 1e6;
     state.counters["ratio"] = oursTime / bareTime;
     state.counters["objects"] = static_cast<double>(bare.copies.size());
+    state.counters["game_objects"] = g.game.physics.BulletWorld().getNumCollisionObjects();
     state.counters["not_copied"] = bare.skipped;
     state.counters["bare_manifolds"] = bare.dispatcher.getNumManifolds();
     state.counters["our_manifolds"] = g.game.physics.BulletWorld().getDispatcher()->getNumManifolds();
