@@ -85,11 +85,11 @@ public:
     void Moved() {
         if (watched && !queued) Enqueue();
     }
-    // The transforms queued since the last call; each is queued again on its next change.
+    // The transforms queued since the last ClearMoved, which empties the queue; each is
+    // queued again on its next change.
     static const std::vector<Transform*>& MovedTransforms() { return MovedQueue(); }
     static void ClearMoved();
 
-protected:
     void OnFieldsWritten() override { Moved(); }
 
 private:
