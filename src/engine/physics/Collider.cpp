@@ -44,20 +44,25 @@ ColliderShape ColliderShape::Scaled(Vec3 s) const {
 float ColliderShape::HalfHeight() const { return std::max(0.0f, height * 0.5f - radius); }
 
 Collider::~Collider() {
+    if (entering) entering->Forget(*this);
     if (record) record->world->RemoveCollider(*record);
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->state->AddCollider(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->state->Enter(*this);
 }
 
 void Collider::OnDisable() {
+    if (entering) entering->EnterPending();
     if (record) record->world->RemoveCollider(*record);
 }
 
 void Collider::OnDestroy() { OnDisable(); }
 
 Rigidbody* Collider::attachedRigidbody() const {
+    // A body enabled since the last step may be about to take this collider.
+    if (entering) entering->EnterPending();
+    else if (record) record->world->EnterPending();
     if (record) return record->body ? record->body->component : nullptr;
     return gameObject().GetComponentInParent<Rigidbody>();
 }

@@ -57,7 +57,8 @@ public:
     // The shape as authored, before the object's scale.
     virtual ColliderShape Shape() const = 0;
 
-    bool IsSimulated() const { return record != nullptr; }
+    // True from its enabling on (it enters Bullet's world at the next step or read).
+    bool IsSimulated() const { return record != nullptr || entering != nullptr; }
 
     void OnFieldsWritten() override { FieldsChanged(); }
 
@@ -74,6 +75,7 @@ private:
     friend class PhysicsWorld;
     friend struct physics_detail::WorldState;
     physics_detail::ColliderRecord* record = nullptr;
+    physics_detail::WorldState* entering = nullptr; // enabled, not yet in that world
 };
 
 } // namespace sb

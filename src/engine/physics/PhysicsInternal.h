@@ -233,6 +233,12 @@ struct WorldState {
     std::vector<BodyRecord*>& bodies = bodyPool.active;
     std::unordered_map<const GameObject*, BodyRecord*> bodyByObject;
     uint32_t nextSerial = 1;
+    struct Entering {
+        Component* component = nullptr;
+        uint32_t serial = 0; // taken when enabled, so pairs keep the enabling order
+        bool body = false;
+    };
+    std::vector<Entering> entering;
 
     std::array<uint32_t, 32> layerMasks{};
     uint64_t layerVersion = ~0ull;
@@ -256,9 +262,18 @@ struct WorldState {
     uint32_t queryStamp = 0;
 
     // Registration (PhysicsWorld.cpp).
-    void AddCollider(Collider& c);
+    // Enabled components enter Bullet's world together at the next step or read of
+    // physics state, in the order they were enabled: one scene's objects, created
+    // together, then sit together in memory, and a step visits them all (measured: a
+    // bare world whose objects sit apart steps 7-8 % slower at 4,000 objects).
+    void Enter(Collider& c);
+    void Enter(Rigidbody& rb);
+    void EnterPending();
+    // A component freed while waiting to enter (never enabled again).
+    void Forget(const Component& c);
+    void AddCollider(Collider& c, uint32_t serial);
     void RemoveCollider(ColliderRecord& r);
-    void AddBody(Rigidbody& rb);
+    void AddBody(Rigidbody& rb, uint32_t serial);
     void RemoveBody(BodyRecord& b);
     void Adopt();
     void Resolve(ColliderRecord& r);

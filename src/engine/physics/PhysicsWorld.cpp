@@ -153,6 +153,7 @@ WorldState::WorldState() {
     pairScratch.reserve(4096);
     events.reserve(4096);
     writeOrder.reserve(256);
+    entering.reserve(1024);
     changed.reserve(1024);
     walk.reserve(256);
 
@@ -165,6 +166,10 @@ WorldState::WorldState() {
 }
 
 WorldState::~WorldState() {
+    for (const Entering& e : entering) {
+        if (e.body) static_cast<Rigidbody*>(e.component)->entering = nullptr;
+        else static_cast<Collider*>(e.component)->entering = nullptr;
+    }
     for (ColliderRecord* r : colliders) {
         Unplace(*r);
         if (r->component) r->component->record = nullptr;
@@ -185,9 +190,42 @@ void WorldState::Adopt() {
     World::Current().FindObjectsOfType(rbs);
     World::Current().FindObjectsOfType(cols);
     for (Rigidbody* rb : rbs)
-        if (rb->isActiveAndEnabled() && !rb->IsDestroyed()) AddBody(*rb);
+        if (rb->isActiveAndEnabled() && !rb->IsDestroyed()) AddBody(*rb, nextSerial++);
     for (Collider* c : cols)
-        if (c->isActiveAndEnabled() && !c->IsDestroyed()) AddCollider(*c);
+        if (c->isActiveAndEnabled() && !c->IsDestroyed()) AddCollider(*c, nextSerial++);
+}
+
+void WorldState::Enter(Collider& c) {
+    if (c.record || c.entering) return;
+    c.entering = this;
+    entering.push_back({&c, nextSerial++, false});
+}
+
+void WorldState::Enter(Rigidbody& rb) {
+    if (rb.record || rb.entering) return;
+    rb.entering = this;
+    entering.push_back({&rb, nextSerial++, true});
+}
+
+void WorldState::EnterPending() {
+    // Index loop: entering runs no hooks, but keep it safe against one that enters more.
+    for (size_t i = 0; i < entering.size(); ++i) {
+        const Entering e = entering[i];
+        if (e.body) {
+            auto& rb = *static_cast<Rigidbody*>(e.component);
+            rb.entering = nullptr;
+            AddBody(rb, e.serial);
+        } else {
+            auto& c = *static_cast<Collider*>(e.component);
+            c.entering = nullptr;
+            AddCollider(c, e.serial);
+        }
+    }
+    entering.clear();
+}
+
+void WorldState::Forget(const Component& c) {
+    std::erase_if(entering, [&](const Entering& e) { return e.component == &c; });
 }
 
 namespace {
@@ -218,9 +256,9 @@ void SetConstraints(BodyRecord& b, RigidbodyConstraints c) {
 }
 } // namespace
 
-void WorldState::AddCollider(Collider& c) {
+void WorldState::AddCollider(Collider& c, uint32_t serial) {
     if (c.record) return;
-    ColliderRecord* r = colliderPool.Take(this, nextSerial++);
+    ColliderRecord* r = colliderPool.Take(this, serial);
     r->component = &c;
     c.record = r;
     r->trigger = c.isTrigger();
@@ -425,9 +463,9 @@ void WorldState::ConfigureBody(BodyRecord& b) {
     world->addRigidBody(&body, -1, -1);
 }
 
-void WorldState::AddBody(Rigidbody& rb) {
+void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     if (rb.record) return;
-    BodyRecord* b = bodyPool.Take(this, nextSerial++);
+    BodyRecord* b = bodyPool.Take(this, serial);
     b->component = &rb;
     rb.record = b;
     bodyByObject[&rb.gameObject()] = b;
@@ -637,6 +675,7 @@ void WorldState::SyncCollider(ColliderRecord& r) {
 }
 
 void WorldState::Sync() {
+    EnterPending();
     SyncLayerTable();
     for (BodyRecord* b : bodies) SyncBody(*b);
     TakeMovedTransforms();
@@ -765,8 +804,17 @@ int PhysicsWorld::OverlapCapsule(Vec3 point0, Vec3 point1, float radius, uint32_
     return state->OverlapCapsule(point0, point1, radius, layerMask, hitTriggers, results);
 }
 
-int PhysicsWorld::BodyCount() const { return static_cast<int>(state->bodies.size()); }
-int PhysicsWorld::ColliderCount() const { return static_cast<int>(state->colliders.size()); }
-btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() { return *state->world; }
+int PhysicsWorld::BodyCount() const {
+    state->EnterPending();
+    return static_cast<int>(state->bodies.size());
+}
+int PhysicsWorld::ColliderCount() const {
+    state->EnterPending();
+    return static_cast<int>(state->colliders.size());
+}
+btDiscreteDynamicsWorld& PhysicsWorld::BulletWorld() {
+    state->EnterPending();
+    return *state->world;
+}
 
 } // namespace sb

@@ -75,35 +75,50 @@ void Rigidbody::Pending::Add(Vec3 v, ForceMode mode) {
 }
 
 Rigidbody::~Rigidbody() {
+    if (entering) entering->Forget(*this);
     if (record) record->world->RemoveBody(*record);
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->state->AddBody(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->state->Enter(*this);
 }
 
 void Rigidbody::OnDisable() {
+    Enter();
     if (record) record->world->RemoveBody(*record);
+}
+
+void Rigidbody::Enter() const {
+    if (entering) entering->EnterPending();
 }
 
 void Rigidbody::OnDestroy() { OnDisable(); }
 
-Vec3 Rigidbody::velocity() const { return record ? FromBt(record->body->getLinearVelocity()) : heldVelocity; }
+Vec3 Rigidbody::velocity() const {
+    Enter();
+    return record ? FromBt(record->body->getLinearVelocity()) : heldVelocity;
+}
 
 void Rigidbody::SetVelocity(Vec3 v) {
+    Enter();
     // Frozen axes are masked at the next step, with the constraints of that moment.
     if (record && !record->kinematic) record->body->setLinearVelocity(ToBt(v));
     else heldVelocity = v;
 }
 
-Vec3 Rigidbody::angularVelocity() const { return record ? FromBt(record->body->getAngularVelocity()) : heldAngularVelocity; }
+Vec3 Rigidbody::angularVelocity() const {
+    Enter();
+    return record ? FromBt(record->body->getAngularVelocity()) : heldAngularVelocity;
+}
 
 void Rigidbody::SetAngularVelocity(Vec3 w) {
+    Enter();
     if (record && !record->kinematic) record->body->setAngularVelocity(ToBt(w));
     else heldAngularVelocity = w;
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
+    Enter();
     return record ? FromBt(record->body->getCenterOfMassPosition()) : transform().position();
 }
 

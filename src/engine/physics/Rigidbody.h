@@ -82,7 +82,8 @@ public:
     void AddExplosionForce(float explosionForce, Vec3 position, float explosionRadius, ForceMode mode = ForceMode::Force);
 
     // In a physics world now (active, enabled and a world exists).
-    bool IsSimulated() const { return record != nullptr; }
+    // True from its enabling on (it enters Bullet's world at the next step or read).
+    bool IsSimulated() const { return record != nullptr || entering != nullptr; }
 
 protected:
     void OnEnable() override;
@@ -105,6 +106,9 @@ private:
     Vec3 heldVelocity{0.0f};
     Vec3 heldAngularVelocity{0.0f};
     physics_detail::BodyRecord* record = nullptr;
+    physics_detail::WorldState* entering = nullptr; // enabled, not yet in that world
+    // Brings an enabled body into its world before its state is read or written.
+    void Enter() const;
 };
 
 } // namespace sb

@@ -128,6 +128,7 @@ TEST_F(ColliderTest, ConvexMeshRestsOnItsPoints) {
 TEST_F(ColliderTest, MeshWithoutPointsLogsAndTouchesNothing) {
     GameObject* go = Object("Blade", Vec3(0.0f));
     auto* mesh = go->AddComponent<MeshCollider>();
+    PhysicsSteps(1); // it enters the physics world with the step
     EXPECT_TRUE(Logged("MeshCollider on \"Blade\" has no points"));
     mesh->SetPoints(CubePoints(0.5f)); // points given later take effect
     EXPECT_EQ(Physics::OverlapCapsule(Vec3(0.0f), Vec3(0.0f), 0.1f), (std::vector<Collider*>{mesh}));
@@ -334,6 +335,28 @@ TEST_F(ColliderTest, FieldsWrittenByACopyAndANewLayerReachAnUnchangedCollider) {
     PhysicsSteps(1);
     EXPECT_EQ(found(Vec3(5, 3, 0), 1u << 5), justBox) << "layer";
     EXPECT_TRUE(found(Vec3(5, 3, 0), 1u << 0).empty());
+}
+
+// Colliders enabled one after another enter the physics world together, at the next
+// step or the first read of physics state; to the game they are simulated at once.
+TEST_F(ColliderTest, CollidersEnabledTogetherEnterAtTheNextStepOrReadAsIfAtOnce) {
+    BoxCollider* a = Box("A", Vec3(0.0f));
+    EXPECT_TRUE(a->IsSimulated());
+    EXPECT_EQ(physics->ColliderCount(), 1) << "a read brings it in";
+    BoxCollider* b = Box("B", Vec3(5, 0, 0));
+    GameObject* carrier = Object("Carrier", Vec3(10, 0, 0));
+    BoxCollider* blade = AddBox(carrier);
+    Rigidbody* body = AddBody(carrier, false);
+    EXPECT_EQ(blade->attachedRigidbody(), body) << "the body waiting with it takes it";
+    GameObject* dropped = Object("Dropped", Vec3(20, 0, 0));
+    AddBox(dropped);
+    dropped->SetActive(false); // switched off before it ever entered
+    PhysicsSteps(1);
+    EXPECT_EQ(physics->ColliderCount(), 3);
+    EXPECT_EQ(physics->BodyCount(), 1);
+    auto found = [](Vec3 at) { return Physics::OverlapCapsule(at, at, 0.05f); };
+    EXPECT_EQ(found(Vec3(5, 0, 0)), (std::vector<Collider*>{b}));
+    EXPECT_TRUE(found(Vec3(20, 0, 0)).empty());
 }
 
 } // namespace
