@@ -90,6 +90,7 @@ struct ColliderRecord : ShapeFilter {
 
 struct BodyRecord {
     Rigidbody* component = nullptr;
+    Transform* transform = nullptr; // the component's, kept at hand for every step
     WorldState* world = nullptr;
     uint32_t serial = 0;
     int index = -1;

@@ -467,6 +467,7 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     if (rb.record) return;
     BodyRecord* b = bodyPool.Take(this, serial);
     b->component = &rb;
+    b->transform = &rb.transform();
     rb.record = b;
     bodyByObject[&rb.gameObject()] = b;
 
@@ -561,7 +562,7 @@ void WorldState::SyncBody(BodyRecord& b) {
     if (rb.constraints != b.constraints) SetConstraints(b, rb.constraints);
     // A kinematic body follows its transform; a dynamic one whose transform was moved
     // by code is put there and keeps its velocity.
-    Transform& t = rb.transform();
+    Transform& t = *b.transform;
     Vec3 p = t.position();
     Quat q = t.rotation();
     const Vec3 scale = t.lossyScale();
@@ -734,7 +735,7 @@ void WorldState::WriteBack() {
     writeOrder.clear();
     for (BodyRecord* b : bodies) {
         if (b->kinematic) continue;
-        b->depth = Depth(b->component->transform());
+        b->depth = Depth(*b->transform);
         writeOrder.push_back(b);
     }
     for (size_t i = 1; i < writeOrder.size(); ++i)
@@ -749,11 +750,12 @@ void WorldState::WriteBack() {
         if (b->angularFactor.isZero()) q = b->rot;
         b->body->setWorldTransform(ToBt(p, q));
         // The body's parts are placed relative to it: moving it needs no re-read.
-        b->component->transform().SetPoseUnqueued(p, q);
+        b->transform->SetPoseUnqueued(p, q);
     }
     for (BodyRecord* b : writeOrder) {
-        b->pos = b->component->transform().position();
-        b->rot = b->component->transform().rotation();
+        const Transform& t = *b->transform;
+        b->pos = t.position();
+        b->rot = t.rotation();
     }
 }
 
