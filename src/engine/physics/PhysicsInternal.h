@@ -246,7 +246,8 @@ struct WorldState {
 
     // Colliders whose fields, transforms or body changed since the last step.
     std::vector<ColliderRecord*> changed;
-    std::vector<Transform*> walk; // scratch for the subtrees of moved transforms
+    std::vector<Transform*> walk;          // scratch for walking subtrees
+    std::vector<ColliderRecord*> joining; // scratch: colliders a new body takes
 
     std::vector<PairEntry> previousPairs; // in key order
     std::vector<PairEntry> currentPairs;  // in manifold order

@@ -156,6 +156,7 @@ WorldState::WorldState() {
     entering.reserve(1024);
     changed.reserve(1024);
     walk.reserve(256);
+    joining.reserve(64);
 
     queryShape = std::make_unique<CapsuleShape>(1);
     queryFilter.query = true;
@@ -498,9 +499,24 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     ConfigureBody(*b);
 
     // Colliders on this object and below it (down to other bodies) join it, leaving
-    // the body they belonged to.
-    for (ColliderRecord* r : colliders)
-        if (r->component->transform().IsChildOf(&t)) Replace(*r);
+    // the body they belonged to: found down the subtree, taken in registration order.
+    joining.clear();
+    walk.clear();
+    walk.push_back(&t);
+    const ClassInfo* colliderClass = Collider::StaticClass();
+    while (!walk.empty()) {
+        Transform* x = walk.back();
+        walk.pop_back();
+        for (const auto& c : x->gameObject().Components()) {
+            const ClassInfo* cls = c->GetClass();
+            if (!cls || !cls->IsA(colliderClass)) continue;
+            ColliderRecord* r = static_cast<Collider&>(*c).record;
+            if (r && r->world == this) joining.push_back(r);
+        }
+        for (Transform* child : x->children()) walk.push_back(child);
+    }
+    std::sort(joining.begin(), joining.end(), [](const ColliderRecord* x, const ColliderRecord* y) { return x->index < y->index; });
+    for (ColliderRecord* r : joining) Replace(*r);
     UpdateMassProperties(*b);
 }
 
