@@ -291,6 +291,9 @@ struct WorldState {
     // Each step (PhysicsWorld.cpp).
     // Queues a collider to be re-read at the next step.
     void MarkChanged(ColliderRecord& r);
+    // Calls fn with the record of every registered collider at or below top (walk order).
+    template <class Fn>
+    void ForEachColliderBelow(Transform& top, Fn&& fn);
     // Queues the colliders at and below every transform moved since the last step
     // (in any physics world: each record goes to its own).
     void TakeMovedTransforms();

@@ -257,6 +257,23 @@ void SetConstraints(BodyRecord& b, RigidbodyConstraints c) {
 }
 } // namespace
 
+template <class Fn>
+void WorldState::ForEachColliderBelow(Transform& top, Fn&& fn) {
+    const ClassInfo* colliderClass = Collider::StaticClass();
+    walk.clear();
+    walk.push_back(&top);
+    while (!walk.empty()) {
+        Transform* x = walk.back();
+        walk.pop_back();
+        for (const auto& c : x->gameObject().Components()) {
+            const ClassInfo* cls = c->GetClass();
+            if (!cls || !cls->IsA(colliderClass)) continue;
+            if (ColliderRecord* r = static_cast<Collider&>(*c).record) fn(*r);
+        }
+        for (Transform* child : x->children()) walk.push_back(child);
+    }
+}
+
 void WorldState::AddCollider(Collider& c, uint32_t serial) {
     if (c.record) return;
     ColliderRecord* r = colliderPool.Take(this, serial);
@@ -501,20 +518,9 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     // Colliders on this object and below it (down to other bodies) join it, leaving
     // the body they belonged to: found down the subtree, taken in registration order.
     joining.clear();
-    walk.clear();
-    walk.push_back(&t);
-    const ClassInfo* colliderClass = Collider::StaticClass();
-    while (!walk.empty()) {
-        Transform* x = walk.back();
-        walk.pop_back();
-        for (const auto& c : x->gameObject().Components()) {
-            const ClassInfo* cls = c->GetClass();
-            if (!cls || !cls->IsA(colliderClass)) continue;
-            ColliderRecord* r = static_cast<Collider&>(*c).record;
-            if (r && r->world == this) joining.push_back(r);
-        }
-        for (Transform* child : x->children()) walk.push_back(child);
-    }
+    ForEachColliderBelow(t, [&](ColliderRecord& r) {
+        if (r.world == this) joining.push_back(&r);
+    });
     std::sort(joining.begin(), joining.end(), [](const ColliderRecord* x, const ColliderRecord* y) { return x->index < y->index; });
     for (ColliderRecord* r : joining) Replace(*r);
     UpdateMassProperties(*b);
@@ -618,22 +624,10 @@ bool DependsOn(const ColliderRecord& r, const Transform& moved) {
 void WorldState::TakeMovedTransforms() {
     const std::vector<Transform*>& moved = Transform::MovedTransforms();
     if (moved.empty()) return;
-    const ClassInfo* colliderClass = Collider::StaticClass();
-    for (Transform* t : moved) {
-        walk.clear();
-        walk.push_back(t);
-        while (!walk.empty()) {
-            Transform* x = walk.back();
-            walk.pop_back();
-            for (const auto& c : x->gameObject().Components()) {
-                const ClassInfo* cls = c->GetClass();
-                if (!cls || !cls->IsA(colliderClass)) continue;
-                ColliderRecord* r = static_cast<Collider&>(*c).record;
-                if (r && DependsOn(*r, *t)) r->world->MarkChanged(*r);
-            }
-            for (Transform* child : x->children()) walk.push_back(child);
-        }
-    }
+    for (Transform* t : moved)
+        ForEachColliderBelow(*t, [&](ColliderRecord& r) {
+            if (DependsOn(r, *t)) r.world->MarkChanged(r);
+        });
     Transform::ClearMoved();
 }
 
