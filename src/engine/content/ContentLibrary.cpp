@@ -132,6 +132,8 @@ struct ContentLibrary::Impl {
     // Entries.
     void ReadAssetEntry(const json& e, bool needsId, FileRead& fr);
     GameObject* ReadObject(const json& e, GameObject* parent, FileRead& fr, ObjectTree::Node& node, int depth = 0);
+    // An instance's "overrides": fields of components in the placed copy of its template.
+    void ReadOverrides(const json& list, GameObject& root, FileRead& fr, ObjectTree::Node& node);
     void ReadComponent(const json& e, GameObject& owner, FileRead& fr);
     void RegisterId(const json& id, Object* o, FileRead& fr);
     // Reads e[key] as target's fields once every object of the load exists.
@@ -386,7 +388,9 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
         return nullptr;
     }
     const bool scene = fr.file.kind == FileKind::Scene;
-    if (scene) CheckKeys(e, {"name", "id", "layer", "active", "transform", "components", "children", "instance"}, r, "an object");
+    if (scene)
+        CheckKeys(e, {"name", "id", "layer", "active", "transform", "components", "children", "instance", "overrides"}, r,
+                  "an object");
     else CheckKeys(e, {"name", "id", "layer", "active", "transform", "components", "children"}, r, "a template object");
     const bool instance = scene && e.contains("instance");
     std::optional<std::string> name;
@@ -402,7 +406,7 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
     GameObject* object = nullptr;
     if (instance) {
         if (e.contains("components") || e.contains("children"))
-            r.Error("an instance takes only name, id, layer, active and transform; change the template instead");
+            r.Error("an instance takes only name, id, layer, active, transform and overrides; change the template instead");
         const GameObject* source = nullptr;
         {
             auto step = r.At("instance");
@@ -413,10 +417,15 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
             object = fr.tree.CopyTree(*source, parent);
             node.instanceOf = source;
             if (name) object->name = *name;
+            if (e.contains("overrides")) ReadOverrides(e["overrides"], *object, fr, node);
         } else {
             object = fr.tree.NewObject(name.value_or("?"), parent); // stands in so the rest can still be checked
         }
     } else {
+        if (e.contains("overrides")) {
+            auto step = r.At("overrides");
+            r.Error("\"overrides\" belongs to an instance of a template");
+        }
         object = fr.tree.NewObject(name.value_or("?"), parent);
     }
     node.object = object;
@@ -452,6 +461,65 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
             }
     }
     return object;
+}
+
+void ContentLibrary::Impl::ReadOverrides(const json& list, GameObject& root, FileRead& fr, ObjectTree::Node& node) {
+    JsonReader& r = fr.reader;
+    auto step = r.At("overrides");
+    if (!ExpectArray(list, r)) return;
+    for (size_t i = 0; i < list.size(); ++i) {
+        auto at = r.At(i);
+        const json& o = list[i];
+        if (!o.is_object()) {
+            r.Error(std::string("expected an override {\"object\", \"component\", \"fields\"}, got ") + JsonTypeName(o));
+            continue;
+        }
+        CheckKeys(o, {"object", "component", "fields"}, r, "an override");
+        GameObject* target = &root;
+        if (o.contains("object")) {
+            auto s = r.At("object");
+            if (!o["object"].is_string()) {
+                r.Error("expected the path of an object below the instance, such as \"Box/Label\"");
+                continue;
+            }
+            std::vector<GameObject*> below;
+            for (Transform* c : root.transform().children()) below.push_back(&c->gameObject());
+            std::string problem;
+            target = FindObjectByPath(below, o["object"].get<std::string>(), problem);
+            if (!target) {
+                r.Error(problem + " in the instance of \"" + root.name + "\"");
+                continue;
+            }
+        }
+        if (!o.contains("component") || !o["component"].is_string()) {
+            r.Error("an override needs \"component\", the type of the component it sets");
+            continue;
+        }
+        Component* component = nullptr;
+        {
+            auto s = r.At("component");
+            const ClassInfo* cls = ClassDB::Find(o["component"].get<std::string>());
+            if (!cls || !cls->isComponent) {
+                r.Error("unknown component type " + JsonShort(o["component"]));
+                continue;
+            }
+            for (const auto& c : target->Components())
+                if (c->GetClass() && c->GetClass()->IsA(cls)) {
+                    component = c.get();
+                    break;
+                }
+            if (!component) {
+                r.Error("\"" + target->name + "\" has no " + cls->name);
+                continue;
+            }
+        }
+        if (!o.contains("fields")) {
+            r.Error("an override needs \"fields\"");
+            continue;
+        }
+        DeferKey(o, "fields", component, *component->GetClass(), fr);
+        node.overridden.push_back(component);
+    }
 }
 
 void ContentLibrary::Impl::ReadComponent(const json& e, GameObject& owner, FileRead& fr) {

@@ -70,6 +70,13 @@ void CommitNode(const ObjectTree::Node& node, World& world, Transform* parent, b
         real = world.Instantiate(*node.instanceOf, parent);
         CopyObjectState(src, *real);
         MapSameShape(src, *real, remap);
+        for (Component* staged : node.overridden) {
+            auto it = remap.find(staged);
+            if (it == remap.end()) continue;
+            auto* clone = static_cast<Component*>(it->second);
+            CopyFields(*staged->GetClass(), *staged, *clone);
+            made.push_back(clone); // its references into the scene are mapped with the rest
+        }
     } else {
         real = asTemplate && !parent ? world.CreateTemplate(src.name) : world.CreateGameObject(src.name, parent);
         CopyObjectState(src, *real);

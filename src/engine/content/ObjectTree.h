@@ -23,6 +23,9 @@ public:
         // is then a detached copy of that template, standing in for the clone.
         const GameObject* instanceOf = nullptr;
         std::vector<Node> children;
+        // For an instance: the components of `object` whose fields the scene sets,
+        // carried to the clone when it is built.
+        std::vector<Component*> overridden;
     };
 
     ObjectTree();

@@ -106,6 +106,26 @@ TEST_F(ContentLoadTest, TemplatesAreTemplateRootsAndInstancesAreTrueClones) {
     EXPECT_EQ(holder->peer.Get(), leadProbe);
 }
 
+// Overrides set fields of components inside one placed copy; references in them reach
+// the scene, the copy's own references stay its own, and other copies keep the template's.
+TEST_F(ContentLoadTest, AnInstanceOverridesFieldsOfItsCopyOnly) {
+    content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [
+        {"instance": "templates/Blade.json", "name": "Changed", "overrides": [
+            {"component": "Probe", "fields": {"count": 9, "peer": {"id": "outside"}}}]},
+        {"instance": "templates/Blade.json", "name": "Plain"},
+        {"name": "Outside", "components": [{"type": "Probe", "id": "outside"}]}]})");
+    Open();
+    ASSERT_TRUE(Load()) << Describe(sceneErrors);
+    auto* changed = world().Find("Changed")->GetComponent<Probe>();
+    auto* plain = world().Find("Plain")->GetComponent<Probe>();
+    EXPECT_EQ(changed->count, 9);
+    EXPECT_EQ(changed->peer.Get(), world().Find("Outside")->GetComponent<Probe>());
+    EXPECT_EQ(changed->other.Get(), &world().Find("Changed")->transform().GetChild(0)->gameObject());
+    EXPECT_EQ(changed->TemplateSource(), library->FindTemplate("templates/Blade.json")->GetComponent<Probe>());
+    EXPECT_EQ(plain->count, 4);
+    EXPECT_EQ(plain->peer.Get(), nullptr);
+}
+
 TEST_F(ContentLoadTest, CreationHooksRunOnlyOnceTheWholeSceneIsBuilt) {
     // The first object's probe points at one written later in the file.
     content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [
