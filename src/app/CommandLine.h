@@ -22,7 +22,7 @@ struct Options {
     std::string dataDir; // the settings store's folder; empty: FileSettingsStore::DefaultDirectory()
     std::vector<std::string> watch; // object paths whose state the report carries
     float traceEvery = -1; // > 0: the report samples the watched objects every this many seconds
-    std::string layout;     // "normal" or "bonus": lay one out once the scene has loaded; empty: none
+    std::string layout;     // "normal" or "bonus": only that kind all run, the first at load; empty: as played
 
     // Automatic play, balance runs and recordings.
     std::string recordFile;  // write the run's seed and input as an input script

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/content/ContentLibrary.h"
 #include "engine/core/Log.h"
+#include "game/flow/LevelManager.h"
 #include "game/generation/LevelGenerator.h"
 #include "game/projectile/Bullet.h"
 
@@ -46,6 +47,10 @@ bool SetUpMainScenes(Engine& engine, const Options& options) {
             return ok;
         });
     }
+    // The kind holds for the whole run, so the carrier's level starts lay it out too.
+    if (!options.layout.empty())
+        LevelManager::HoldLayoutKinds(options.layout == "bonus" ? LevelManager::LayoutKinds::BonusOnly
+                                                                : LevelManager::LayoutKinds::NormalOnly);
     if (!engine.scenes.LoadSceneNow(engine.world, 0)) return false;
     if (!options.layout.empty()) LayOutAtLoad(engine.world, options.layout == "bonus");
     return true;

@@ -30,6 +30,7 @@ TEST_F(HeadlessRunnerTest, TwoSecondsGiveOneHundredTwentyFramesAndTheStore) {
     fs::path report = dir / "r.json";
     GameRun r = RunGame("--headless --seconds 2 --seed 3 --report '" + report.string() + "'", dir.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, "") << "a plain run says nothing (channels the scene leaves unbound included)";
     std::ifstream in(report);
     nlohmann::json j = nlohmann::json::parse(in);
     EXPECT_EQ(j["frames"], 120);

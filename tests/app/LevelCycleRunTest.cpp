@@ -1,6 +1,7 @@
 // The shipped game headless through whole levels: a finger held from the first
 // second loses its lives on the obstacles; with the obstacles taken out it reaches
-// target after target; and a kill -9 leaves the analytics file whole.
+// target after target, bonus rounds only under --layout bonus; and a kill -9
+// leaves the analytics file whole.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -114,6 +115,18 @@ TEST_F(LevelCycleRunTest, OnAClearTrackEachTargetCountsAnObjectiveAndTheNextLayo
     EXPECT_EQ(a[2]["score"], 0);
     EXPECT_GT(a[4]["score"].get<int>(), 100) << "the second level began far down the track";
     EXPECT_LT(a[4]["score"].get<int>(), r["bullet"]["totalFinishedDistance"].get<int>()) << "taken when its level began";
+}
+
+TEST_F(LevelCycleRunTest, WithLayoutBonusEveryLayoutOfTheRunIsABonusRound) {
+    // The carrier lays out its own first layout 1.5 s in and one after each
+    // target; a held finger meets no obstacle to stop it, so it reaches several.
+    nlohmann::json r = Run("bonus", " --layout bonus --seconds 30");
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["generator"]["obstacles"], 0);
+    EXPECT_GT(r["generator"]["bonusGroups"].get<int>(), 0);
+    EXPECT_GE(r.value(nlohmann::json::json_pointer("/channels/nextLevel/raises"), 0), 2);
+    EXPECT_EQ(r["levelManager"]["activeBonusRound"], true);
+    EXPECT_GT(r["generator"]["targetPosition"][2].get<float>(), r["bullet"]["position"][2].get<float>()) << "laid out ahead";
 }
 
 TEST_F(LevelCycleRunTest, AKillOfTheGameLeavesEveryAnalyticsLineWhole) {

@@ -70,21 +70,34 @@ float Repeat360(float degrees) {
 }
 
 Vec3 EulerAngles(const Quat& q) {
-    // glm matrices are column-major: m[col][row]; Rij below is row i, column j.
-    glm::mat3 m = glm::mat3_cast(glm::normalize(q));
-    auto R = [&](int i, int j) { return m[j][i]; };
-    float sx = std::clamp(-R(1, 2), -1.0f, 1.0f);
-    float x = std::asin(sx);
-    float y, z;
-    if (std::fabs(sx) < 0.9999f) {
-        y = std::atan2(R(0, 2), R(2, 2));
-        z = std::atan2(R(1, 0), R(1, 1));
+    // R = Ry · Rx · Rz, so R12 = −sin x, (R02, R22) = cos x · (sin y, cos y) and
+    // (R10, R11) = cos x · (sin z, cos z). Near x = ±90° the last two pairs shrink
+    // with cos x, so a float matrix leaves too few bits in them to read y and z
+    // back: the entries are worked in double, straight from the quaternion, in
+    // the homogeneous form (every entry scaled by |q|², which atan2 ignores).
+    const double w = q.w, a = q.x, b = q.y, c = q.z;
+    const double n = w * w + a * a + b * b + c * c;
+    if (!(n > 0.0)) return Vec3(0.0f);
+    const double r02 = 2 * (a * c + w * b), r22 = w * w - a * a - b * b + c * c;
+    const double r10 = 2 * (a * b + w * c), r11 = w * w - a * a + b * b - c * c;
+    const double r12 = 2 * (b * c - w * a);
+    // x = asin(−R12), read as atan2 against cos x, which keeps its bits near the poles.
+    const double cosX = std::hypot(r02, r22);
+    const double x = std::atan2(-r12, cosX);
+    double y, z;
+    // Gimbal lock only where cos x is lost in rounding: y and z then turn about
+    // the same axis, and all of the turn is folded into y with z = 0.
+    if (cosX > 1e-12 * n) {
+        y = std::atan2(r02, r22);
+        z = std::atan2(r10, r11);
     } else {
-        // Gimbal lock: fold all of the turn into y.
-        y = std::atan2(-R(2, 0), R(0, 0));
-        z = 0.0f;
+        const double r20 = 2 * (a * c - w * b), r00 = w * w + a * a - b * b - c * c;
+        y = std::atan2(-r20, r00);
+        z = 0.0;
     }
-    return {Repeat360(x * Rad2Deg), Repeat360(y * Rad2Deg), Repeat360(z * Rad2Deg)};
+    constexpr double kDegrees = 57.29577951308232;
+    return {Repeat360(static_cast<float>(x * kDegrees)), Repeat360(static_cast<float>(y * kDegrees)),
+            Repeat360(static_cast<float>(z * kDegrees))};
 }
 
 } // namespace sb

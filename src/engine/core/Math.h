@@ -50,6 +50,8 @@ float MoveTowards(float current, float target, float maxDelta);
 Quat Euler(Vec3 degrees);
 inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
 // Reads the angles back, each in [0, 360): x = asin(−R12), y = atan2(R02, R22), z = atan2(R10, R11).
+// Euler(EulerAngles(q)) is q again to within 0.0001°, near x = ±90° too; only where
+// cos x is lost in rounding (a true lock) is the turn read into y, with z = 0.
 Vec3 EulerAngles(const Quat& q);
 Quat AngleAxis(float degrees, Vec3 axis);
 // Wraps an angle in degrees into [0, 360).

@@ -28,10 +28,10 @@ void GameEvent::Invoke(const EventPayload& data) {
         RaisedChannels().emplace_back(this);
     }
     if (!response) {
-        if (!reportedUnbound) {
-            reportedUnbound = true;
-            Log::Info("GameEvent \"" + name + "\" raised before any binding; nothing ran");
-        }
+        // Most such channels are simply not wired in this scene, which is no
+        // fault: the raise is only counted, and SetResponse speaks up if a
+        // binding turns up later (handlers that missed raises).
+        ++unboundRaises;
         return;
     }
     if (nesting >= kMaxNesting) {
@@ -57,6 +57,13 @@ void GameEvent::WriteReport(World&, const ReportWriter& write) {
     write("channels", std::move(section));
 }
 
-void GameEvent::SetResponse(const EventCallback& callback) { response = std::make_shared<const EventCallback>(callback); }
+void GameEvent::SetResponse(const EventCallback& callback) {
+    if (!response && unboundRaises > 0 && !callback.entries.empty())
+        Log::Error("GameEvent \"" + name + "\" was raised " + std::to_string(unboundRaises) +
+                   (unboundRaises == 1 ? " time" : " times") +
+                   " before its binding; its handlers missed " + (unboundRaises == 1 ? "that raise" : "those raises"));
+    unboundRaises = 0;
+    response = std::make_shared<const EventCallback>(callback);
+}
 
 } // namespace sb

@@ -4,9 +4,11 @@
 // inside the raise.
 //
 // Edge cases:
-// - A raise on a channel that no binding has reached yet runs nothing and
-//   writes one information line for that channel, the first time only
-//   ("GameEvent "x" raised before any binding; nothing ran").
+// - A raise on a channel that no binding has reached yet runs nothing, quietly:
+//   content need not wire every channel. If a binding with entries reaches the
+//   channel later, that binding writes one error line, as its handlers missed
+//   those raises ("GameEvent "x" was raised 2 times before its binding; its
+//   handlers missed those raises").
 // - A raise nested more than kMaxNesting deep inside the same channel's own
 //   handlers is skipped with one error line: a wiring loop would otherwise
 //   exhaust the stack.
@@ -49,7 +51,7 @@ public:
 private:
     std::shared_ptr<const EventCallback> response;
     int nesting = 0;
-    bool reportedUnbound = false;
+    int unboundRaises = 0; // raises that found no binding yet
     int raiseCount = 0;
     double firstRaiseTime = 0;
 };

@@ -90,14 +90,20 @@ void LevelManager::PlayNextPressed() {
     Raise(levelCompleteEvent);
 }
 
+void LevelManager::HoldLayoutKinds(LayoutKinds kinds) {
+    layoutKinds = kinds;
+    if (kinds != LayoutKinds::AsPlayed) activeBonusRound = kinds == LayoutKinds::BonusOnly;
+}
+
 void LevelManager::NextLevel(float transitionTime) {
     // A divisor of 0 means no bonus rounds; it is never divided by.
-    const bool bonusTurn = levelBeforeBonusRounds != 0 && BonusRemainder(currentLevel, levelBeforeBonusRounds) == 0;
+    const bool bonusTurn = layoutKinds == LayoutKinds::AsPlayed && levelBeforeBonusRounds != 0 &&
+                           BonusRemainder(currentLevel, levelBeforeBonusRounds) == 0;
     if (bonusTurn && !activeBonusRound) {
         activeBonusRound = true;
     } else {
         ++currentLevel;
-        activeBonusRound = false;
+        activeBonusRound = layoutKinds == LayoutKinds::BonusOnly;
     }
     if (!levelCounter) {
         Log::Error("LevelManager: levelCounter missing; no counter transition");

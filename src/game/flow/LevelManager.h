@@ -42,6 +42,14 @@ public:
     // A bonus round is under way. One value for the process, kept across scene loads.
     static inline bool activeBonusRound = false;
 
+    // Which layouts a run lays out: bonus rounds as play reaches them, or one
+    // kind only (a designer's --layout). One value for the process.
+    enum class LayoutKinds { AsPlayed, NormalOnly, BonusOnly };
+    static inline LayoutKinds layoutKinds = LayoutKinds::AsPlayed;
+    // Holds the rest of the run to kinds: activeBonusRound takes the kind's value
+    // at once, and NextLevel keeps it there while the counter goes on counting.
+    static void HoldLayoutKinds(LayoutKinds kinds);
+
     // Keyboard test hook: true in the frame the space-bar key went down.
     // RegisterGameTypes points it at the engine's keys; unset reads as never pressed.
     static inline std::function<bool()> spaceKeyDown;
@@ -56,8 +64,9 @@ public:
     void OnObjectivesUpdated(const EventPayload& data);
     // Advances the stored level, then raises levelCompleteEvent.
     void PlayNextPressed();
-    // Advances the in-play counter or enters a bonus round, then runs the
-    // counter transition over transitionTime seconds of real time.
+    // Advances the in-play counter or enters a bonus round (only advances it
+    // under a held layout kind), then runs the counter transition over
+    // transitionTime seconds of real time.
     void NextLevel(float transitionTime);
     // levelCounterLevelEnd shows "Level " and currentLevel + 1.
     void UpdateLevelOnLevelEnd();

@@ -30,6 +30,54 @@ TEST(Euler, BuildsZThenXThenYAndReadsBackInRange) {
     EXPECT_LT(Repeat360(-1e-7f), 360.0f);
 }
 
+// The turn between two rotations, in degrees, worked in double: in float, acos
+// of a dot product near 1 cannot tell rotations apart finer than about 0.04°.
+double DegreesBetween(const Quat& a, const Quat& b) {
+    const glm::dquat d = glm::conjugate(glm::dquat(glm::normalize(a))) * glm::dquat(glm::normalize(b));
+    return 2.0 * std::atan2(glm::length(glm::dvec3(d.x, d.y, d.z)), std::fabs(d.w)) * 57.29577951308232;
+}
+
+struct PoleCase {
+    const char* name;
+    Vec3 angles;
+};
+
+// Near x = ±90° the y and z read back are ill-conditioned one by one, but the
+// rotation they make again must be the one read: an object whose rotation goes
+// through EulerAngles and Euler (as a placement with an all-zero offset record
+// does) may turn by at most 0.001°.
+TEST(Euler, RotationsNearThePolesSurviveARoundTripWithinAThousandthOfADegree) {
+    constexpr double kToleranceDegrees = 0.001;
+    const PoleCase cases[] = {
+        {"x 89.2 with y and z", {89.2f, 30, 40}},   {"x 89.5 with y and z", {89.5f, -120, 75}},
+        {"x 89.9 with y and z", {89.9f, 30, 40}},   {"x 89.99 with y and z", {89.99f, 200, -15}},
+        {"x 89.999 with y only", {89.999f, 30, 0}}, {"x 90 with y and z", {90, 30, 40}},
+        {"x 90 alone", {90, 0, 0}},                 {"x 90.4 past the pole", {90.4f, 10, 20}},
+        {"x -89.5 with y and z", {-89.5f, 30, 40}}, {"x -90 with y and z", {-90, 250, 60}},
+        {"x 270.5 wrapped", {270.5f, 5, 5}},        {"x 45 far from the poles", {45, 30, 40}},
+    };
+    for (const PoleCase& c : cases) {
+        const Quat q = Euler(c.angles);
+        const Vec3 back = EulerAngles(q);
+        EXPECT_LE(DegreesBetween(q, Euler(back)), kToleranceDegrees) << c.name;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(back[i], 0.0f) << c.name;
+            EXPECT_LT(back[i], 360.0f) << c.name;
+        }
+    }
+    // Short of the pole each angle reads back as it was set.
+    for (float x : {89.2f, 89.5f, 89.9f}) {
+        const Vec3 back = EulerAngles(Euler(x, 30, 40));
+        EXPECT_NEAR(back.x, x, 0.01f) << x;
+        EXPECT_NEAR(back.y, 30, 0.01f) << x;
+        EXPECT_NEAR(back.z, 40, 0.01f) << x;
+    }
+    // At the pole itself y and z turn about the same axis: the turn is read into y, z 0.
+    const Vec3 locked = EulerAngles(Euler(90, 30, 40));
+    EXPECT_NEAR(locked.x, 90, 0.01f);
+    EXPECT_EQ(locked.z, 0.0f);
+}
+
 TEST(Blend, LerpClampsAndSmoothStepIsNotGlsl) {
     EXPECT_FLOAT_EQ(Lerp(2, 4, 1.5f), 4);
     EXPECT_FLOAT_EQ(Lerp(2, 4, -1), 2);

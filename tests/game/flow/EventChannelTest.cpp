@@ -148,17 +148,35 @@ TEST_F(EventChannelTest, ATemplateTargetReachesEveryLiveClone) {
     EXPECT_EQ(CallLog(), (Log{"Two.Ping()", "Three.Ping()", "Late.Ping()"}));
 }
 
-TEST_F(EventChannelTest, AChannelNoBindingReachedRunsNothingAndSaysSoOnce) {
+TEST_F(EventChannelTest, AnUnboundChannelRunsNothingQuietlyAndALateBindingSaysWhatItsHandlersMissed) {
+    Recorder* a = MakeRecorder("A");
+    GameEvent third, unwired;
+    third.name = "third";
+    unwired.name = "unwired";
     Raise(&channel);
     Raise(&channel);
     Raise(&other);
-    EXPECT_EQ(infos, (Log{"GameEvent \"tap\" raised before any binding; nothing ran",
-                          "GameEvent \"other\" raised before any binding; nothing ran"}));
-    // An empty list is a binding: it runs nothing, quietly.
-    channel.SetResponse(EventCallback{});
-    infos.clear();
+    Raise(&third);
+    Raise(&unwired);
+    EXPECT_TRUE(infos.empty()) << "a channel this scene does not wire is no fault: " << infos.front();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    channel.SetResponse(List({Call(a, "Ping")}));
+    third.SetResponse(List({Call(a, "Ping")}));
+    EXPECT_EQ(errors, (Log{"GameEvent \"tap\" was raised 2 times before its binding; its handlers missed those raises",
+                           "GameEvent \"third\" was raised 1 time before its binding; its handlers missed that raise"}));
+    EXPECT_TRUE(CallLog().empty()) << "the missed raises are not replayed";
+    // Said once: a later raise runs, a rebinding is quiet.
+    errors.clear();
     Raise(&channel);
-    EXPECT_TRUE(infos.empty());
+    channel.SetResponse(List({Call(a, "Ping")}));
+    EXPECT_EQ(CallLog(), (Log{"A.Ping()"}));
+    // An empty list is a binding too, and nothing it holds missed a raise.
+    other.SetResponse(EventCallback{});
+    Raise(&other);
+    other.SetResponse(List({Call(a, "Ping")}));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(infos.empty()) << infos.front();
 }
 
 TEST_F(EventChannelTest, AWiringLoopStopsWithOneErrorLine) {

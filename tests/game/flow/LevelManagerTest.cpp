@@ -153,6 +153,43 @@ TEST_F(LevelManagerTest, NextLevelCountsThroughBonusRoundsForEachDivisor) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+TEST_F(LevelManagerTest, AHeldLayoutKindHoldsTheBonusFlagWhileTheCounterCountsOn) {
+    using Kinds = LevelManager::LayoutKinds;
+    struct Case {
+        const char* name;
+        Kinds kinds;
+        int divisor;
+        bool flag; // activeBonusRound from the hold on, after every NextLevel too
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {"bonus only, divisor 5", Kinds::BonusOnly, 5, true, {"BONUS", "BONUS", "BONUS", "BONUS", "BONUS", "BONUS", "BONUS"}},
+        {"bonus only, no divisor", Kinds::BonusOnly, 0, true, {"BONUS", "BONUS"}},
+        {"normal only, divisor 1", Kinds::NormalOnly, 1, false, {"Level 2", "Level 3", "Level 4"}},
+        {"normal only, divisor 5", Kinds::NormalOnly, 5, false, {"Level 2", "Level 3", "Level 4", "Level 5", "Level 6", "Level 7"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LevelManager::activeBonusRound = !c.flag;
+        LevelManager::HoldLayoutKinds(c.kinds);
+        EXPECT_EQ(LevelManager::activeBonusRound, c.flag) << "at once, for the first layout";
+        LoadLevelScene();
+        manager->levelBeforeBonusRounds = c.divisor;
+        for (const std::string& text : c.texts) {
+            manager->NextLevel(0);
+            EXPECT_EQ(counter->text, text);
+            EXPECT_EQ(LevelManager::activeBonusRound, c.flag);
+        }
+        EXPECT_EQ(manager->currentLevel, 1 + static_cast<int>(c.texts.size())) << "every target moves the counter on";
+        LoadAgain();
+        EXPECT_EQ(LevelManager::activeBonusRound, c.flag) << "a restart keeps the kind";
+    }
+    LevelManager::activeBonusRound = true;
+    LevelManager::HoldLayoutKinds(Kinds::AsPlayed);
+    EXPECT_TRUE(LevelManager::activeBonusRound) << "as played leaves the flag as it stood";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(LevelManagerTest, BonusRoundFlagOutlivesTheSceneButTheCounterStartsAgain) {
     LoadLevelScene();
     for (int i = 0; i < 5; ++i) manager->NextLevel(0);

@@ -42,6 +42,7 @@ void LevelFixture::SetUp() {
     EngineFixture::SetUp();
     SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>());
     LevelManager::activeBonusRound = false;
+    LevelManager::layoutKinds = LevelManager::LayoutKinds::AsPlayed;
     LevelManager::spaceKeyDown = nullptr;
 }
 
@@ -50,6 +51,7 @@ void LevelFixture::TearDown() {
     channels.clear();
     SettingsStore::SetCurrent(nullptr);
     LevelManager::activeBonusRound = false;
+    LevelManager::layoutKinds = LevelManager::LayoutKinds::AsPlayed;
     LevelManager::spaceKeyDown = nullptr;
 }
 

@@ -332,6 +332,11 @@ TEST_F(LevelGeneratorTest, OffsetsDrawXThenYThenZAndApplyTheirRules) {
     PositionOffsetRange none;
     EXPECT_EQ(gen->ApplyPositionOffsetRange({1, 2, 3}, none), Vec3(1, 2, 3));
     EXPECT_EQ(gen->ApplyScaleOffsetRange({1, 2, 3}, none), Vec3(1, 2, 3));
+    // An all-zero record leaves a rotation as it was, tipped 89.5° onto a pole too.
+    const Vec3 tipped = gen->ApplyRotationOffsetRange(Euler(89.5f, 30, 40), none);
+    EXPECT_NEAR(tipped.x, 89.5f, 0.01f);
+    EXPECT_NEAR(tipped.y, 30.0f, 0.01f);
+    EXPECT_NEAR(tipped.z, 40.0f, 0.01f);
 }
 
 TEST_F(LevelGeneratorTest, ScaleFixedZeroMeansOneAnExactZeroDrawMeansOneAndTheFloorHolds) {
