@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Cannot write the report to \"/nonexistent/r.json\""},
                       ArgumentCase{"WatchOfAnUnknownObject", "--headless --seconds 1 --watch 'Carrier/Nobody'", 2,
                                    "--watch: no object \"Carrier/Nobody\""},
-                      ArgumentCase{"TraceOfNoSeconds", "--headless --trace-every 0", 2, "--trace-every needs a number"}),
+                      ArgumentCase{"TraceOfNoSeconds", "--headless --trace-every 0", 2, "--trace-every needs a number"},
+                      // U+009B, the one-byte start of a terminal command, in the folder's name.
+                      ArgumentCase{"CheckContentOfAFolderNamedWithATerminalCommand",
+                                   "--check-content \"$(printf '/nonexistent\\302\\2332J')\"", 1,
+                                   "spinblade: 1 content error in /nonexistent\\u009b2J\n"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 TEST(OutsideInputTest, EveryExampleInputScriptReplaysCleanly) {
