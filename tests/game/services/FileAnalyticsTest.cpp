@@ -79,6 +79,14 @@ TEST_F(FileAnalyticsTest, WritesOneLinePerEventWithStatusNameScoreAndTime) {
     EXPECT_EQ(lines[0]["time"].get<std::string>().size(), 24u) << lines[0]["time"]; // 2026-01-02T03:04:05.678Z
 }
 
+TEST_F(FileAnalyticsTest, ANameThatIsNotUtf8IsWrittenWithReplacementCharactersNotThrown) {
+    FileAnalytics a(path);
+    a.NewProgressionEvent(GAProgressionStatus::Start, "ga\xffme");
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "ga\xef\xbf\xbdme");
+}
+
 TEST_F(FileAnalyticsTest, ATornTailIsCutWhenTheFileIsNextOpened) {
     std::ofstream(path) << "{\"status\":\"start\",\"name\":\"game\"}\n{\"status\":\"comp";
     FileAnalytics a(path);
