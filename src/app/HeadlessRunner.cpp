@@ -81,12 +81,16 @@ volatile std::sig_atomic_t stopSignal = 0;
 extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
 
 // SIGINT and SIGTERM end the run after the current frame, so the report is still written.
+// A stop during start-up (reading the input script, loading the content) ends the run
+// before its first frame, with a report of no frames.
 class StopSignals {
 public:
     StopSignals() {
         stopSignal = 0;
         struct sigaction action {};
         action.sa_handler = OnStopSignal;
+        // Start-up reads files with the handler in place; a signal must not fail a read.
+        action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &oldInt);
         sigaction(SIGTERM, &action, &oldTerm);
@@ -111,6 +115,8 @@ bool WriteReport(const nlohmann::json& report, const std::string& file) {
 }
 
 int RunHeadless(const Options& options) {
+    // First of all: large content or a long input script make start-up take seconds.
+    StopSignals signals;
     uint64_t seed = options.seed.value_or(0);
     EventInput input;
     if (!LoadInputOption(options, input)) return 2;
@@ -124,7 +130,6 @@ int RunHeadless(const Options& options) {
     if (!watch.Check(engine.world)) return 2;
     float seconds = options.seconds < 0 ? 10.0f : options.seconds;
     NullPlatform platform;
-    StopSignals signals;
     LoopSettings loop;
     loop.seconds = seconds;
     loop.fixedFrameTime = kHeadlessFrameTime;

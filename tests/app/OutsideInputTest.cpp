@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Cannot write the report to \"/nonexistent/r.json\""},
                       ArgumentCase{"WatchOfAnUnknownObject", "--headless --seconds 1 --watch 'Carrier/Nobody'", 2,
                                    "--watch: no object \"Carrier/Nobody\""},
-                      ArgumentCase{"TraceOfNoSeconds", "--headless --trace-every 0", 2, "--trace-every needs a number"}),
+                      ArgumentCase{"TraceOfNoSeconds", "--headless --trace-every 0", 2, "--trace-every needs a number"},
+                      // U+009B, the one-byte start of a terminal command, in the folder's name.
+                      ArgumentCase{"CheckContentOfAFolderNamedWithATerminalCommand",
+                                   "--check-content \"$(printf '/nonexistent\\302\\2332J')\"", 1,
+                                   "spinblade: 1 content error in /nonexistent\\u009b2J\n"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 TEST(OutsideInputTest, EveryExampleInputScriptReplaysCleanly) {
@@ -88,6 +92,49 @@ TEST(OutsideInputTest, ASigtermEndsAHeadlessRunWithItsReport) {
     ASSERT_TRUE(j.is_object()) << "the report was written";
     EXPECT_EQ(j["stoppedBy"], "SIGTERM");
     EXPECT_GT(j["frames"].get<int64_t>(), 0);
+}
+
+// Whether the process has `path` open: it is then reading that file.
+bool HasOpen(pid_t pid, const std::string& path) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(e.path(), linkError) == path) return true;
+    }
+    return false;
+}
+
+TEST(OutsideInputTest, ASigtermWhileStartingUpStillEndsWithAReportOfNoFrames) {
+    TempDirectory dir;
+    const std::string report = dir / "r.json";
+    const std::string script = std::filesystem::canonical(dir.Path()) / "long.txt";
+    {
+        // Long enough to read that the signal lands while the run starts up.
+        std::ofstream out(script);
+        const std::string comment = "# " + std::string(1000, 'x') + "\n";
+        for (int i = 0; i < 32 * 1024; ++i) out << comment;
+        out << "0 press 0.5 0.5\n";
+    }
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("SPINBLADE_DATA_DIR", dir.Path().c_str(), 1);
+        execl(SPINBLADE_BINARY, SPINBLADE_BINARY, "--headless", "--seconds", "1e9", "--input", script.c_str(), "--report",
+              report.c_str(), nullptr);
+        _exit(127);
+    }
+    bool seen = false;
+    int status = 0;
+    while (!seen && waitpid(child, &status, WNOHANG) == 0) seen = HasOpen(child, script);
+    ASSERT_TRUE(seen) << "the run ended before it read its input script";
+    kill(child, SIGTERM);
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    nlohmann::json j = ReadReport(report);
+    ASSERT_TRUE(j.is_object()) << "the report was written";
+    EXPECT_EQ(j["stoppedBy"], "SIGTERM");
+    EXPECT_EQ(j["frames"], 0);
 }
 
 TEST(OutsideInputTest, DataDirHoldsTheSettingsStore) {

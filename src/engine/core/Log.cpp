@@ -13,7 +13,8 @@ Log::Sink& CurrentSink() {
 bool echo = false;
 
 void Write(Log::Level level, std::string_view text) {
-    // One call, one line: a newline or a NUL from outside text may not split or cut it.
+    // One call, one line: a newline, a NUL or a terminal command from outside text may
+    // not split, cut or steer it.
     const std::string line = EchoText(text, text.size());
     auto& sink = CurrentSink();
     if (sink) {

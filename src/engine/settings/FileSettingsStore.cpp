@@ -151,6 +151,13 @@ void FileSettingsStore::Load() {
     bool missing = false;
     if (!ReadRegularFile(filePath, kMaxFileBytes, text, error, &missing)) {
         if (missing) return; // No file yet: an empty store matches it.
+        // The next save replaces whatever is at the path: a file that holds data (one
+        // too large to read, say) is kept beside it. A FIFO or a device holds none.
+        std::error_code ec;
+        if (fs::is_regular_file(filePath, ec)) {
+            MoveAside(error);
+            return;
+        }
         Log::Error("Settings: " + filePath + " " + error + "; starting empty");
         inSync = false;
         return;
@@ -158,7 +165,7 @@ void FileSettingsStore::Load() {
     std::string problem;
     std::map<std::string, int, std::less<>> parsed;
     if (!ParseText(text, parsed, problem)) {
-        MoveAside(problem);
+        MoveAside("is corrupt (" + problem + ")");
         return;
     }
     values = std::move(parsed);
@@ -181,7 +188,7 @@ void FileSettingsStore::RemoveStaleTemporaries() const {
     }
 }
 
-void FileSettingsStore::MoveAside(const std::string& problem) {
+void FileSettingsStore::MoveAside(const std::string& what) {
     inSync = false; // The next write replaces whatever is left at the path.
     std::string base = filePath + ".corrupt-" + UtcTimestamp();
     std::string target = base;
@@ -190,11 +197,10 @@ void FileSettingsStore::MoveAside(const std::string& problem) {
     for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
     if (!ec) fs::rename(filePath, target, ec);
     if (ec) {
-        Log::Error("Settings: " + filePath + " is corrupt (" + problem + "); could not move it aside (" +
-                   ec.message() + "); starting empty");
+        Log::Error("Settings: " + filePath + " " + what + "; could not move it aside (" + ec.message() + "); starting empty");
         return;
     }
-    Log::Error("Settings: " + filePath + " is corrupt (" + problem + "); moved it to " + target + "; starting empty");
+    Log::Error("Settings: " + filePath + " " + what + "; moved it to " + target + "; starting empty");
 }
 
 bool FileSettingsStore::Save() const {

@@ -13,8 +13,9 @@ namespace sb {
 // new file. Reads come from memory. Errors are logged, never thrown.
 class FileSettingsStore final : public SettingsStore {
 public:
-    // Creates the directory (and parents) if missing. A file that does not parse
-    // is moved aside to settings.json.corrupt-<timestamp> and the store starts empty.
+    // Creates the directory (and parents) if missing. A file that does not parse, or
+    // a regular file that cannot be read (one past the size cap, say), is moved aside
+    // to settings.json.corrupt-<timestamp> and the store starts empty.
     explicit FileSettingsStore(std::string directory);
 
     // SPINBLADE_DATA_DIR if set and non-empty, else $XDG_DATA_HOME/spinblade,
@@ -44,7 +45,8 @@ public:
 private:
     void Load();
     void RemoveStaleTemporaries() const;
-    void MoveAside(const std::string& problem);
+    // `what` completes "Settings: <file> ...", as in "is corrupt (why)".
+    void MoveAside(const std::string& what);
     bool Save() const;
 
     std::string directory;

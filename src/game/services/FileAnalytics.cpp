@@ -20,6 +20,7 @@ FileAnalytics::FileAnalytics(std::string p) : path(std::move(p)) { line.reserve(
 
 FileAnalytics::~FileAnalytics() {
     if (fd >= 0) ::close(fd);
+    if (padFd >= 0) ::close(padFd);
 }
 
 void FileAnalytics::Fail(const std::string& what, bool withErrno) {
@@ -44,6 +45,15 @@ void FileAnalytics::Initialize() {
         return Fail("is not a regular file", false);
     }
     size = st.st_size;
+    // pwrite goes to the end under O_APPEND (on Linux and in the browser alike), and
+    // the flag cannot be cleared everywhere: padding writes through a second descriptor,
+    // if it opens the same file.
+    padFd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat same{};
+    if (padFd >= 0 && (::fstat(padFd, &same) != 0 || same.st_dev != st.st_dev || same.st_ino != st.st_ino)) {
+        ::close(padFd);
+        padFd = -1;
+    }
     // Cut a torn last line (one not ended by a newline) back to the last whole one.
     int64_t end = size;
     char c = '\n';
@@ -55,28 +65,68 @@ void FileAnalytics::Initialize() {
     }
 }
 
+bool FileAnalytics::CutTornTail() {
+    if (::ftruncate(fd, size) != 0) return false;
+    torn = false;
+    return true;
+}
+
 bool FileAnalytics::WriteAll(const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            // Later events still try (a full disk may clear); a line cut short here is ended first.
-            midLine = midLine || done > 0;
-            size += static_cast<int64_t>(done);
+            const int error = errno;
+            // Later events still try (a full disk may clear), after the piece is cut off.
+            torn = done > 0;
+            if (torn) CutTornTail();
+            errno = error;
             Fail("cannot append");
             return false;
         }
         done += static_cast<size_t>(n);
     }
     size += static_cast<int64_t>(done);
-    midLine = false;
     return true;
+}
+
+bool FileAnalytics::PadLastLine() {
+    // Only over this writer's own newline: if the file is not as it was left,
+    // another process writes it too, and the line simply goes at the end.
+    struct stat st{};
+    if (padFd < 0 || ::fstat(fd, &st) != 0) return false;
+    if (st.st_size != size) {
+        size = st.st_size;
+        return false;
+    }
+    const int64_t room = kBlock - size % kBlock;
+    // From the last line's newline to the boundary, all within one page.
+    pad.assign(static_cast<size_t>(room), ' ');
+    pad.push_back('\n');
+    ssize_t n;
+    do n = ::pwrite(padFd, pad.data(), pad.size(), size - 1);
+    while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(pad.size())) {
+        size += room;
+        return true;
+    }
+    if (n > 0) {
+        // Part of it went out: give the last line its newline back.
+        const int error = errno;
+        const char newline = '\n';
+        if (::ftruncate(fd, size) != 0 || ::pwrite(padFd, &newline, 1, size - 1) != 1) {
+            errno = error;
+            Fail("cannot pad its last line, which may have lost its newline");
+        }
+    }
+    return false;
 }
 
 void FileAnalytics::Append(GAProgressionStatus status, std::string_view progression, const int32_t* score) {
     if (fd < 0) Initialize();
     if (fd < 0) return;
+    if (torn && !CutTornTail()) return; // Fail has spoken; the next open cuts it
     nlohmann::ordered_json j{{"status", ProgressionStatusName(status)}, {"name", std::string(progression)}};
     if (score) j["score"] = *score;
     const auto now = std::chrono::system_clock::now();
@@ -88,16 +138,13 @@ void FileAnalytics::Append(GAProgressionStatus status, std::string_view progress
     std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                   utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
     j["time"] = stamp;
-    const std::string body = j.dump() + '\n';
-    line.clear();
-    if (midLine) line.push_back('\n');
-    const int64_t room = kBlock - (size + static_cast<int64_t>(line.size())) % kBlock;
-    if (static_cast<int64_t>(body.size()) > room && static_cast<int64_t>(body.size()) <= kBlock) {
-        // Pad to the boundary so the line lies within one block.
-        line.append(static_cast<size_t>(room - 1), ' ');
-        line.push_back('\n');
-    }
-    line += body;
+    // A name that is not UTF-8 is written with U+FFFD in place of its bad bytes, not thrown.
+    line = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    line.push_back('\n');
+    const int64_t room = kBlock - size % kBlock;
+    const auto length = static_cast<int64_t>(line.size());
+    // A line longer than a block straddles one wherever it starts.
+    if (length > room && length <= kBlock) PadLastLine();
     WriteAll(line);
 }
 

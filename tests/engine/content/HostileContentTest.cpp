@@ -8,6 +8,7 @@
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/helpers/ContentTestSupport.h"
 #include "engine/reflect/helpers/ProbeTypes.h"
+#include "support/TerminalSafe.h"
 
 namespace sb::test {
 namespace {
@@ -60,7 +61,7 @@ TEST_P(HostileContentTest, IsRefusedWithABoundedListOfErrorsNamingFileAndPointer
     for (const ContentError& e : errors) {
         const std::string line = e.ToString();
         bytes += line.size();
-        EXPECT_EQ(line.find_first_of(std::string("\n\r\0", 3)), std::string::npos) << "one error, one line";
+        EXPECT_EQ(TerminalUnsafe(line), "") << "one error, one line, that cannot steer a terminal";
         EXPECT_LT(line.size(), 1600u) << "echoed fragments are capped";
     }
     EXPECT_LT(bytes, 40000u);
@@ -85,7 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return SceneWithFields(R"({"bad\u0000key": 1, "line\nbreak": 2})"); }, "/objects/0/components/0/fields/bad",
                     "unknown field"},
         HostileCase{"AMegabyteKey", [] { return SceneWithFields(std::string("{\"").append(1 << 20, 'k').append("\": 1}")); },
-                    "/objects/0/components/0/fields/kkk", "unknown field"}),
+                    "/objects/0/components/0/fields/kkk", "unknown field"},
+        HostileCase{"KeysWithTerminalCommandsAndLineSeparators",
+                    [] { return SceneWithFields(R"({"csi\u009b2J": 1, "next\u0085line": 2, "sep\u2028arator": 3})"); },
+                    "/objects/0/components/0/fields/csi", "unknown field"},
+        HostileCase{"AKeyOfTwoByteLettersPastTheCap", [] { return SceneWithFields("{\"" + Repeat("é", 1000) + "\": 1}"); },
+                    "/objects/0/components/0/fields/é", "unknown field"}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 TEST(HostileContentTest, RepeatedKeysBeyondTheFirstTwentyAreCounted) {

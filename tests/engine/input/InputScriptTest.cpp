@@ -2,6 +2,7 @@
 
 #include "engine/input/InputScript.h"
 #include "support/CaseName.h"
+#include "support/TerminalSafe.h"
 
 namespace sb {
 namespace {
@@ -80,6 +81,14 @@ TEST(InputScript, ErrorLinesEscapeControlCharactersAndCapWhatTheyEcho) {
     EXPECT_FALSE(InputScript::Parse("0 jump " + std::string(80u << 20, 'x'), "in.txt", s, error));
     EXPECT_LT(error.size(), 600u);
     EXPECT_NE(error.find("more bytes)"), std::string::npos) << error;
+
+    // A terminal command, a line separator, a stray byte, and two-byte letters whose
+    // run the cap would cut in the middle of one.
+    std::string letters;
+    for (int i = 0; i < 100; ++i) letters += "é";
+    EXPECT_FALSE(InputScript::Parse("0 jump \xc2\x9b" "2J\xe2\x80\xa8\xff" + letters + "\n", "in.txt", s, error));
+    EXPECT_NE(error.find("got \"0 jump \\u009b2J\\u2028\\xffé"), std::string::npos) << error;
+    EXPECT_EQ(sb::test::TerminalUnsafe(error), "") << error;
 }
 
 struct SpecialFile {

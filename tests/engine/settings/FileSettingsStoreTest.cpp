@@ -104,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CorruptCase{"NestedObject", R"({"a": {"b": 1}})", "not an integer"},
                     CorruptCase{"AboveIntMax", R"({"a": 2147483648})", "out of 32-bit range"},
                     CorruptCase{"BelowIntMin", R"({"a": -2147483649})", "out of 32-bit range"},
-                    CorruptCase{"Beyond64Bits", R"({"a": 18446744073709551616})", "not an integer"}),
+                    CorruptCase{"Beyond64Bits", R"({"a": 18446744073709551616})", "not an integer"},
+                    // Valid, but past the size cap: the level reached is still in it.
+                    CorruptCase{"LargerThanTheLimit", "{\"LevelNumber\": 7}" + std::string(1u << 20, ' '),
+                                "is larger than the limit of 1048576 bytes"}),
     [](const testing::TestParamInfo<CorruptCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileSettingsStoreTest, AcceptsTheFullIntRangeWrittenByHand) {
@@ -180,9 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SpecialFileCase{"LinkToDevZero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
                                     "a character device, not a regular file"},
                     SpecialFileCase{"Directory", [](const std::string& p) { fs::create_directory(p); }, "a directory, not a regular file",
-                                    false},
-                    SpecialFileCase{"TooLarge", [](const std::string& p) { test::WriteFile(p, std::string(2u << 20, ' ')); },
-                                    "larger than the limit"}),
+                                    false}),
     [](const testing::TestParamInfo<SpecialFileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileSettingsStoreTest, FailedWriteIsLoggedKeepsTheValueAndIsRetried) {

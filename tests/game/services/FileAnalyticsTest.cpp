@@ -1,6 +1,7 @@
 // The analytics file: one JSON line per event; every finished line survives a
 // kill -9 of the writer; a torn tail is cut when the file is next opened.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,17 +39,19 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    // The non-blank lines, each parsed; fails the test on a line that does not parse
-    // or a file that does not end with a newline.
+    // Every line parsed, as a line-by-line reader takes them; fails the test on a line
+    // that is not one JSON object (a blank one included) or a file that does not end
+    // with a newline.
     std::vector<nlohmann::json> Lines() const {
         std::string all = Contents();
         EXPECT_TRUE(all.empty() || all.back() == '\n') << "torn last line";
         std::vector<nlohmann::json> out;
         std::stringstream s(all);
+        size_t number = 0;
         for (std::string line; std::getline(s, line);) {
-            if (line.find_first_not_of(' ') == std::string::npos) continue;
+            ++number;
             auto j = nlohmann::json::parse(line, nullptr, false);
-            EXPECT_FALSE(j.is_discarded()) << line;
+            EXPECT_TRUE(j.is_object()) << "line " << number << ": \"" << line << "\"";
             out.push_back(j);
         }
         return out;
@@ -76,6 +79,14 @@ TEST_F(FileAnalyticsTest, WritesOneLinePerEventWithStatusNameScoreAndTime) {
     EXPECT_EQ(lines[0]["time"].get<std::string>().size(), 24u) << lines[0]["time"]; // 2026-01-02T03:04:05.678Z
 }
 
+TEST_F(FileAnalyticsTest, ANameThatIsNotUtf8IsWrittenWithReplacementCharactersNotThrown) {
+    FileAnalytics a(path);
+    a.NewProgressionEvent(GAProgressionStatus::Start, "ga\xffme");
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "ga\xef\xbf\xbdme");
+}
+
 TEST_F(FileAnalyticsTest, ATornTailIsCutWhenTheFileIsNextOpened) {
     std::ofstream(path) << "{\"status\":\"start\",\"name\":\"game\"}\n{\"status\":\"comp";
     FileAnalytics a(path);
@@ -86,15 +97,50 @@ TEST_F(FileAnalyticsTest, ATornTailIsCutWhenTheFileIsNextOpened) {
     EXPECT_EQ(lines[1]["status"], "start");
 }
 
-TEST_F(FileAnalyticsTest, NoLineStraddlesABlockBoundary) {
+// The line before a boundary is padded inside itself: no blank line comes between.
+TEST_F(FileAnalyticsTest, NoLineStraddlesABlockBoundaryAndEveryLineIsAnEvent) {
     FileAnalytics a(path);
     a.Initialize();
-    for (int i = 0; i < 300; ++i) a.NewProgressionEvent(GAProgressionStatus::Complete, "game", i);
+    for (int i = 0; i < 300; ++i) a.NewProgressionEvent(GAProgressionStatus::Complete, i % 7 ? "game" : "a longer name", i);
     const std::string all = Contents();
     ASSERT_GT(all.size(), 3u * FileAnalytics::kBlock);
-    for (size_t b = FileAnalytics::kBlock; b < all.size(); b += FileAnalytics::kBlock)
+    for (size_t b = FileAnalytics::kBlock; b < all.size(); b += FileAnalytics::kBlock) {
         EXPECT_EQ(all[b - 1], '\n') << "at " << b;
-    EXPECT_EQ(Lines().size(), 300u);
+        EXPECT_EQ(all[b - 2], ' ') << "padded before the boundary at " << b;
+    }
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 300u);
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(lines[i]["score"], i);
+}
+
+// A write that stops part-way (here at the file size limit, as at a full disk) leaves
+// no piece of a line behind, and later events go on once it clears.
+TEST_F(FileAnalyticsTest, AWriteThatFailsPartWayLeavesOnlyWholeLines) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit small = limit;
+        small.rlim_cur = 120; // one line of some 80 bytes fits, the second is cut
+        setrlimit(RLIMIT_FSIZE, &small);
+        FileAnalytics a(path);
+        a.Initialize();
+        a.NewProgressionEvent(GAProgressionStatus::Complete, "game", 1);
+        a.NewProgressionEvent(GAProgressionStatus::Complete, "game", 2);
+        a.NewProgressionEvent(GAProgressionStatus::Complete, "game", 3);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        a.NewProgressionEvent(GAProgressionStatus::Complete, "game", 4);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["score"], 1);
+    EXPECT_EQ(lines[1]["score"], 4);
 }
 
 TEST_F(FileAnalyticsTest, EveryFinishedLineSurvivesAKillOfTheWriter) {
