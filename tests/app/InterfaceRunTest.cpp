@@ -154,7 +154,16 @@ TEST_F(InterfaceRunTest, AFailedLevelRestartsBehindTheFlashAndPlaysAtOnce) {
     EXPECT_EQ(r["ui"]["inGameplay"], false);
     const float failedAt = r["channels"]["levelFailedState"]["firstRaise"];
 
-    const std::string restart = held + std::to_string(failedAt + 0.5f) + " release\n" + Tap(failedAt + 1.0f, kRestart);
+    // Escape in the failed delay (a phone's lost focus likewise) pauses nothing: the failed
+    // screen comes up in the failure's slow motion with its Restart uncovered.
+    const std::string escaped = held + std::to_string(failedAt - 1.5f) + " key escape\n";
+    r = Run(escaped, failedAt + 0.5f, options);
+    EXPECT_EQ(r["ui"]["paused"], false);
+    EXPECT_FALSE(Shows(r, "Pause Panel"));
+    EXPECT_EQ(r["ui"]["screens"]["LevelFailedScreen"], true);
+    EXPECT_FLOAT_EQ(r["ui"]["timeScale"].get<float>(), 0.2f);
+
+    const std::string restart = escaped + std::to_string(failedAt + 0.5f) + " release\n" + Tap(failedAt + 1.0f, kRestart);
     r = Run(restart, failedAt + 3.0f, options);
     EXPECT_EQ(r["channels"]["levelRestartedEvent"]["raises"], 1);
     EXPECT_EQ(r["store"]["Restarting"], 0);

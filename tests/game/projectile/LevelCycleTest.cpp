@@ -478,6 +478,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, SliceAndLastHitInOneStep,
                          ::testing::Values(SameStepCase{"ObstacleToldFirst", true}, SameStepCase{"TargetToldFirst", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+enum class PauseBy { Button, FocusLost, FocusGained };
+struct LostPauseCase {
+    const char* name;
+    PauseBy by;
+    friend void PrintTo(const LostPauseCase& c, std::ostream* os) { *os << c.name; }
+};
+class PauseAfterTheLastLife : public LevelCycleTest, public ::testing::WithParamInterface<LostPauseCase> {};
+
+TEST_P(PauseAfterTheLastLife, DoesNothingAndTheFailedStateFollowsInSlowMotion) {
+    BuildPlaying(1);
+    auto* gm = Make("Game Manager")->AddComponent<GameManager>();
+    gm->bullet = bullet;
+    gm->ToggleGameplayState(true);
+    Wall(kObstacle, 1);
+    Coast(5, 0.3f);
+    ASSERT_TRUE(bullet->gameOver());
+    switch (GetParam().by) {
+    case PauseBy::Button: gm->TogglePause(true); break;
+    case PauseBy::FocusLost: engine->SetApplicationFocus(false); break;
+    case PauseBy::FocusGained: engine->SetApplicationFocus(true); break;
+    }
+    Step(2);
+    EXPECT_FALSE(gm->IsPaused());
+    EXPECT_EQ(Time::timeScale, 0.2f);
+    StepSeconds(3);
+    EXPECT_EQ(Raises("levelFailedState"), 1);
+    EXPECT_EQ(Time::timeScale, 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PauseAfterTheLastLife,
+                         ::testing::Values(LostPauseCase{"PauseButton", PauseBy::Button},
+                                           LostPauseCase{"FocusLost", PauseBy::FocusLost},
+                                           LostPauseCase{"FocusGained", PauseBy::FocusGained}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(LevelCycleTest, ALevelsScoreIsTheDistanceCountWhenItBegan) {
     BuildPlaying(2);
     auto reachTarget = [&] {
