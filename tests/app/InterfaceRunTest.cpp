@@ -21,6 +21,7 @@ constexpr const char* kResume = "0.5 0.521";
 constexpr const char* kHome = "0.5 0.396";
 constexpr const char* kNext = "0.5 0.344";
 constexpr const char* kRestart = "0.5 0.344";
+constexpr const char* kLogin = "0.5 0.07";
 
 class InterfaceRunTest : public ::testing::Test {
 protected:
@@ -81,6 +82,15 @@ TEST_F(InterfaceRunTest, TitleToLevelCompleteAndOnIntoTheNextLevel) {
     EXPECT_EQ(r["ui"]["screens"]["TitleScreen"], true);
     EXPECT_EQ(r["ui"]["screens"]["LevelCompleteScreen"], false);
     EXPECT_EQ(r["levelManager"]["levelNumber"], 2);
+    EXPECT_EQ(r["levelManager"]["hasPlayed"], false);
+}
+
+TEST_F(InterfaceRunTest, TheTitlesLoginButtonAnswersInALineAndDoesNotStartPlay) {
+    nlohmann::json r = Run(Tap(0.5f, kLogin), 1.0f, " --watch 'Canvas/Title/Login Status'");
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["watch"]["Canvas/Title/Login Status"]["components"]["Text"]["text"],
+              "Couldn't log in: no social network on this device");
+    EXPECT_EQ(r["ui"]["screens"]["TitleScreen"], true);
     EXPECT_EQ(r["levelManager"]["hasPlayed"], false);
 }
 
