@@ -33,6 +33,7 @@
 #include "game/ui/ClickResponse.h"
 #include "game/ui/ToggleResponse.h"
 #include "game/ui/CollectiveAnimationHelper.h"
+#include "game/ui/CountIn.h"
 #include "game/ui/Fader.h"
 #include "game/ui/GameplayObjectiveDotController.h"
 #include "game/ui/GameplayScreen.h"
@@ -78,6 +79,7 @@ void RegisterGameTypes() {
     AddReportSection(&GameEvent::WriteReport);
     AddReportSection(&GameManager::WriteReport);
     AddReportSection(&UIScreen::WriteReport);
+    AddReportSection(&CountIn::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -125,6 +127,7 @@ void RegisterGameTypes() {
     SpeedParticleEffects::StaticClass();
     ClickResponse::StaticClass();
     ToggleResponse::StaticClass();
+    CountIn::StaticClass();
 }
 
 } // namespace sb

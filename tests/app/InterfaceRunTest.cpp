@@ -18,9 +18,11 @@ namespace fs = std::filesystem;
 // Button centres in viewport units (y up), as the main scene lays them out on a portrait screen.
 constexpr const char* kPause = "0.884 0.935";
 constexpr const char* kResume = "0.5 0.521";
-constexpr const char* kHome = "0.5 0.396";
+constexpr const char* kPauseRestart = "0.5 0.396";
+constexpr const char* kHome = "0.5 0.271";
 constexpr const char* kNext = "0.5 0.344";
 constexpr const char* kRestart = "0.5 0.344";
+constexpr const char* kLogin = "0.5 0.07";
 
 class InterfaceRunTest : public ::testing::Test {
 protected:
@@ -84,6 +86,39 @@ TEST_F(InterfaceRunTest, TitleToLevelCompleteAndOnIntoTheNextLevel) {
     EXPECT_EQ(r["levelManager"]["hasPlayed"], false);
 }
 
+TEST_F(InterfaceRunTest, TheTitlesLoginButtonAnswersInALineAndDoesNotStartPlay) {
+    nlohmann::json r = Run(Tap(0.5f, kLogin), 1.0f, " --watch 'Canvas/Title/Login Status'");
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["watch"]["Canvas/Title/Login Status"]["components"]["Text"]["text"],
+              "Couldn't log in: no social network on this device");
+    EXPECT_EQ(r["ui"]["screens"]["TitleScreen"], true);
+    EXPECT_EQ(r["levelManager"]["hasPlayed"], false);
+}
+
+TEST_F(InterfaceRunTest, AFingerHeldThroughNextStartsTheNextLevelWithItsHud) {
+    const std::string play = Tap(0.5f, "0.5 0.3") + "2.0 key space\n2.3 key space\n2.6 key space\n2.9 key space\n";
+    // NEXT, and the finger straight back down and never let go: its press began under the
+    // flash, so it never taps; held through the reload it starts the next level all the same.
+    nlohmann::json r = Run(play + Tap(5.2f, kNext) + "5.4 press 0.5 0.3\n", 8.5f);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["store"]["LevelNumber"], 2);
+    EXPECT_EQ(r["levelManager"]["levelNumber"], 2);
+    EXPECT_EQ(r["levelManager"]["hasPlayed"], true);
+    EXPECT_EQ(r["ui"]["screens"]["GameplayScreen"], true);
+    EXPECT_EQ(r["ui"]["screens"]["TitleScreen"], false);
+    EXPECT_TRUE(Shows(r, "HUD"));
+    EXPECT_EQ(r["ui"]["inGameplay"], true);
+    EXPECT_EQ(r["ui"]["dots"]["total"], r["levelManager"]["maxObjectives"]);
+}
+
+TEST_F(InterfaceRunTest, TheWaitBeforeTheFirstLayoutCountsIn) {
+    const std::string play = Tap(0.5f, "0.5 0.3"); // the first layout comes 1.5 s after the load
+    EXPECT_EQ(Run(play, 1.2f)["ui"]["countIn"], "READY");
+    EXPECT_EQ(Run(play, 1.9f)["ui"]["countIn"], "GO!");
+    EXPECT_EQ(Run(play, 3.0f)["ui"]["countIn"], nullptr);
+    EXPECT_EQ(Run("", 1.2f)["ui"]["countIn"], nullptr) << "nothing while the title waits";
+}
+
 TEST_F(InterfaceRunTest, PauseFreezesTimeResumeRunsItAgainAndHomeGoesBackToTheTitle) {
     const std::string paused = Tap(0.5f, "0.5 0.3") + Tap(3.0f, kPause);
     nlohmann::json r = Run(paused, 3.5f);
@@ -107,6 +142,13 @@ TEST_F(InterfaceRunTest, PauseFreezesTimeResumeRunsItAgainAndHomeGoesBackToTheTi
     EXPECT_FALSE(Shows(r, "Pause Panel"));
     EXPECT_EQ(r["levelManager"]["hasPlayed"], false);
     EXPECT_EQ(r["store"]["LevelNumber"], nullptr); // going home keeps the level
+
+    r = Run(paused + Tap(4.0f, kPauseRestart), 7.5f); // the pause panel's restart plays again at once
+    EXPECT_EQ(r["channels"]["levelRestartedEvent"]["raises"], 1);
+    EXPECT_EQ(r["ui"]["screens"]["GameplayScreen"], true);
+    EXPECT_EQ(r["ui"]["paused"], false);
+    EXPECT_EQ(r["ui"]["timeScale"], 1.0f);
+    EXPECT_EQ(r["store"]["LevelNumber"], nullptr);
 }
 
 TEST_F(InterfaceRunTest, EscapeShowsThePausePanelAndEitherEscapeOrResumeTakesItAway) {
@@ -154,7 +196,16 @@ TEST_F(InterfaceRunTest, AFailedLevelRestartsBehindTheFlashAndPlaysAtOnce) {
     EXPECT_EQ(r["ui"]["inGameplay"], false);
     const float failedAt = r["channels"]["levelFailedState"]["firstRaise"];
 
-    const std::string restart = held + std::to_string(failedAt + 0.5f) + " release\n" + Tap(failedAt + 1.0f, kRestart);
+    // Escape in the failed delay (a phone's lost focus likewise) pauses nothing: the failed
+    // screen comes up in the failure's slow motion with its Restart uncovered.
+    const std::string escaped = held + std::to_string(failedAt - 1.5f) + " key escape\n";
+    r = Run(escaped, failedAt + 0.5f, options);
+    EXPECT_EQ(r["ui"]["paused"], false);
+    EXPECT_FALSE(Shows(r, "Pause Panel"));
+    EXPECT_EQ(r["ui"]["screens"]["LevelFailedScreen"], true);
+    EXPECT_FLOAT_EQ(r["ui"]["timeScale"].get<float>(), 0.2f);
+
+    const std::string restart = escaped + std::to_string(failedAt + 0.5f) + " release\n" + Tap(failedAt + 1.0f, kRestart);
     r = Run(restart, failedAt + 3.0f, options);
     EXPECT_EQ(r["channels"]["levelRestartedEvent"]["raises"], 1);
     EXPECT_EQ(r["store"]["Restarting"], 0);

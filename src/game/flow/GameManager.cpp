@@ -181,6 +181,9 @@ Routine GameManager::OscillateFeverGauge(float period) {
 }
 
 void GameManager::TogglePause(bool state) {
+    // Once the last life is lost the failed screen is on its way, in the failure's slow motion:
+    // a pause would open over it, cover its Restart, and resume at a time scale of 1.
+    if (state && LevelLost()) return;
     paused = state;
     Time::timeScale = state ? 0.0f : 1.0f;
     if (paused && !holdingPause) StartRoutine(HoldPause());

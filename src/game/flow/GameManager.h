@@ -46,8 +46,10 @@ public:
     // the time scale is held at 0 at every frame end, so a slow-motion ramp of the carrier that
     // runs on real time cannot start the game again behind the pause panel.
     // Escape during play toggles it too, as the pause button and the resume button do.
+    // Once the carrier has lost its last life nothing pauses (the failed screen follows).
     void TogglePause(bool state);
     bool IsPaused() const { return paused; }
+    bool LevelLost() const { return bullet && bullet->gameOver(); }
     void ToggleGameplayState(bool state) { inGameplay = state; }
     // "Score: " and the carrier's distance; finds the carrier when the reference is empty.
     void UpdateScore();

@@ -314,7 +314,7 @@ void LevelGenerator::KeepGeneratedLevel() {
     if (!levelGeneratorInstance) {
         levelGeneratorInstance = this;
         World::Current().DontDestroyOnLoad(&gameObject());
-    } else if (levelGeneratorInstance != this) {
+    } else if (levelGeneratorInstance != this) { // the kept one asked again stays
         Destroy(this);
     }
 }

@@ -71,7 +71,8 @@ public:
     // Destroy every direct child of obstacleParent / bonusParent at the end of the frame.
     void ClearObstacles();
     void ClearBonusObjects();
-    // Keeps one generator across scene loads; a second one loses this component.
+    // Keeps one generator across scene loads; a second one loses this component. Called
+    // again on the kept one it changes nothing (it does not destroy the generator it keeps).
     void KeepGeneratedLevel();
 
     // The per-object operations applied to a fresh copy. Draws go x, y, z from the global generator.

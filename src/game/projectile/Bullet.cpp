@@ -279,6 +279,7 @@ Routine Bullet::EndLevel(float time) {
 }
 
 Routine Bullet::StartLevel(float time) {
+    targetSliced = false;
     projectileLife = origLife;
     Raise(safeState);
     finishedDistance = distanceTravelled;
@@ -331,7 +332,7 @@ void Bullet::Shake(float intensity) {
 }
 
 void Bullet::ObstacleHit() {
-    if (onBreathTime) return;
+    if (onBreathTime || targetSliced) return;
     if (onFeverMode) {
         Shake(collisionShakeIntensity);
         // Centred on the blade template: only a carrier within 5 units of it is pushed.
@@ -354,15 +355,27 @@ void Bullet::ObstacleHit() {
         return;
     }
     if (projectileLife == 0) {
-        Raise(gameOverState);
-        isGameOver = true;
-        Time::timeScale = 0.2f;
-        if (rb) rb->constraints = RigidbodyConstraints::None;
-        tapDuration = 0;
-        StartRoutine(AddDelay(levelFailedPromptWaitTime, DelayType::LevelFailed));
+        StartRoutine(LoseLevelAfterContacts());
     } else if (projectileLife == 1 && !onFeverMode) {
         Raise(dangerState);
     }
+}
+
+// The step's other contacts come first: a target sliced in the same step as the last hit
+// wins, so the player who reached it gets the level, whichever contact was told first.
+// (A routine begun in a contact handler resumes after that step's notifications.)
+Routine Bullet::LoseLevelAfterContacts() {
+    co_await WaitFixedStep{};
+    if (targetSliced) {
+        projectileLife = 1; // the hit is forgiven: the level ends with the lead blade still on
+        co_return;
+    }
+    Raise(gameOverState);
+    isGameOver = true;
+    Time::timeScale = 0.2f;
+    if (rb) rb->constraints = RigidbodyConstraints::None;
+    tapDuration = 0;
+    StartRoutine(AddDelay(levelFailedPromptWaitTime, DelayType::LevelFailed));
 }
 
 void Bullet::DropLeadBlade() {
@@ -380,6 +393,7 @@ void Bullet::DropLeadBlade() {
 }
 
 void Bullet::TargetReached(GameObject& target) {
+    targetSliced = true;
     SwitchOrientation(true);
     if (auto* animator = target.GetComponent<Animator>()) animator->SetTrigger("Slice");
     else Log::Error("Target \"" + target.name + "\" has no Animator to slice");

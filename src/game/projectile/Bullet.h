@@ -132,6 +132,7 @@ protected:
 
 private:
     Routine UpdateDistanceTravelled();
+    Routine LoseLevelAfterContacts();
     void UpdateCameraMovement();
     void ObstacleHit();
     void TargetReached(GameObject& target);
@@ -160,6 +161,9 @@ private:
     int finishedDistance = 0;
     bool waitingForPhysicsTick = false;
     bool isGameOver = false;
+    // This layout's target was sliced: until the next layout opens obstacles cost nothing,
+    // so a level that is complete cannot be failed as well.
+    bool targetSliced = false;
     bool collided = false;
     float endDrag = 0;
     bool isFirstLoad = true;

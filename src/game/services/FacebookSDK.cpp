@@ -7,7 +7,10 @@
 namespace sb {
 
 SB_REGISTER(FacebookSDK, Component)
-void FacebookSDK::Bind(ClassBinder<FacebookSDK>& b) { b.Operation("LoginButton", &FacebookSDK::LoginButton); }
+void FacebookSDK::Bind(ClassBinder<FacebookSDK>& b) {
+    b.Field<&FacebookSDK::loginStatusText>("loginStatusText", "Tells the player how the login went")
+        .Operation("LoginButton", &FacebookSDK::LoginButton);
+}
 
 void FacebookSDK::Awake() {
     SocialSDK& sdk = SocialSDK::Current();
@@ -27,9 +30,21 @@ void FacebookSDK::InitCallBack() {
 void FacebookSDK::OnHideUnity(bool isGameShown) { Time::timeScale = isGameShown ? 1.0f : 0.0f; }
 
 void FacebookSDK::LoginButton() {
-    SocialSDK::Current().LogInWithReadPermissions({"public_profile", "email"}, &FacebookSDK::AuthCallback);
+    if (Text* line = loginStatusText.Get()) line->text = "Logging in...";
+    // The answer may come after this scene has gone (home, restart): the line is looked up then.
+    Ref<Text> line = loginStatusText;
+    SocialSDK::Current().LogInWithReadPermissions({"public_profile", "email"}, [line](const LoginResult& result) {
+        AuthCallback(result);
+        if (Text* shown = line.Get()) shown->text = LoginAnswer(result);
+    });
 }
 
-void FacebookSDK::AuthCallback(const LoginResult&) {}
+std::string FacebookSDK::LoginAnswer(const LoginResult& result) {
+    if (!result.error.empty()) return "Couldn't log in: " + result.error;
+    if (result.cancelled) return "Login cancelled";
+    return "Logged in";
+}
+
+void FacebookSDK::AuthCallback(const LoginResult& result) { Log::Info("Login: " + LoginAnswer(result)); }
 
 } // namespace sb

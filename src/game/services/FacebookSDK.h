@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
+
 #include "engine/scene/Component.h"
+#include "engine/ui/Text.h"
 
 namespace sb {
 
@@ -11,8 +14,13 @@ struct LoginResult;
 class FacebookSDK : public Component {
     SB_CLASS(FacebookSDK)
 public:
-    // Asks the player to log in with "public_profile" and "email".
+    // The line beside the login button that tells the player how the login went (may be empty).
+    Ref<Text> loginStatusText;
+
+    // Asks the player to log in with "public_profile" and "email"; the answer shows in loginStatusText.
     void LoginButton();
+    // The answer as the player reads it: "Logged in", "Login cancelled" or "Couldn't log in: " and why.
+    static std::string LoginAnswer(const LoginResult& result);
 
     // The SDK's callbacks. They touch no state of the component, so they stay safe
     // when the SDK calls them after the scene that asked has gone.

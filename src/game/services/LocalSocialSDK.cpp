@@ -29,10 +29,18 @@ void LocalSocialSDK::ShowGame(bool isGameShown) {
 
 void LocalSocialSDK::LogInWithReadPermissions(const std::vector<std::string>& permissions, LoginCallback callback) {
     loginRequests.push_back(permissions);
-    LoginResult result;
-    result.cancelled = true;
-    result.error = "no social network on this machine";
-    if (callback) callback(result);
+    if (holdLogin) {
+        pendingLogins.push_back(std::move(callback));
+        return;
+    }
+    if (callback) callback(loginAnswer);
+}
+
+void LocalSocialSDK::FinishLogin() {
+    std::vector<LoginCallback> done;
+    done.swap(pendingLogins);
+    for (const LoginCallback& c : done)
+        if (c) c(loginAnswer);
 }
 
 } // namespace sb

@@ -451,6 +451,12 @@ TEST_F(LevelGeneratorTest, WithoutTheirParentNoObstaclesOrGroupsArePlacedThatNoL
 TEST_F(LevelGeneratorTest, KeepGeneratedLevelKeepsTheFirstGeneratorOnly) {
     gen->KeepGeneratedLevel();
     EXPECT_EQ(LevelGenerator::levelGeneratorInstance, gen);
+    // Asked again, the kept generator stays: destroying it would leave its object kept across
+    // loads with no generator on it.
+    gen->KeepGeneratedLevel();
+    Step(1);
+    EXPECT_EQ(gen->gameObject().GetComponent<LevelGenerator>(), gen);
+    EXPECT_EQ(LevelGenerator::levelGeneratorInstance, gen);
     auto* second = Object("Second", Vec3(0.0f))->AddComponent<LevelGenerator>();
     GameObject* secondObject = &second->gameObject();
     second->KeepGeneratedLevel();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
@@ -413,6 +414,103 @@ TEST_P(TargetReached, SlicesOnceEndsTheLayoutAndLaysOutTheNextAhead) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TargetReached,
                          ::testing::Values(TargetCase{"InPlay", false}, TargetCase{"DuringTheGracePeriod", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An obstacle that notes how many targets had been reached when it was touched.
+class ObstacleProbe : public Component {
+public:
+    const GameEvent* nextLevel = nullptr;
+    std::vector<int> reachedBefore;
+
+protected:
+    void OnCollisionEnter(const Collision&) override { reachedBefore.push_back(nextLevel->RaiseCount()); }
+};
+
+struct SameStepCase {
+    const char* name;
+    bool obstacleFirst;
+    friend void PrintTo(const SameStepCase& c, std::ostream* os) { *os << c.name; }
+};
+class SliceAndLastHitInOneStep : public LevelCycleTest, public ::testing::WithParamInterface<SameStepCase> {};
+
+TEST_P(SliceAndLastHitInOneStep, CompletesTheLevelAndNeverFailsIt) {
+    BuildPlaying(1);
+    // Two walls in the same place: the one made first is told first.
+    ObstacleProbe* probe = nullptr;
+    auto wall = [&](int layer) {
+        GameObject* g = Wall(layer, 1);
+        if (layer == kTarget) {
+            g->AddComponent<Animator>()->clips = targetTemplate->GetComponent<Animator>()->clips;
+        } else {
+            probe = g->AddComponent<ObstacleProbe>();
+            probe->nextLevel = &Channel("nextLevel");
+        }
+    };
+    wall(GetParam().obstacleFirst ? kObstacle : kTarget);
+    wall(GetParam().obstacleFirst ? kTarget : kObstacle);
+    body->SetVelocity({0, 0, 5});
+    const int levelsBefore = bullet->levelsStarted();
+    for (int i = 0; i < 60 && probe->reachedBefore.empty(); ++i) Step(1);
+    ASSERT_EQ(probe->reachedBefore, std::vector<int>{GetParam().obstacleFirst ? 0 : 1}) << "the case's order";
+    EXPECT_EQ(Raises("nextLevel"), 1);
+    EXPECT_EQ(Raises("gameOverState"), 0);
+    EXPECT_FALSE(bullet->gameOver());
+    EXPECT_EQ(bullet->projectileLife, 1) << "the last hit is forgiven";
+    EXPECT_NEAR(Time::timeScale, 0.6f, 0.01f) << "the level end's ramp, not the failure's 0.2";
+    EXPECT_NE(body->constraints, RigidbodyConstraints::None);
+    Destroy(&probe->gameObject()); // as the next layout clears the old obstacles
+    StepSeconds(4);
+    EXPECT_EQ(Raises("levelCompleteState"), 1);
+    EXPECT_EQ(Raises("levelFailedState"), 0);
+    EXPECT_EQ(Raises("gameOverState"), 0);
+    EXPECT_EQ(bullet->levelsStarted(), levelsBefore + 1);
+    EXPECT_EQ(Time::timeScale, 1.0f);
+    // The next layout plays: a hold moves the carrier and the count goes on.
+    const int counted = bullet->totalDistanceTravelled();
+    for (int i = 0; i < 60; ++i) {
+        bullet->MoveBullet();
+        Step(1);
+    }
+    EXPECT_GT(bullet->totalDistanceTravelled(), counted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SliceAndLastHitInOneStep,
+                         ::testing::Values(SameStepCase{"ObstacleToldFirst", true}, SameStepCase{"TargetToldFirst", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class PauseBy { Button, FocusLost, FocusGained };
+struct LostPauseCase {
+    const char* name;
+    PauseBy by;
+    friend void PrintTo(const LostPauseCase& c, std::ostream* os) { *os << c.name; }
+};
+class PauseAfterTheLastLife : public LevelCycleTest, public ::testing::WithParamInterface<LostPauseCase> {};
+
+TEST_P(PauseAfterTheLastLife, DoesNothingAndTheFailedStateFollowsInSlowMotion) {
+    BuildPlaying(1);
+    auto* gm = Make("Game Manager")->AddComponent<GameManager>();
+    gm->bullet = bullet;
+    gm->ToggleGameplayState(true);
+    Wall(kObstacle, 1);
+    Coast(5, 0.3f);
+    ASSERT_TRUE(bullet->gameOver());
+    switch (GetParam().by) {
+    case PauseBy::Button: gm->TogglePause(true); break;
+    case PauseBy::FocusLost: engine->SetApplicationFocus(false); break;
+    case PauseBy::FocusGained: engine->SetApplicationFocus(true); break;
+    }
+    Step(2);
+    EXPECT_FALSE(gm->IsPaused());
+    EXPECT_EQ(Time::timeScale, 0.2f);
+    StepSeconds(3);
+    EXPECT_EQ(Raises("levelFailedState"), 1);
+    EXPECT_EQ(Time::timeScale, 0.2f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PauseAfterTheLastLife,
+                         ::testing::Values(LostPauseCase{"PauseButton", PauseBy::Button},
+                                           LostPauseCase{"FocusLost", PauseBy::FocusLost},
+                                           LostPauseCase{"FocusGained", PauseBy::FocusGained}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelCycleTest, ALevelsScoreIsTheDistanceCountWhenItBegan) {

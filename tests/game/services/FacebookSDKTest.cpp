@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "game/services/FacebookSDK.h"
 #include "game/services/LocalSocialSDK.h"
 #include "support/EngineFixture.h"
@@ -79,6 +80,44 @@ TEST_F(FacebookSDKTest, LoginAsksForTheProfileAndEmailInThatOrder) {
     ASSERT_EQ(sdk->loginRequests.size(), 1u);
     EXPECT_EQ(sdk->loginRequests[0], (std::vector<std::string>{"public_profile", "email"}));
     EXPECT_FALSE(sdk->IsLoggedIn()) << "the result is ignored";
+}
+
+struct AnswerCase {
+    const char* name;
+    LoginResult result;
+    const char* line;
+    friend void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+};
+class LoginAnswers : public FacebookSDKTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(LoginAnswers, ShowInTheLineBesideTheButton) {
+    FacebookSDK* f = LoadScene();
+    f->loginStatusText = Make("Login Status")->AddComponent<Text>();
+    sdk->holdLogin = true;
+    sdk->loginAnswer = GetParam().result;
+    f->LoginButton();
+    EXPECT_EQ(f->loginStatusText->text, "Logging in...");
+    sdk->FinishLogin();
+    EXPECT_EQ(f->loginStatusText->text, GetParam().line);
+    EXPECT_TRUE(Logged(std::string("Login: ") + GetParam().line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoginAnswers,
+    ::testing::Values(AnswerCase{"TheStandIn", LocalSocialSDK().loginAnswer, "Couldn't log in: no social network on this device"},
+                      AnswerCase{"Granted", {false, "", {"public_profile", "email"}}, "Logged in"},
+                      AnswerCase{"Cancelled", {true, "", {}}, "Login cancelled"},
+                      AnswerCase{"Failed", {false, "network unreachable", {}}, "Couldn't log in: network unreachable"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FacebookSDKTest, AnAnswerAfterTheSceneHasGoneTouchesNothing) {
+    FacebookSDK* f = LoadScene();
+    f->loginStatusText = Make("Login Status")->AddComponent<Text>();
+    sdk->holdLogin = true;
+    f->LoginButton();
+    LoadScene(); // home or restart before the answer
+    sdk->FinishLogin();
+    EXPECT_TRUE(Logged("Login: Couldn't log in"));
 }
 
 } // namespace
