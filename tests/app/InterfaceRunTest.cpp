@@ -86,6 +86,19 @@ TEST_F(InterfaceRunTest, TitleToLevelCompleteAndOnIntoTheNextLevel) {
     EXPECT_EQ(r["levelManager"]["hasPlayed"], false);
 }
 
+TEST_F(InterfaceRunTest, EscapeAfterTheLastObjectivePausesNothingAndTheCompleteScreenComesUpUncovered) {
+    // The victory bracket runs between the last objective and the complete screen: a pause
+    // there would open the screen under the pause panel, as it would in the failed delay.
+    const std::string play = Tap(0.5f, "0.5 0.3") + "2.0 key space\n2.3 key space\n2.6 key space\n2.9 key space\n";
+    nlohmann::json r = Run(play + "3.1 key escape\n", 5.0f);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["ui"]["paused"], false);
+    EXPECT_FALSE(Shows(r, "Pause Panel"));
+    EXPECT_EQ(r["ui"]["screens"]["LevelCompleteScreen"], true);
+    r = Run(play + Tap(5.2f, kNext), 5.6f); // and its NEXT still goes on
+    EXPECT_EQ(r["store"]["LevelNumber"], 2);
+}
+
 TEST_F(InterfaceRunTest, TheTitlesLoginButtonAnswersInALineAndDoesNotStartPlay) {
     nlohmann::json r = Run(Tap(0.5f, kLogin), 1.0f, " --watch 'Canvas/Title/Login Status'");
     ASSERT_TRUE(r.is_object());
