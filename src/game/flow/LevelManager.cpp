@@ -1,5 +1,6 @@
 #include "game/flow/LevelManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -91,6 +92,7 @@ void LevelManager::PlayNextPressed() {
 }
 
 void LevelManager::NextLevel(float transitionTime) {
+    ++targetsReached;
     // A divisor of 0 means no bonus rounds; it is never divided by.
     const bool bonusTurn = levelBeforeBonusRounds != 0 && BonusRemainder(currentLevel, levelBeforeBonusRounds) == 0;
     if (bonusTurn && !activeBonusRound) {
@@ -112,7 +114,19 @@ void LevelManager::UpdateLevelOnLevelEnd() {
         Log::Error("LevelManager: levelCounterLevelEnd missing");
         return;
     }
-    label->text = "Level " + std::to_string(currentLevel + 1);
+    // The level the stored advance leads to: a bonus level keeps its number.
+    const int next = level.LevelNumber() + (level.BonusLevel() ? 0 : 1);
+    label->text = "Level " + std::to_string(next);
+}
+
+std::string LevelManager::CounterText() const {
+    if (activeBonusRound) return "BONUS";
+    // Whichever of the two counts has already seen this target: the objective
+    // count is taken after NextLevel when both answer the same raise.
+    const int max = level.MaxObjectives();
+    const int done = std::max(targetsReached, max - currentObjectivesCount);
+    if (done >= max) return "";
+    return std::to_string(done + 1) + " / " + std::to_string(max);
 }
 
 Routine LevelManager::NextLevelTransition(float transitionTime) {
@@ -133,7 +147,8 @@ Routine LevelManager::NextLevelTransition(float transitionTime) {
         if (!(label = labelRef.Get())) co_return;
     }
     elapsed = 0;
-    label->text = activeBonusRound ? std::string("BONUS") : "Level " + std::to_string(currentLevel);
+    // A second level number here would disagree with the stored one the screens show.
+    label->text = CounterText();
     while (elapsed < half) {
         elapsed += Time::unscaledDeltaTime;
         const float f = Clamp01(elapsed / half);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -13,7 +14,9 @@ namespace sb {
 // Loads or makes the stored level data when the scene starts, counts the
 // level's objectives down, announces progress and completion, advances the
 // stored level when the player moves on, and runs the in-play level counter
-// with its bonus-round flag and its "Level " / "BONUS" transition.
+// with its bonus-round flag. The counter's transition announces the next
+// layout: "BONUS", or the objective now in hand ("2 / 4"); the level number the
+// player sees is the stored one alone.
 class LevelManager : public Component {
     SB_CLASS(LevelManager)
 public:
@@ -22,7 +25,7 @@ public:
 
     // Label of the in-play level counter, animated by the transition.
     Ref<Text> levelCounter;
-    // Label that shows the next level number at the level's end.
+    // Label that shows, at the level's end, the number of the level that follows.
     Ref<Text> levelCounterLevelEnd;
     // The counter's colour at the middle of the transition.
     Rgba colorTransition{0, 0, 0, 0};
@@ -36,6 +39,8 @@ public:
     int currentObjectivesCount = 0;
     // The in-play level counter; not stored, starts at 1 with every scene.
     int currentLevel = 1;
+    // Targets reached since the scene began (NextLevel calls).
+    int targetsReached = 0;
     // The level has been started since the scene began.
     bool hasPlayed = false;
 
@@ -59,8 +64,11 @@ public:
     // Advances the in-play counter or enters a bonus round, then runs the
     // counter transition over transitionTime seconds of real time.
     void NextLevel(float transitionTime);
-    // levelCounterLevelEnd shows "Level " and currentLevel + 1.
+    // levelCounterLevelEnd shows "Level " and the stored level that follows this one.
     void UpdateLevelOnLevelEnd();
+    // What the counter announces: "BONUS", the objective in hand ("2 / 4"), or
+    // nothing once the last one is done.
+    std::string CounterText() const;
 
 protected:
     void Awake() override;
