@@ -116,6 +116,29 @@ TEST_F(LevelCycleRunTest, OnAClearTrackEachTargetCountsAnObjectiveAndTheNextLayo
     EXPECT_LT(a[4]["score"].get<int>(), r["bullet"]["totalFinishedDistance"].get<int>()) << "taken when its level began";
 }
 
+TEST_F(LevelCycleRunTest, TheCounterAnnouncesEachObjectiveAndTheBonusRoundWhileTheHudKeepsTheStoredLevel) {
+    nlohmann::json r = Run("counter", ClearTrackContent() + " --seconds 50 --watch 'Canvas/Level Counter' --watch 'Canvas/HUD/Level' --trace-every 0.1");
+    ASSERT_TRUE(r.is_object());
+    const int objectives = r["levelManager"]["maxObjectives"].get<int>();
+    ASSERT_EQ(r["channels"]["nextLevel"]["raises"].get<int>(), objectives) << "the level was played to its end";
+    // With the shipped divisor of 2 the second target brings a bonus round; the
+    // others announce the objective in hand, and the last one nothing.
+    std::vector<std::string> expected;
+    for (int reached = 1; reached <= objectives; ++reached)
+        expected.push_back(reached == 2 ? "BONUS" : reached < objectives ? std::to_string(reached + 1) + " / " + std::to_string(objectives) : "");
+    std::vector<std::string> shown;
+    for (const auto& t : r["trace"]) {
+        const auto& counter = t["objects"]["Canvas/Level Counter"]["components"]["Text"];
+        const auto& hud = t["objects"]["Canvas/HUD/Level"];
+        if (hud["active"] == true) EXPECT_EQ(hud["components"]["Text"]["text"], "Level 1") << "the stored level, all through";
+        const std::string text = counter["text"];
+        // The first pop-up rises with the empty text the scene gave the label, until its midpoint.
+        if (counter["color"][3].get<float>() > 0.5f && !(shown.empty() ? text.empty() : shown.back() == text)) shown.push_back(text);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(r["levelManager"]["levelNumber"], 1);
+}
+
 TEST_F(LevelCycleRunTest, AKillOfTheGameLeavesEveryAnalyticsLineWhole) {
     const fs::path file = dir / "data-killed" / "analytics.jsonl";
     std::string cmd = Command("killed", ClearTrackContent() + " --seconds 100000");
