@@ -54,15 +54,15 @@ protected:
     }
     // The generator lays out no obstacles.
     std::string ClearTrackContent() { return ContentWith("LevelGenerator", "DisableObstacleGeneration", true); }
-    // The fever gauge's full mark out of a run's reach: a finger held long enough
+    // A gauge that never fills: a finger held long enough
     // would otherwise bring fever mode, in which obstacles cost no lives.
-    std::string NoFeverContent() { return ContentWith("Bullet", "maxFeverValue", 1000); }
+    std::string NoFeverContent() { return ContentWith("Bullet", "feverIncrement", 0); }
     // Obstacles every few units and left on the blade's path, fever out of reach: a finger
     // that only holds cannot last a layout, however the shipped obstacles are tuned.
     std::string BlockedPathContent() {
         return ContentWith({{"LevelGenerator", "DisablePathClear", true},
                             {"LevelDifficulty", "spawnClearance", {{"keys", {{{"time", 1}, {"value", 5}}}}}},
-                            {"Bullet", "maxFeverValue", 1000}});
+                            {"Bullet", "feverIncrement", 0}});
     }
     std::string Command(const std::string& name, const std::string& options) {
         return "SPINBLADE_DATA_DIR='" + (dir / ("data-" + name)).string() + "' '" SPINBLADE_BINARY "' --headless --seed 7" +
@@ -137,6 +137,21 @@ TEST_F(LevelCycleRunTest, TheCounterAnnouncesEachObjectiveAndTheBonusRoundWhileT
     }
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(r["levelManager"]["levelNumber"], 1);
+}
+
+TEST_F(LevelCycleRunTest, AHeldFingerFillsTheFeverGaugeInTwelveSecondsAndFeverModeLastsTheTenItPromises) {
+    // A target far out of reach on a clear track: nothing but holding, no level end to slow the clock.
+    nlohmann::json r = Run("fever", ContentWith({{"LevelGenerator", "DisableObstacleGeneration", true},
+                                                 {"LevelGenerator", "OverrideTargetDistance", true},
+                                                 {"LevelGenerator", "overridenTargetDistance", 100000}}) +
+                                        " --seconds 40");
+    ASSERT_TRUE(r.is_object());
+    ASSERT_TRUE(r["channels"].contains("normalMode")) << "fever mode came and went";
+    const double toFill = FirstRaise(r, "feverMode") - FirstRaise(r, "tapHoldEvent");
+    EXPECT_GE(toFill, 10.0);
+    EXPECT_LE(toFill, 15.0);
+    // The carrier's own decay also drains the gauge in fever mode; the duration field allows for it.
+    EXPECT_NEAR(FirstRaise(r, "normalMode") - FirstRaise(r, "feverMode"), 10.0, 0.25);
 }
 
 TEST_F(LevelCycleRunTest, AKillOfTheGameLeavesEveryAnalyticsLineWhole) {
