@@ -202,6 +202,9 @@ Finger AutoPlayer::Decide(const BotView& view) {
 
 Finger AutoPlayer::Steer(const BotView& view, bool wasDown) {
     const Threat threat = FindThreat(view, Vec3(0.0f));
+    // An obstacle judged before and gone from sight is forgotten, so that a new one at its address is judged anew.
+    if (threatId && std::none_of(view.obstacles.begin(), view.obstacles.end(), [&](const BotView::Obstacle& o) { return o.id == threatId; }))
+        threatId = nullptr;
     if (coasting) {
         if (threat.obstacle && view.time - coastSince < 2.0) {
             finger.down = false;

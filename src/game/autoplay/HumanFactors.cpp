@@ -46,7 +46,7 @@ float HumanFactors::Gaussian() {
 float HumanFactors::DistanceErrorOf(const void* id) {
     for (int i = 0; i < judgedCount; ++i)
         if (judged[static_cast<size_t>(i)].id == id) return judged[static_cast<size_t>(i)].error;
-    if (judgedCount == static_cast<int>(judged.size())) judgedCount = 0; // a long level: judge afresh
+    if (judgedCount == static_cast<int>(judged.size())) judgedCount = 0; // more in sight than ever expected: judge afresh
     Judged& j = judged[static_cast<size_t>(judgedCount++)];
     j.id = id;
     j.error = Gaussian() * limits.distanceError;
@@ -79,6 +79,15 @@ void HumanFactors::Perceive(const BotView& now, BotView& seen) {
         judgedCount = 0;
         return;
     }
+    // Forget the obstacles gone from sight: a new one may come to live at the same
+    // address, and must be judged afresh, or the play would hang on where memory falls.
+    int kept = 0;
+    for (int i = 0; i < judgedCount; ++i) {
+        const Judged& j = judged[static_cast<size_t>(i)];
+        if (std::any_of(now.obstacles.begin(), now.obstacles.end(), [&](const BotView::Obstacle& o) { return o.id == j.id; }))
+            judged[static_cast<size_t>(kept++)] = j;
+    }
+    judgedCount = kept;
     Snapshot& slot = history[static_cast<size_t>(head)];
     slot.time = now.time;
     slot.realTime = now.realTime;

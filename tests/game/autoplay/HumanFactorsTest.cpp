@@ -61,6 +61,27 @@ TEST(HumanFactorsTest, WhatItSeesIsAReactionTimeOldAndCarriedForwardByTheMotionI
     EXPECT_TRUE(seen.obstacles.empty()) << "what has gone is not seen either";
 }
 
+TEST(HumanFactorsTest, ANewObstacleWhereAnOldOneLivedInMemoryIsJudgedAfresh) {
+    // The same play, except that the first obstacle sat at the address the second later takes:
+    // what the player sees of the second must not depend on where memory fell.
+    int other = 0, second = 0;
+    auto play = [&](const void* firstId) {
+        HumanFactors human(0.5f, 3);
+        BotView seen;
+        for (int frame = 0; frame < 120; ++frame) {
+            const double t = frame / 60.0;
+            BotView now = Playing(t);
+            if (frame < 40) now.obstacles.push_back({Box({-1, 0, 30}, {1, 2, 31}), Vec3(0.0f), firstId});
+            else if (frame >= 60) now.obstacles.push_back({Box({-1, 0, 50}, {1, 2, 51}), Vec3(0.0f), &second});
+            human.Perceive(now, seen);
+        }
+        return seen.obstacles.empty() ? 0.0f : seen.obstacles[0].box.center.z;
+    };
+    const float judgedAtItsOwnAddress = play(&other), judgedWhereTheFirstLived = play(&second);
+    EXPECT_NE(judgedAtItsOwnAddress, 0.0f) << "seen by the end";
+    EXPECT_EQ(judgedWhereTheFirstLived, judgedAtItsOwnAddress);
+}
+
 TEST(HumanFactorsTest, SkillShortensTheReactionAndNarrowsTheErrors) {
     const auto newcomer = HumanFactors::Limits::ForSkill(0), practised = HumanFactors::Limits::ForSkill(1);
     EXPECT_GT(newcomer.reactionSeconds, practised.reactionSeconds);
