@@ -21,6 +21,8 @@ void LevelManager::Bind(ClassBinder<LevelManager>& b) {
         .Range(0, 5)
         .Field<&LevelManager::levelBeforeBonusRounds>("levelBeforeBonusRounds", "In-play counter divisor placing bonus rounds (0: none)")
         .Range(0, 10)
+        .Field<&LevelManager::bonusLevelBannerTime>("bonusLevelBannerTime", "Seconds of the BONUS LEVEL pop-up as a bonus level starts (0: none)")
+        .Range(0, 5)
         .Field<&LevelManager::levelLoadedEvent>("levelLoadedEvent")
         .Private()
         .Header("Events")
@@ -74,6 +76,8 @@ void LevelManager::Play() {
     if (hasPlayed) return;
     hasPlayed = true;
     if (levelStartedEvent) Raise(levelStartedEvent, LevelPayload());
+    // A bonus level plays as the level after it does; the banner tells the player it is another.
+    if (bonusLevelBannerTime > 0 && level.BonusLevel() && levelCounter) StartRoutine(NextLevelTransition(bonusLevelBannerTime, true));
 }
 
 void LevelManager::OnObjectivesUpdated(const EventPayload&) {
@@ -105,7 +109,7 @@ void LevelManager::NextLevel(float transitionTime) {
         Log::Error("LevelManager: levelCounter missing; no counter transition");
         return;
     }
-    StartRoutine(NextLevelTransition(transitionTime));
+    StartRoutine(NextLevelTransition(transitionTime, false));
 }
 
 void LevelManager::UpdateLevelOnLevelEnd() {
@@ -129,7 +133,7 @@ std::string LevelManager::CounterText() const {
     return std::to_string(done + 1) + " / " + std::to_string(max);
 }
 
-Routine LevelManager::NextLevelTransition(float transitionTime) {
+Routine LevelManager::NextLevelTransition(float transitionTime, bool bonusLevelBanner) {
     Text* label = levelCounter.Get();
     if (!label) co_return;
     Ref<Text> labelRef = label;
@@ -148,7 +152,7 @@ Routine LevelManager::NextLevelTransition(float transitionTime) {
     }
     elapsed = 0;
     // A second level number here would disagree with the stored one the screens show.
-    label->text = CounterText();
+    label->text = bonusLevelBanner ? std::string("BONUS LEVEL") : CounterText();
     while (elapsed < half) {
         elapsed += Time::unscaledDeltaTime;
         const float f = Clamp01(elapsed / half);

@@ -33,6 +33,8 @@ public:
     float scaleTransition = 0;
     // Divisor of the in-play counter that places bonus rounds (0: none). Range 0..10.
     int levelBeforeBonusRounds = 5;
+    // Real seconds of the counter's "BONUS LEVEL" pop-up as a bonus level starts (0: none). Range 0..5.
+    float bonusLevelBannerTime = 0;
 
     Level level;
     // Objectives left in the current level.
@@ -54,7 +56,8 @@ public:
     // Loads or makes the level data and raises levelLoadedEvent with
     // [LevelNumber, MaxObjectives, BonusLevel]. Also runs at creation.
     void OnGameLoaded(const EventPayload& data);
-    // The first call since the scene began raises levelStartedEvent; later calls do nothing.
+    // The first call since the scene began raises levelStartedEvent (and, in a
+    // bonus level, pops up "BONUS LEVEL" on the counter); later calls do nothing.
     void Play();
     // Counts one objective done; raises progressGameplayEvent [left] or, at 0
     // or below, preLevelCompleteEvent [LevelNumber].
@@ -75,7 +78,8 @@ protected:
     void Update() override;
 
 private:
-    Routine NextLevelTransition(float transitionTime);
+    // The counter's pop-up; at its midpoint it shows CounterText(), or "BONUS LEVEL" for the bonus level's banner.
+    Routine NextLevelTransition(float transitionTime, bool bonusLevelBanner);
     EventPayload LevelPayload() const;
 
     Ref<GameEvent> levelLoadedEvent;

@@ -176,6 +176,21 @@ TEST_F(LevelManagerTest, TheCounterAnnouncesTheObjectiveInHandOrABonusRoundNever
     EXPECT_EQ(levelEnd->text, "Level 7") << "a bonus level keeps its number";
 }
 
+TEST_F(LevelManagerTest, ABonusLevelAnnouncesItselfAsItStartsAndANormalOneDoesNot) {
+    for (bool bonus : {false, true}) {
+        SCOPED_TRACE(bonus);
+        store().SetInt("BonusLevel", bonus ? 1 : 0);
+        LoadLevelScene();
+        counter->text = "";
+        manager->bonusLevelBannerTime = 1;
+        manager->Play();
+        Time::timeScale = 0; // the pop-up runs on real time
+        Step(5, 0.125f); // past its midpoint
+        EXPECT_EQ(counter->text, bonus ? "BONUS LEVEL" : "");
+        Time::timeScale = 1;
+    }
+}
+
 TEST_F(LevelManagerTest, BonusRoundFlagOutlivesTheSceneButTheCounterStartsAgain) {
     LoadLevelScene();
     for (int i = 0; i < 5; ++i) manager->NextLevel(0);
@@ -353,6 +368,7 @@ TEST(LevelFlowBinding, FieldsAndOperationsAreBoundUnderTheirAuthoredNames) {
                                                      {"colorTransition", "color", false, 0, 0},
                                                      {"scaleTransition", "float", true, 0, 5},
                                                      {"levelBeforeBonusRounds", "int", true, 0, 10},
+                                                     {"bonusLevelBannerTime", "float", true, 0, 5},
                                                      {"level", "struct", false, 0, 0},
                                                      {"dangerMode", "ref", false, 0, 0}}) {
         SCOPED_TRACE(f.name);
