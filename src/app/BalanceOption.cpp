@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Platform.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/BalanceProbe.h"
 #include "game/autoplay/BalanceRun.h"
 
@@ -18,6 +19,7 @@ std::unique_ptr<BalanceProbe> StartLevelsOption(const Options& options, uint64_t
                                                 LoopSettings& loop) {
     if (options.levels <= 0) return nullptr;
     auto probe = std::make_unique<BalanceProbe>(options.autoplay, seed, options.levels, kBalanceAttemptLimit);
+    if (options.autoplay == "human") probe->SetSkill(options.skill.value_or(AutoPlayer::kDefaultSkill));
     BalanceProbe* p = probe.get();
     loop.seconds = -1; // until the levels are played
     // Frame time as the soak measures it: the engine's frame alone, on the wall clock.

@@ -26,7 +26,9 @@ const char* Usage() {
            "  --layout KIND         lay out only \"normal\" layouts or only \"bonus\" rounds for the whole run,\n"
            "                        the first one at load\n"
            "  --record FILE         write the seed and the input as an input script (frames then run at a steady 60 a second)\n"
-           "  --autoplay dodge|hold let the automatic player play: dodge swipes past obstacles, hold only holds\n"
+           "  --autoplay KIND       let the automatic player play: dodge swipes past obstacles, hold only holds,\n"
+           "                        human swipes as a person would (late, misjudging, sometimes wrong)\n"
+           "  --skill S             with --autoplay human: its skill, 0 (new) to 1 (practised), default 0.5\n"
            "  --levels N            with --autoplay: play levels until N have been cleared or given up, then exit\n"
            "  --balance FILE        with --levels: write the per-level figures of the run to FILE (JSON)\n"
            "  --plot SVG FILE...    draw balance files as an SVG plot (clear rate and time per level) and exit\n"
@@ -75,8 +77,13 @@ bool ParsePlayOption(const std::vector<std::string>& args, size_t& i, Options& o
     if (a == "--record") {
         value(o.recordFile);
     } else if (a == "--autoplay") {
-        if (value(v) && v != "dodge" && v != "hold") error = "--autoplay needs \"dodge\" or \"hold\", got \"" + v + "\"";
+        if (value(v) && v != "dodge" && v != "hold" && v != "human")
+            error = "--autoplay needs \"dodge\", \"hold\" or \"human\", got \"" + v + "\"";
         else o.autoplay = v;
+    } else if (a == "--skill") {
+        float s = 0;
+        if (value(v) && (!ParseFloat(v, s) || !(s >= 0 && s <= 1))) error = "--skill needs a number in 0..1, got \"" + v + "\"";
+        else o.skill = s;
     } else if (a == "--levels") {
         uint64_t n = 0;
         if (value(v) && (!ParseSeed(v, n) || n < 1 || n > 1000000)) error = "--levels needs a whole number in 1..1000000, got \"" + v + "\"";
@@ -95,7 +102,8 @@ bool ParsePlayOption(const std::vector<std::string>& args, size_t& i, Options& o
 
 // Options that only make sense together.
 std::string CheckPlayOptions(const Options& o) {
-    if (o.levels > 0 && o.autoplay.empty()) return "--levels needs --autoplay dodge or hold";
+    if (o.levels > 0 && o.autoplay.empty()) return "--levels needs --autoplay dodge, hold or human";
+    if (o.skill && o.autoplay != "human") return "--skill needs --autoplay human";
     if (!o.balanceFile.empty() && o.levels == 0) return "--balance needs --levels N";
     return {};
 }

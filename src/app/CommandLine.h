@@ -26,7 +26,8 @@ struct Options {
 
     // Automatic play, balance runs and recordings.
     std::string recordFile;  // write the run's seed and input as an input script
-    std::string autoplay;    // empty, "dodge" or "hold"
+    std::string autoplay;    // empty, "dodge", "hold" or "human"
+    std::optional<float> skill; // with --autoplay human: 0 (new) to 1 (practised)
     int levels = 0;          // above 0: play this many levels (with --autoplay), then stop
     std::string balanceFile; // the per-level figures of a --levels run
     std::string plotFile;    // an SVG plot of balance files...

@@ -56,7 +56,11 @@ bool StartRecordOption(const Options& options, uint64_t seed, InputRecorder& rec
 
 std::unique_ptr<AutoplayInput> StartAutoplayOption(const Options& options, EventInput& input, World& world, LoopSettings& loop) {
     if (options.autoplay.empty()) return nullptr;
-    auto bot = std::make_unique<AutoplayInput>(options.autoplay == "hold" ? AutoPlayer::Kind::Hold : AutoPlayer::Kind::Dodge, input);
+    const AutoPlayer::Kind kind = options.autoplay == "hold"    ? AutoPlayer::Kind::Hold
+                                  : options.autoplay == "human" ? AutoPlayer::Kind::Human
+                                                                : AutoPlayer::Kind::Dodge;
+    // The human's slips are drawn from the run's seed, apart from the engine's generator.
+    auto bot = std::make_unique<AutoplayInput>(AutoPlayer(kind, options.skill.value_or(AutoPlayer::kDefaultSkill), options.seed.value_or(0)), input);
     AutoplayInput* player = bot.get();
     auto before = loop.beforeFrame;
     loop.beforeFrame = [player, &world, before] {

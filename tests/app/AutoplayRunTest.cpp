@@ -67,9 +67,29 @@ TEST_F(AutoplayRunTest, TheHoldingPlayerNeverSwipes) {
         EXPECT_FALSE(j["channels"].contains(swipe)) << swipe;
 }
 
+TEST_F(AutoplayRunTest, TheHumanLikePlayerSwipesAndTheSameSeedPlaysTheSameGame) {
+    nlohmann::json files[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string name = "h" + std::to_string(run) + ".json";
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        GameRun r = RunGame("--headless --autoplay human --skill 0.7 --levels 3 --seed 5 --balance '" + (dir / name).string() + "'",
+                            (dir / "data").string());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("human: "), std::string::npos) << r.output;
+        files[run] = Read(name);
+    }
+    ASSERT_TRUE(files[0].is_object());
+    EXPECT_EQ(files[0]["bot"], "human");
+    EXPECT_NEAR(files[0]["skill"].get<double>(), 0.7, 1e-6);
+    EXPECT_GE(files[0]["levels"].size(), 3u);
+    EXPECT_EQ(files[0]["levels"], files[1]["levels"]) << "its slips come from the seed";
+}
+
 TEST_F(AutoplayRunTest, OptionsThatDoNotGoTogetherAreErrors) {
     for (const char* args : {"--autoplay dance", "--levels 3", "--autoplay dodge --levels 0", "--balance b.json",
-                             "--autoplay dodge --balance b.json", "--plot p.svg"}) {
+                             "--autoplay dodge --balance b.json", "--plot p.svg", "--autoplay dodge --skill 0.5",
+                             "--autoplay human --skill 1.5", "--autoplay human --skill fast"}) {
         GameRun r = RunGame(std::string("--headless ") + args, (dir / "data").string());
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find("usage:"), std::string::npos) << args;

@@ -193,7 +193,7 @@ TEST_F(InterfaceRunTest, AFailedLevelRestartsBehindTheFlashAndPlaysAtOnce) {
     for (auto& o : scene["objects"]) {
         if (!o.contains("components")) continue;
         for (auto& c : o["components"]) { // the components themselves, not a copy of the list
-            if (c["type"] == "Bullet") c["fields"]["maxFeverValue"] = 1000;
+            if (c["type"] == "Bullet") c["fields"]["feverIncrement"] = 0; // no fever: obstacles always cost lives
             else if (c["type"] == "LevelGenerator") c["fields"]["DisablePathClear"] = true;
             else if (c["type"] == "LevelDifficulty") c["fields"]["spawnClearance"] = {{"keys", {{{"time", 1}, {"value", 5}}}}};
         }

@@ -55,15 +55,15 @@ protected:
     }
     // The generator lays out no obstacles.
     std::string ClearTrackContent() { return ContentWith("LevelGenerator", "DisableObstacleGeneration", true); }
-    // The fever gauge's full mark out of a run's reach: a finger held long enough
+    // A gauge that never fills: a finger held long enough
     // would otherwise bring fever mode, in which obstacles cost no lives.
-    std::string NoFeverContent() { return ContentWith("Bullet", "maxFeverValue", 1000); }
+    std::string NoFeverContent() { return ContentWith("Bullet", "feverIncrement", 0); }
     // Obstacles every few units and left on the blade's path, fever out of reach: a finger
     // that only holds cannot last a layout, however the shipped obstacles are tuned.
     std::string BlockedPathContent() {
         return ContentWith({{"LevelGenerator", "DisablePathClear", true},
                             {"LevelDifficulty", "spawnClearance", {{"keys", {{{"time", 1}, {"value", 5}}}}}},
-                            {"Bullet", "maxFeverValue", 1000}});
+                            {"Bullet", "feverIncrement", 0}});
     }
     std::string Command(const std::string& name, const std::string& options) {
         return "SPINBLADE_DATA_DIR='" + (dir / ("data-" + name)).string() + "' '" SPINBLADE_BINARY "' --headless --seed 7" +
@@ -127,6 +127,44 @@ TEST_F(LevelCycleRunTest, WithLayoutBonusEveryLayoutOfTheRunIsABonusRound) {
     EXPECT_GE(r.value(nlohmann::json::json_pointer("/channels/nextLevel/raises"), 0), 2);
     EXPECT_EQ(r["levelManager"]["activeBonusRound"], true);
     EXPECT_GT(r["generator"]["targetPosition"][2].get<float>(), r["bullet"]["position"][2].get<float>()) << "laid out ahead";
+}
+
+TEST_F(LevelCycleRunTest, TheCounterAnnouncesEachObjectiveAndTheBonusRoundWhileTheHudKeepsTheStoredLevel) {
+    nlohmann::json r = Run("counter", ClearTrackContent() + " --seconds 50 --watch 'Canvas/Level Counter' --watch 'Canvas/HUD/Level' --trace-every 0.1");
+    ASSERT_TRUE(r.is_object());
+    const int objectives = r["levelManager"]["maxObjectives"].get<int>();
+    ASSERT_EQ(r["channels"]["nextLevel"]["raises"].get<int>(), objectives) << "the level was played to its end";
+    // With the shipped divisor of 2 the second target brings a bonus round; the
+    // others announce the objective in hand, and the last one nothing.
+    std::vector<std::string> expected;
+    for (int reached = 1; reached <= objectives; ++reached)
+        expected.push_back(reached == 2 ? "BONUS" : reached < objectives ? std::to_string(reached + 1) + " / " + std::to_string(objectives) : "");
+    std::vector<std::string> shown;
+    for (const auto& t : r["trace"]) {
+        const auto& counter = t["objects"]["Canvas/Level Counter"]["components"]["Text"];
+        const auto& hud = t["objects"]["Canvas/HUD/Level"];
+        if (hud["active"] == true) EXPECT_EQ(hud["components"]["Text"]["text"], "Level 1") << "the stored level, all through";
+        const std::string text = counter["text"];
+        // The first pop-up rises with the empty text the scene gave the label, until its midpoint.
+        if (counter["color"][3].get<float>() > 0.5f && !(shown.empty() ? text.empty() : shown.back() == text)) shown.push_back(text);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(r["levelManager"]["levelNumber"], 1);
+}
+
+TEST_F(LevelCycleRunTest, AHeldFingerFillsTheFeverGaugeInTwelveSecondsAndFeverModeLastsTheTenItPromises) {
+    // A target far out of reach on a clear track: nothing but holding, no level end to slow the clock.
+    nlohmann::json r = Run("fever", ContentWith({{"LevelGenerator", "DisableObstacleGeneration", true},
+                                                 {"LevelGenerator", "OverrideTargetDistance", true},
+                                                 {"LevelGenerator", "overridenTargetDistance", 100000}}) +
+                                        " --seconds 40");
+    ASSERT_TRUE(r.is_object());
+    ASSERT_TRUE(r["channels"].contains("normalMode")) << "fever mode came and went";
+    const double toFill = FirstRaise(r, "feverMode") - FirstRaise(r, "tapHoldEvent");
+    EXPECT_GE(toFill, 10.0);
+    EXPECT_LE(toFill, 15.0);
+    // The carrier's own decay also drains the gauge in fever mode; the duration field allows for it.
+    EXPECT_NEAR(FirstRaise(r, "normalMode") - FirstRaise(r, "feverMode"), 10.0, 0.25);
 }
 
 TEST_F(LevelCycleRunTest, AKillOfTheGameLeavesEveryAnalyticsLineWhole) {

@@ -172,9 +172,14 @@ void AutoPlayer::Watch(const BotView& view) {
     }
 }
 
+AutoPlayer::AutoPlayer(Kind kind, float skill, uint64_t seed) : kind(kind) {
+    if (kind == Kind::Human) human.emplace(skill, seed);
+}
+
 Finger AutoPlayer::Decide(const BotView& view) {
     lastSwipe = Swipe::None;
     Watch(view);
+    if (human) human->Perceive(view, seen);
     if (TapButton(view, finger)) return finger;
     if (!view.playing) {
         finger.down = false;
@@ -192,7 +197,14 @@ Finger AutoPlayer::Decide(const BotView& view) {
         finger.down = true;
         return finger;
     }
+    return Steer(human ? seen : view, wasDown);
+}
+
+Finger AutoPlayer::Steer(const BotView& view, bool wasDown) {
     const Threat threat = FindThreat(view, Vec3(0.0f));
+    // An obstacle judged before and gone from sight is forgotten, so that a new one at its address is judged anew.
+    if (threatId && std::none_of(view.obstacles.begin(), view.obstacles.end(), [&](const BotView::Obstacle& o) { return o.id == threatId; }))
+        threatId = nullptr;
     if (coasting) {
         if (threat.obstacle && view.time - coastSince < 2.0) {
             finger.down = false;
@@ -204,7 +216,7 @@ Finger AutoPlayer::Decide(const BotView& view) {
     if (!threat.obstacle || !wasDown) return finger;
 
     float needed = 0;
-    const Swipe way = Choose(view, threat, needed);
+    Swipe way = Choose(view, threat, needed);
     if (way == Swipe::None) {
         const Vec3 v = threat.obstacle->velocity;
         const bool moves = std::abs(glm::dot(v, view.right)) + std::abs(glm::dot(v, view.up)) > 0.3f;
@@ -215,8 +227,26 @@ Finger AutoPlayer::Decide(const BotView& view) {
         }
         return finger;
     }
-    // The excursion is widest timeToReach after the swipe: meet the obstacle then.
-    if ((threat.in + threat.out) * 0.5f > timeToReach + kFrame * 0.5f) return finger;
+    if (human && threat.obstacle->id != threatId) { // a new obstacle to judge
+        threatId = threat.obstacle->id;
+        lateness = human->SwipeLateness();
+    }
+    // The excursion is widest timeToReach after the swipe: meet the obstacle then
+    // (a person, `lateness` off that moment).
+    const float late = human ? lateness : 0.0f;
+    if ((threat.in + threat.out) * 0.5f + late > timeToReach + kFrame * 0.5f) return finger;
+    if (human) {
+        if (!human->ThumbReady(view.realTime)) return finger;
+        human->Swiped(view.realTime);
+        threatId = nullptr; // judged afresh if it is still in the way
+        if (human->WrongWay()) {
+            constexpr Swipe others[] = {Swipe::Right, Swipe::Left, Swipe::Up, Swipe::Down};
+            Swipe slip = others[human->Pick(3)];
+            if (slip == way) slip = Swipe::Down;
+            way = slip;
+            ++slips;
+        }
+    }
     const bool sideways = way == Swipe::Right || way == Swipe::Left;
     const Vec2 step = way == Swipe::Right  ? Vec2(kSwipeStep, 0)
                       : way == Swipe::Left ? Vec2(-kSwipeStep, 0)

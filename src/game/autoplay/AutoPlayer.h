@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+
 #include "engine/core/Math.h"
 #include "game/autoplay/BotView.h"
+#include "game/autoplay/HumanFactors.h"
 
 namespace sb {
 
@@ -17,14 +21,17 @@ struct Finger {
 // blade out past it on the side that is free (left, right, up or down), timed
 // so that the blade's excursion is widest when the obstacle goes by; boxed in
 // by something that moves, it lets go until the way clears. The blade's reach
-// and timing are learnt by watching its own swipes.
+// and timing are learnt by watching its own swipes. `Human` plays as `Dodge`
+// does, within a person's limits (HumanFactors): late, misjudging, sometimes
+// wrong, and with a thumb's pace; its skill runs from 0 (new) to 1 (practised).
 class AutoPlayer {
 public:
-    enum class Kind { Dodge, Hold };
+    enum class Kind { Dodge, Hold, Human };
     // Finger motion of a swipe; the blade darts the same way.
     enum class Swipe { None, Right, Left, Up, Down };
 
-    explicit AutoPlayer(Kind kind) : kind(kind) {}
+    explicit AutoPlayer(Kind kind, float skill = kDefaultSkill, uint64_t seed = 1);
+    static constexpr float kDefaultSkill = 0.5f;
 
     Finger Decide(const BotView& view);
 
@@ -34,6 +41,9 @@ public:
     bool Coasting() const { return coasting; }
     int Swipes() const { return swipes; }
     int Taps() const { return taps; }
+    // Swipes the human sent the wrong way.
+    int Slips() const { return slips; }
+    const HumanFactors* Human() const { return human ? &*human : nullptr; }
     // The blade's excursion as learnt so far: how far out, and how long it takes to get there.
     float Reach() const { return reach; }
     float TimeToReach() const { return timeToReach; }
@@ -63,7 +73,15 @@ private:
     bool AxisFree(const BotView& view, bool sideways) const;
     Bounds RestingBlade(const BotView& view) const;
 
+    // Swipes past obstacles, seen as `view` shows them.
+    Finger Steer(const BotView& view, bool wasDown);
+
     Kind kind;
+    std::optional<HumanFactors> human;
+    BotView seen; // the human's view of the world
+    const void* threatId = nullptr; // the obstacle the human's last draws were for
+    float lateness = 0;
+    int slips = 0;
     Finger finger;
     Swipe lastSwipe = Swipe::None;
     bool coasting = false;

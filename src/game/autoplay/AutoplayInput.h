@@ -1,4 +1,6 @@
 #pragma once
+#include <utility>
+
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/BotView.h"
 
@@ -13,7 +15,7 @@ class World;
 // same events a finger on the window makes.
 class AutoplayInput {
 public:
-    AutoplayInput(AutoPlayer::Kind kind, EventInput& input) : player(kind), input(input) {}
+    AutoplayInput(AutoPlayer player, EventInput& input) : player(std::move(player)), input(input) {}
 
     void BeforeFrame(World& world);
 

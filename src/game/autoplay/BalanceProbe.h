@@ -37,6 +37,8 @@ public:
     // Done once levelsWanted normal levels are over (bonus levels between them are recorded too).
     bool Done() const { return normalLevels >= levelsWanted; }
     const BalanceRun& Run() const { return run; }
+    // The human player's skill, written into the run.
+    void SetSkill(double skill) { run.skill = skill; }
 
     // A try that has not ended after this many seconds of play is counted as lost.
     double maxTrySeconds = 300;

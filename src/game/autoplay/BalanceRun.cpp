@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include "game/autoplay/AutoPlayer.h"
+
 namespace sb {
 namespace {
 double Median(std::vector<double> v) {
@@ -22,13 +24,21 @@ double BalanceRun::MedianSeconds() const {
     return Median(s);
 }
 
+std::string BalanceRun::Label() const {
+    if (!skill || *skill == AutoPlayer::kDefaultSkill) return bot;
+    char text[32];
+    std::snprintf(text, sizeof text, "-%.2g", *skill);
+    return bot + text;
+}
+
 nlohmann::json BalanceRun::ToJson() const {
     nlohmann::json j;
     j["bot"] = bot;
+    if (skill) j["skill"] = *skill;
     j["seed"] = seed;
     j["attemptLimit"] = attemptLimit;
     nlohmann::json list = nlohmann::json::array();
-    int cleared = 0, attempts = 0, fever = 0, bonus = 0, hitCount = 0;
+    int cleared = 0, firstTry = 0, attempts = 0, fever = 0, bonus = 0, hitCount = 0;
     double seconds = 0;
     std::map<std::string, int> hits;
     for (const Level& l : levels) {
@@ -45,6 +55,7 @@ nlohmann::json BalanceRun::ToJson() const {
         e["bonusRounds"] = l.bonusRounds;
         list.push_back(std::move(e));
         cleared += l.cleared;
+        firstTry += l.cleared && l.attempts == 1;
         attempts += l.attempts;
         fever += l.feverModes;
         bonus += l.bonusRounds;
@@ -59,6 +70,7 @@ nlohmann::json BalanceRun::ToJson() const {
     t["levels"] = levels.size();
     t["cleared"] = cleared;
     t["clearRate"] = levels.empty() ? 0.0 : static_cast<double>(cleared) / static_cast<double>(levels.size());
+    t["firstTryCleared"] = firstTry;
     t["attempts"] = attempts;
     t["seconds"] = seconds;
     t["medianSeconds"] = MedianSeconds();
@@ -74,6 +86,7 @@ bool BalanceRun::FromJson(const nlohmann::json& j, BalanceRun& out, std::string&
     try {
         out.bot = j.at("bot").get<std::string>();
         out.seed = j.at("seed").get<uint64_t>();
+        if (j.contains("skill")) out.skill = j.at("skill").get<double>();
         out.attemptLimit = j.at("attemptLimit").get<int>();
         for (const auto& e : j.at("levels")) {
             Level l;
@@ -129,28 +142,40 @@ int Key(const BalanceRun::Level& l) { return l.level * 2 + (l.bonusLevel ? 0 : 1
 int LevelOf(int key) { return key / 2; }
 bool BonusKey(int key) { return key % 2 == 0; }
 
-// Per player kind and level: the share of runs that cleared it and the median time.
+// Per player kind and level, over the runs of that kind: each run's record of the level.
 struct Series {
     std::string bot;
-    std::map<int, std::vector<bool>> cleared;
-    std::map<int, std::vector<double>> seconds;
+    std::map<int, std::vector<const BalanceRun::Level*>> levels;
 };
 
 std::vector<Series> Pool(const std::vector<BalanceRun>& runs) {
     std::vector<Series> out;
     for (const BalanceRun& r : runs) {
-        auto it = std::find_if(out.begin(), out.end(), [&](const Series& s) { return s.bot == r.bot; });
-        if (it == out.end()) it = out.insert(out.end(), Series{r.bot, {}, {}});
-        for (const BalanceRun::Level& l : r.levels) {
-            it->cleared[Key(l)].push_back(l.cleared);
-            it->seconds[Key(l)].push_back(l.seconds);
-        }
+        auto it = std::find_if(out.begin(), out.end(), [&](const Series& s) { return s.bot == r.Label(); });
+        if (it == out.end()) it = out.insert(out.end(), Series{r.Label(), {}});
+        for (const BalanceRun::Level& l : r.levels) it->levels[Key(l)].push_back(&l);
     }
     return out;
 }
 
-double Rate(const std::vector<bool>& v) {
-    return v.empty() ? 0.0 : static_cast<double>(std::count(v.begin(), v.end(), true)) / static_cast<double>(v.size());
+bool FirstTry(const BalanceRun::Level* l) { return l->cleared && l->attempts == 1; }
+bool Cleared(const BalanceRun::Level* l) { return l->cleared; }
+
+template <class Pred> int CountOf(const std::vector<const BalanceRun::Level*>& v, Pred p) {
+    return static_cast<int>(std::count_if(v.begin(), v.end(), p));
+}
+double Rate(const std::vector<const BalanceRun::Level*>& v, bool (*p)(const BalanceRun::Level*)) {
+    return v.empty() ? 0.0 : static_cast<double>(CountOf(v, p)) / static_cast<double>(v.size());
+}
+std::vector<double> Seconds(const std::vector<const BalanceRun::Level*>& v) {
+    std::vector<double> s;
+    for (const BalanceRun::Level* l : v) s.push_back(l->seconds);
+    return s;
+}
+double Mean(const std::vector<const BalanceRun::Level*>& v, int BalanceRun::Level::*field) {
+    double sum = 0;
+    for (const BalanceRun::Level* l : v) sum += l->*field;
+    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
 }
 
 std::string Format(const char* fmt, double a, double b = 0, double c = 0, double d = 0) {
@@ -165,9 +190,9 @@ std::string BalancePlotSvg(const std::vector<BalanceRun>& runs) {
     std::set<int> levelSet;
     double maxSeconds = 10;
     for (const Series& s : series)
-        for (const auto& [level, secs] : s.seconds) {
+        for (const auto& [level, plays] : s.levels) {
             levelSet.insert(level);
-            maxSeconds = std::max(maxSeconds, Median(secs));
+            maxSeconds = std::max(maxSeconds, Median(Seconds(plays)));
         }
     maxSeconds = std::ceil(maxSeconds / 10.0) * 10.0;
     const int first = levelSet.empty() ? 1 : *levelSet.begin(), last = levelSet.empty() ? 1 : *levelSet.rbegin();
@@ -187,7 +212,8 @@ std::string BalancePlotSvg(const std::vector<BalanceRun>& runs) {
         const char* unit;
         bool rate;
     };
-    const Panel panels[] = {{"Clear rate", 100, "%", true}, {"Median time played", maxSeconds, "s", false}};
+    const Panel panels[] = {{"Clear rate (solid: first try, dashed: within the tries)", 100, "%", true},
+                            {"Median time played", maxSeconds, "s", false}};
     for (int p = 0; p < 2; ++p) {
         const Panel& panel = panels[p];
         const double y0 = top + p * (panelH + gap), y1 = y0 + panelH;
@@ -205,23 +231,27 @@ std::string BalancePlotSvg(const std::vector<BalanceRun>& runs) {
         svg += Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\">level (b: its bonus level)</text>\n", left + plotW / 2, y1 + 34);
         for (size_t s = 0; s < series.size(); ++s) {
             const char* colour = colours[s % std::size(colours)];
-            std::string points;
-            for (int level : levelSet) {
-                const double v = panel.rate ? (series[s].cleared.count(level) ? 100 * Rate(series[s].cleared.at(level)) : -1)
-                                            : (series[s].seconds.count(level) ? Median(series[s].seconds.at(level)) : -1);
-                if (v < 0) continue;
-                points += Format("%.1f,%.1f ", x(level), y(v));
-                svg += Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"", x(level), y(v)) + colour + "\"/>\n";
+            // The clear-rate panel draws two lines a player: first try, and within the tries.
+            for (int line = 0; line < (panel.rate ? 2 : 1); ++line) {
+                std::string points;
+                for (int level : levelSet) {
+                    const auto found = series[s].levels.find(level);
+                    if (found == series[s].levels.end()) continue;
+                    const double v = panel.rate ? 100 * Rate(found->second, line == 0 ? FirstTry : Cleared) : Median(Seconds(found->second));
+                    points += Format("%.1f,%.1f ", x(level), y(v));
+                    svg += Format("<circle cx=\"%.1f\" cy=\"%.1f\" r=\"3\" fill=\"", x(level), y(v)) + colour + "\"/>\n";
+                }
+                const char* cls = !panel.rate ? "seconds" : line == 0 ? "first-try" : "clear-rate";
+                svg += std::string("<polyline class=\"") + cls + " bot-" + series[s].bot + "\" fill=\"none\" stroke=\"" + colour +
+                       "\" stroke-width=\"2\"" + (line == 1 ? " stroke-dasharray=\"6 4\"" : "") + " points=\"" + points + "\"/>\n";
             }
-            svg += std::string("<polyline class=\"") + (panel.rate ? "clear-rate" : "seconds") + " bot-" + series[s].bot + "\" fill=\"none\" stroke=\"" +
-                   colour + "\" stroke-width=\"2\" points=\"" + points + "\"/>\n";
         }
     }
     for (size_t s = 0; s < series.size(); ++s) {
         const double ly = top + 10 + 20 * static_cast<double>(s);
         const char* colour = colours[s % std::size(colours)];
         size_t count = 0;
-        for (const BalanceRun& r : runs) count += r.bot == series[s].bot;
+        for (const BalanceRun& r : runs) count += r.Label() == series[s].bot;
         svg += Format("<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke-width=\"3\" stroke=\"", left + plotW + 16, ly, left + plotW + 40, ly) +
                colour + "\"/>\n";
         svg += Format("<text x=\"%.1f\" y=\"%.1f\">", left + plotW + 46, ly + 4) + series[s].bot +
@@ -235,39 +265,51 @@ std::string BalanceTable(const std::vector<BalanceRun>& runs) {
     const std::vector<Series> series = Pool(runs);
     std::set<int> levelSet;
     for (const Series& s : series)
-        for (const auto& entry : s.cleared) levelSet.insert(entry.first);
+        for (const auto& entry : s.levels) levelSet.insert(entry.first);
     std::string t = "| level |";
     std::string rule = "|---|";
     for (const Series& s : series) {
-        t += " " + s.bot + " cleared | " + s.bot + " median s |";
-        rule += "---|---|";
+        t += " " + s.bot + " first try | " + s.bot + " in 3 tries | " + s.bot + " median s | " + s.bot + " fever | " + s.bot + " bonus rounds |";
+        rule += "---|---|---|---|---|";
     }
     t += "\n" + rule + "\n";
+    auto cells = [](const std::vector<const BalanceRun::Level*>& v, bool percent) {
+        const double n = static_cast<double>(v.size());
+        const double first = CountOf(v, FirstTry), cleared = CountOf(v, Cleared);
+        std::string c = percent ? Format(" %.0f/%.0f (%.0f%%) |", first, n, n > 0 ? 100 * first / n : 0) +
+                                      Format(" %.0f/%.0f (%.0f%%) |", cleared, n, n > 0 ? 100 * cleared / n : 0)
+                                : Format(" %.0f/%.0f | %.0f/%.0f |", first, n, cleared, n);
+        return c + Format(" %.1f | %.2f | %.2f |", Median(Seconds(v)), Mean(v, &BalanceRun::Level::feverModes),
+                          Mean(v, &BalanceRun::Level::bonusRounds));
+    };
     for (int level : levelSet) {
         t += Format("| %.0f", LevelOf(level)) + (BonusKey(level) ? " bonus |" : " |");
         for (const Series& s : series) {
-            if (!s.cleared.count(level)) {
-                t += " – | – |";
-                continue;
-            }
-            const auto& c = s.cleared.at(level);
-            t += Format(" %.0f/%.0f | %.1f |", static_cast<double>(std::count(c.begin(), c.end(), true)), static_cast<double>(c.size()),
-                        Median(s.seconds.at(level)));
+            const auto found = s.levels.find(level);
+            t += found == s.levels.end() ? " – | – | – | – | – |" : cells(found->second, false);
         }
         t += "\n";
     }
-    t += "| all |";
-    for (const Series& s : series) {
-        int yes = 0, all = 0;
-        std::vector<double> secs;
-        for (const auto& [level, c] : s.cleared) {
-            yes += static_cast<int>(std::count(c.begin(), c.end(), true));
-            all += static_cast<int>(c.size());
-            secs.insert(secs.end(), s.seconds.at(level).begin(), s.seconds.at(level).end());
+    // Ranges of normal levels, then the bonus levels, then everything.
+    struct Range {
+        const char* name;
+        int from, to; // level numbers; 0..0: the bonus levels; -1: all
+    };
+    const Range ranges[] = {{"levels 1-5", 1, 5}, {"levels 6-15", 6, 15}, {"levels 16-20", 16, 20}, {"levels 5 and up", 5, 1 << 30},
+                            {"bonus levels", 0, 0},  {"all", -1, -1}};
+    for (const Range& r : ranges) {
+        t += std::string("| ") + r.name + " |";
+        for (const Series& s : series) {
+            std::vector<const BalanceRun::Level*> v;
+            for (const auto& [key, plays] : s.levels) {
+                const bool in = r.from < 0 || (r.from == 0 ? BonusKey(key) : !BonusKey(key) && LevelOf(key) >= r.from && LevelOf(key) <= r.to);
+                if (in) v.insert(v.end(), plays.begin(), plays.end());
+            }
+            t += v.empty() ? " – | – | – | – | – |" : cells(v, true);
         }
-        t += Format(" %.0f/%.0f (%.0f%%) | %.1f |", yes, all, all ? 100.0 * yes / all : 0.0, Median(secs));
+        t += "\n";
     }
-    return t + "\n";
+    return t;
 }
 
 } // namespace sb

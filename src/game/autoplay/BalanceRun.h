@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct BalanceRun {
         int feverModes = 0;    // times fever mode began
         int bonusRounds = 0;   // bonus rounds played
     };
-    std::string bot;      // "dodge" or "hold"
+    std::string bot;      // "dodge", "hold" or "human"
+    std::optional<double> skill; // the human's skill, 0..1
     uint64_t seed = 0;
     int attemptLimit = 0; // a level failed this many times is given up and the next one played
     std::vector<Level> levels;
@@ -36,12 +38,16 @@ struct BalanceRun {
     bool Save(const std::string& path, std::string& error) const;
 
     double MedianSeconds() const;
+    // The name a table or plot gives the player: the bot, and the human's skill when it is not the default ("human-0.8").
+    std::string Label() const;
 };
 
-// The runs drawn as an SVG picture: clear rate and median time per level, one
-// line per kind of player (runs of the same player, different seeds, pooled).
+// The runs drawn as an SVG picture: clear rate (first try, and within the tries)
+// and median time per level, one line per player (runs of the same player,
+// different seeds, pooled).
 std::string BalancePlotSvg(const std::vector<BalanceRun>& runs);
-// The same figures as a Markdown table, one row per level.
+// The same figures as a Markdown table, one row per level, with fever modes and
+// bonus rounds per play of the level, then rows for ranges of levels.
 std::string BalanceTable(const std::vector<BalanceRun>& runs);
 
 } // namespace sb

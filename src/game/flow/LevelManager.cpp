@@ -1,5 +1,6 @@
 #include "game/flow/LevelManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -20,6 +21,8 @@ void LevelManager::Bind(ClassBinder<LevelManager>& b) {
         .Range(0, 5)
         .Field<&LevelManager::levelBeforeBonusRounds>("levelBeforeBonusRounds", "In-play counter divisor placing bonus rounds (0: none)")
         .Range(0, 10)
+        .Field<&LevelManager::bonusLevelBannerTime>("bonusLevelBannerTime", "Seconds of the BONUS LEVEL pop-up as a bonus level starts (0: none)")
+        .Range(0, 5)
         .Field<&LevelManager::levelLoadedEvent>("levelLoadedEvent")
         .Private()
         .Header("Events")
@@ -73,6 +76,8 @@ void LevelManager::Play() {
     if (hasPlayed) return;
     hasPlayed = true;
     if (levelStartedEvent) Raise(levelStartedEvent, LevelPayload());
+    // A bonus level plays as the level after it does; the banner tells the player it is another.
+    if (bonusLevelBannerTime > 0 && level.BonusLevel() && levelCounter) StartRoutine(NextLevelTransition(bonusLevelBannerTime, true));
 }
 
 void LevelManager::OnObjectivesUpdated(const EventPayload&) {
@@ -96,6 +101,7 @@ void LevelManager::HoldLayoutKinds(LayoutKinds kinds) {
 }
 
 void LevelManager::NextLevel(float transitionTime) {
+    ++targetsReached;
     // A divisor of 0 means no bonus rounds; it is never divided by.
     const bool bonusTurn = layoutKinds == LayoutKinds::AsPlayed && levelBeforeBonusRounds != 0 &&
                            BonusRemainder(currentLevel, levelBeforeBonusRounds) == 0;
@@ -109,7 +115,7 @@ void LevelManager::NextLevel(float transitionTime) {
         Log::Error("LevelManager: levelCounter missing; no counter transition");
         return;
     }
-    StartRoutine(NextLevelTransition(transitionTime));
+    StartRoutine(NextLevelTransition(transitionTime, false));
 }
 
 void LevelManager::UpdateLevelOnLevelEnd() {
@@ -118,10 +124,22 @@ void LevelManager::UpdateLevelOnLevelEnd() {
         Log::Error("LevelManager: levelCounterLevelEnd missing");
         return;
     }
-    label->text = "Level " + std::to_string(currentLevel + 1);
+    // The level the stored advance leads to: a bonus level keeps its number.
+    const int next = level.LevelNumber() + (level.BonusLevel() ? 0 : 1);
+    label->text = "Level " + std::to_string(next);
 }
 
-Routine LevelManager::NextLevelTransition(float transitionTime) {
+std::string LevelManager::CounterText() const {
+    if (activeBonusRound) return "BONUS";
+    // Whichever of the two counts has already seen this target: the objective
+    // count is taken after NextLevel when both answer the same raise.
+    const int max = level.MaxObjectives();
+    const int done = std::max(targetsReached, max - currentObjectivesCount);
+    if (done >= max) return "";
+    return std::to_string(done + 1) + " / " + std::to_string(max);
+}
+
+Routine LevelManager::NextLevelTransition(float transitionTime, bool bonusLevelBanner) {
     Text* label = levelCounter.Get();
     if (!label) co_return;
     Ref<Text> labelRef = label;
@@ -139,7 +157,8 @@ Routine LevelManager::NextLevelTransition(float transitionTime) {
         if (!(label = labelRef.Get())) co_return;
     }
     elapsed = 0;
-    label->text = activeBonusRound ? std::string("BONUS") : "Level " + std::to_string(currentLevel);
+    // A second level number here would disagree with the stored one the screens show.
+    label->text = bonusLevelBanner ? std::string("BONUS LEVEL") : CounterText();
     while (elapsed < half) {
         elapsed += Time::unscaledDeltaTime;
         const float f = Clamp01(elapsed / half);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -13,7 +14,9 @@ namespace sb {
 // Loads or makes the stored level data when the scene starts, counts the
 // level's objectives down, announces progress and completion, advances the
 // stored level when the player moves on, and runs the in-play level counter
-// with its bonus-round flag and its "Level " / "BONUS" transition.
+// with its bonus-round flag. The counter's transition announces the next
+// layout: "BONUS", or the objective now in hand ("2 / 4"); the level number the
+// player sees is the stored one alone.
 class LevelManager : public Component {
     SB_CLASS(LevelManager)
 public:
@@ -22,7 +25,7 @@ public:
 
     // Label of the in-play level counter, animated by the transition.
     Ref<Text> levelCounter;
-    // Label that shows the next level number at the level's end.
+    // Label that shows, at the level's end, the number of the level that follows.
     Ref<Text> levelCounterLevelEnd;
     // The counter's colour at the middle of the transition.
     Rgba colorTransition{0, 0, 0, 0};
@@ -30,12 +33,16 @@ public:
     float scaleTransition = 0;
     // Divisor of the in-play counter that places bonus rounds (0: none). Range 0..10.
     int levelBeforeBonusRounds = 5;
+    // Real seconds of the counter's "BONUS LEVEL" pop-up as a bonus level starts (0: none). Range 0..5.
+    float bonusLevelBannerTime = 0;
 
     Level level;
     // Objectives left in the current level.
     int currentObjectivesCount = 0;
     // The in-play level counter; not stored, starts at 1 with every scene.
     int currentLevel = 1;
+    // Targets reached since the scene began (NextLevel calls).
+    int targetsReached = 0;
     // The level has been started since the scene began.
     bool hasPlayed = false;
 
@@ -57,7 +64,8 @@ public:
     // Loads or makes the level data and raises levelLoadedEvent with
     // [LevelNumber, MaxObjectives, BonusLevel]. Also runs at creation.
     void OnGameLoaded(const EventPayload& data);
-    // The first call since the scene began raises levelStartedEvent; later calls do nothing.
+    // The first call since the scene began raises levelStartedEvent (and, in a
+    // bonus level, pops up "BONUS LEVEL" on the counter); later calls do nothing.
     void Play();
     // Counts one objective done; raises progressGameplayEvent [left] or, at 0
     // or below, preLevelCompleteEvent [LevelNumber].
@@ -68,15 +76,19 @@ public:
     // under a held layout kind), then runs the counter transition over
     // transitionTime seconds of real time.
     void NextLevel(float transitionTime);
-    // levelCounterLevelEnd shows "Level " and currentLevel + 1.
+    // levelCounterLevelEnd shows "Level " and the stored level that follows this one.
     void UpdateLevelOnLevelEnd();
+    // What the counter announces: "BONUS", the objective in hand ("2 / 4"), or
+    // nothing once the last one is done.
+    std::string CounterText() const;
 
 protected:
     void Awake() override;
     void Update() override;
 
 private:
-    Routine NextLevelTransition(float transitionTime);
+    // The counter's pop-up; at its midpoint it shows CounterText(), or "BONUS LEVEL" for the bonus level's banner.
+    Routine NextLevelTransition(float transitionTime, bool bonusLevelBanner);
     EventPayload LevelPayload() const;
 
     Ref<GameEvent> levelLoadedEvent;

@@ -29,7 +29,10 @@ void UIScreen::OnDataRecieved(const EventPayload& data) {
         Log::Error("UIScreen on \"" + gameObject().name + "\": levelNumberText missing");
         return;
     }
-    label->text = "Level " + std::to_string(*number);
+    // The level data's third element says a bonus level: the label tells it
+    // apart from the normal level of the same number, which follows it.
+    const bool bonus = data.Bool(2).value_or(false);
+    label->text = (bonus ? "Bonus level " : "Level ") + std::to_string(*number);
 }
 
 bool UIScreen::IsShown(const GameObject& panel) {

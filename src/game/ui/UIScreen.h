@@ -19,7 +19,8 @@ public:
 
     Ref<Text> levelNumberText;
 
-    // Element 0, an integer: the level number, shown as "Level " and the number.
+    // Element 0, an integer: the level number, shown as "Level " and the number;
+    // "Bonus level " instead when element 2 (the level data's bonus flag) is true.
     virtual void OnDataRecieved(const EventPayload& data);
 };
 

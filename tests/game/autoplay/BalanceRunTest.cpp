@@ -82,21 +82,41 @@ TEST(BalanceRunTest, AFileThatIsNotABalanceFileIsAnErrorNamingIt) {
 }
 
 TEST(BalanceRunTest, ThePlotAndTablePoolSeedsPerPlayer) {
+    BalanceRun::Level bonus = L(2, true, 1, 15);
+    bonus.bonusLevel = true;
+    BalanceRun human = MakeRun("human", 1, {L(1, true, 1, 25), bonus, L(2, true, 1, 35)});
+    human.skill = 0.8;
     const std::vector<BalanceRun> runs = {MakeRun("dodge", 1, {L(1, true, 1, 20), L(2, true, 1, 40)}),
-                                          MakeRun("dodge", 2, {L(1, true, 1, 30), L(2, false, 3, 90)}),
-                                          MakeRun("hold", 1, {L(1, false, 3, 60), L(2, false, 3, 70)})};
+                                          MakeRun("dodge", 2, {L(1, true, 2, 30), L(2, false, 3, 90)}),
+                                          MakeRun("hold", 1, {L(1, false, 3, 60), L(2, false, 3, 70)}), human};
     const std::string svg = BalancePlotSvg(runs);
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
-    for (const char* line : {"clear-rate bot-dodge", "seconds bot-dodge", "clear-rate bot-hold", "seconds bot-hold"})
+    for (const char* line : {"first-try bot-dodge", "clear-rate bot-dodge", "seconds bot-dodge", "first-try bot-hold", "seconds bot-hold",
+                             "first-try bot-human-0.8"})
         EXPECT_NE(svg.find(line), std::string::npos) << line;
     EXPECT_NE(svg.find("dodge (2 runs)"), std::string::npos);
     EXPECT_NE(svg.find("hold (1 runs)"), std::string::npos);
 
+    // Per level: first try, within the tries, median seconds, fever modes and bonus rounds a play.
     const std::string table = BalanceTable(runs);
-    EXPECT_NE(table.find("| 1 | 2/2 | 25.0 | 0/1 | 60.0 |"), std::string::npos) << table;
-    EXPECT_NE(table.find("| 2 | 1/2 | 65.0 | 0/1 | 70.0 |"), std::string::npos) << table;
-    EXPECT_NE(table.find("| all | 3/4 (75%) | 35.0 | 0/2 (0%) | 65.0 |"), std::string::npos) << table;
+    EXPECT_NE(table.find("| human-0.8 first try |"), std::string::npos) << "a skill other than the default names its own player";
+    EXPECT_NE(table.find("| 1 | 1/2 | 2/2 | 25.0 | 0.00 | 0.00 | 0/1 | 0/1 | 60.0 | 0.00 | 0.00 | 1/1 | 1/1 | 25.0 | 0.00 | 0.00 |"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("| 2 bonus | – | – | – | – | – | – | – | – | – | – | 1/1 | 1/1 | 15.0 | 1.00 | 0.00 |"), std::string::npos) << table;
+    EXPECT_NE(table.find("| 2 | 1/2 | 1/2 | 65.0 | 1.00 | 0.00 | 0/1 | 0/1 | 70.0 | 1.00 | 0.00 |"), std::string::npos) << table;
+    // Ranges count normal levels; bonus levels have a row of their own.
+    EXPECT_NE(table.find("| levels 1-5 | 2/4 (50%) | 3/4 (75%) | 35.0 | 0.50 | 0.00 | 0/2 (0%) | 0/2 (0%) | 65.0 | 0.50 | 0.00 | 2/2 (100%) |"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("| bonus levels | – | – | – | – | – | – | – | – | – | – | 1/1 (100%) |"), std::string::npos) << table;
+    EXPECT_NE(table.find("| all | 2/4 (50%) | 3/4 (75%) | 35.0 |"), std::string::npos) << table;
+
+    BalanceRun back;
+    std::string error;
+    ASSERT_TRUE(BalanceRun::FromJson(human.ToJson(), back, error)) << error;
+    EXPECT_EQ(back.skill, 0.8) << "the skill is kept in the file";
 }
 
 } // namespace

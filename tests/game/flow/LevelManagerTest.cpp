@@ -131,23 +131,23 @@ TEST_F(LevelManagerTest, PlayNextPressedAdvancesTheStoreBeforeRaisingLevelComple
 TEST_F(LevelManagerTest, NextLevelCountsThroughBonusRoundsForEachDivisor) {
     struct Case {
         int divisor;
-        std::vector<std::string> texts; // counter text after each NextLevel(0)
+        std::vector<int> counters; // the in-play counter after each NextLevel(0); 0: a bonus round
     };
     const std::vector<Case> cases{
-        {5, {"Level 2", "Level 3", "Level 4", "Level 5", "BONUS", "Level 6", "Level 7", "Level 8", "Level 9", "Level 10",
-             "BONUS", "Level 11"}},
-        {1, {"BONUS", "Level 2", "BONUS", "Level 3"}},
-        {0, {"Level 2", "Level 3", "Level 4", "Level 5", "Level 6", "Level 7", "Level 8", "Level 9", "Level 10", "Level 11"}},
+        {5, {2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 0, 11}},
+        {2, {2, 0, 3, 4, 0, 5}},
+        {1, {0, 2, 0, 3}},
+        {0, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.divisor);
         LevelManager::activeBonusRound = false;
         LoadLevelScene();
         manager->levelBeforeBonusRounds = c.divisor;
-        for (const std::string& text : c.texts) {
+        for (int expected : c.counters) {
             manager->NextLevel(0);
-            EXPECT_EQ(counter->text, text);
-            EXPECT_EQ(LevelManager::activeBonusRound, text == "BONUS");
+            EXPECT_EQ(LevelManager::activeBonusRound, expected == 0);
+            if (expected) EXPECT_EQ(manager->currentLevel, expected);
         }
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -160,13 +160,13 @@ TEST_F(LevelManagerTest, AHeldLayoutKindHoldsTheBonusFlagWhileTheCounterCountsOn
         Kinds kinds;
         int divisor;
         bool flag; // activeBonusRound from the hold on, after every NextLevel too
-        std::vector<std::string> texts;
+        int targets;
     };
     const std::vector<Case> cases{
-        {"bonus only, divisor 5", Kinds::BonusOnly, 5, true, {"BONUS", "BONUS", "BONUS", "BONUS", "BONUS", "BONUS", "BONUS"}},
-        {"bonus only, no divisor", Kinds::BonusOnly, 0, true, {"BONUS", "BONUS"}},
-        {"normal only, divisor 1", Kinds::NormalOnly, 1, false, {"Level 2", "Level 3", "Level 4"}},
-        {"normal only, divisor 5", Kinds::NormalOnly, 5, false, {"Level 2", "Level 3", "Level 4", "Level 5", "Level 6", "Level 7"}},
+        {"bonus only, divisor 5", Kinds::BonusOnly, 5, true, 7},
+        {"bonus only, no divisor", Kinds::BonusOnly, 0, true, 2},
+        {"normal only, divisor 1", Kinds::NormalOnly, 1, false, 3},
+        {"normal only, divisor 5", Kinds::NormalOnly, 5, false, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,12 +175,12 @@ TEST_F(LevelManagerTest, AHeldLayoutKindHoldsTheBonusFlagWhileTheCounterCountsOn
         EXPECT_EQ(LevelManager::activeBonusRound, c.flag) << "at once, for the first layout";
         LoadLevelScene();
         manager->levelBeforeBonusRounds = c.divisor;
-        for (const std::string& text : c.texts) {
+        for (int i = 0; i < c.targets; ++i) {
             manager->NextLevel(0);
-            EXPECT_EQ(counter->text, text);
+            EXPECT_EQ(counter->text == "BONUS", c.flag) << counter->text;
             EXPECT_EQ(LevelManager::activeBonusRound, c.flag);
         }
-        EXPECT_EQ(manager->currentLevel, 1 + static_cast<int>(c.texts.size())) << "every target moves the counter on";
+        EXPECT_EQ(manager->currentLevel, 1 + c.targets) << "every target moves the counter on";
         LoadAgain();
         EXPECT_EQ(LevelManager::activeBonusRound, c.flag) << "a restart keeps the kind";
     }
@@ -188,6 +188,44 @@ TEST_F(LevelManagerTest, AHeldLayoutKindHoldsTheBonusFlagWhileTheCounterCountsOn
     LevelManager::HoldLayoutKinds(Kinds::AsPlayed);
     EXPECT_TRUE(LevelManager::activeBonusRound) << "as played leaves the flag as it stood";
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(LevelManagerTest, TheCounterAnnouncesTheObjectiveInHandOrABonusRoundNeverASecondLevelNumber) {
+    store().SetInt("HasData", 1);
+    store().SetInt("MaxObjectives", 4);
+    store().SetInt("LevelNumber", 7);
+    LevelManager::activeBonusRound = false;
+    LoadLevelScene();
+    manager->levelBeforeBonusRounds = 2;
+    // Each target as the scene wires it: the counter first, then the objective count.
+    std::vector<std::string> texts;
+    for (int target = 0; target < 4; ++target) {
+        manager->NextLevel(0);
+        texts.push_back(counter->text);
+        manager->OnObjectivesUpdated(EventPayload::Empty());
+        EXPECT_EQ(manager->CounterText(), texts.back()) << "the same whichever answers the target first";
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"2 / 4", "BONUS", "4 / 4", ""})) << "nothing once the last objective is done";
+    manager->UpdateLevelOnLevelEnd();
+    EXPECT_EQ(levelEnd->text, "Level 8") << "the stored level that follows, not the in-play counter";
+    store().SetInt("BonusLevel", 1);
+    manager->UpdateLevelOnLevelEnd();
+    EXPECT_EQ(levelEnd->text, "Level 7") << "a bonus level keeps its number";
+}
+
+TEST_F(LevelManagerTest, ABonusLevelAnnouncesItselfAsItStartsAndANormalOneDoesNot) {
+    for (bool bonus : {false, true}) {
+        SCOPED_TRACE(bonus);
+        store().SetInt("BonusLevel", bonus ? 1 : 0);
+        LoadLevelScene();
+        counter->text = "";
+        manager->bonusLevelBannerTime = 1;
+        manager->Play();
+        Time::timeScale = 0; // the pop-up runs on real time
+        Step(5, 0.125f); // past its midpoint
+        EXPECT_EQ(counter->text, bonus ? "BONUS LEVEL" : "");
+        Time::timeScale = 1;
+    }
 }
 
 TEST_F(LevelManagerTest, BonusRoundFlagOutlivesTheSceneButTheCounterStartsAgain) {
@@ -228,9 +266,10 @@ TEST_F(CounterTransitionTest, BlendsOutAndBackOnRealTimeAndChangesTheTextAtTheMi
         bool outbound; // first half (towards the middle) or second
         const char* text;
     };
-    const std::vector<Checkpoint> expected{{0.25f, true, "Level 1"}, {0.5f, true, "Level 1"},  {0.75f, true, "Level 1"},
-                                           {1.0f, true, "Level 1"},  {0.25f, false, "Level 2"}, {0.5f, false, "Level 2"},
-                                           {0.75f, false, "Level 2"}, {1.0f, false, "Level 2"}};
+    const std::string next = "2 / " + std::to_string(manager->level.MaxObjectives());
+    const std::vector<Checkpoint> expected{{0.25f, true, "Level 1"},    {0.5f, true, "Level 1"},     {0.75f, true, "Level 1"},
+                                           {1.0f, true, "Level 1"},     {0.25f, false, next.c_str()}, {0.5f, false, next.c_str()},
+                                           {0.75f, false, next.c_str()}, {1.0f, false, next.c_str()}};
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
         const Checkpoint& e = expected[i];
@@ -244,12 +283,13 @@ TEST_F(CounterTransitionTest, BlendsOutAndBackOnRealTimeAndChangesTheTextAtTheMi
     // Leaves with exactly the colour and scale it started with.
     EXPECT_EQ(counter->color, c0);
     EXPECT_EQ(counter->transform().localScale(), Vec3(2.0f));
-    EXPECT_EQ(counter->text, "Level 2");
+    EXPECT_EQ(counter->text, next);
 }
 
 TEST_F(CounterTransitionTest, ZeroTimeSetsTheTextAtOnceWithoutBlending) {
+    store().SetInt("MaxObjectives", 3);
     manager->NextLevel(0);
-    EXPECT_EQ(counter->text, "Level 2");
+    EXPECT_EQ(counter->text, "2 / 3");
     EXPECT_EQ(counter->color, c0);
     EXPECT_EQ(counter->transform().localScale(), Vec3(2.0f));
 }
@@ -264,7 +304,8 @@ TEST_F(CounterTransitionTest, ASecondTransitionReturnsToTheHalfTransformedLook) 
     Step(12, kDt); // both have ended; the later one wins
     EXPECT_EQ(counter->color, half);
     EXPECT_EQ(counter->transform().localScale(), halfScale);
-    EXPECT_EQ(counter->text, "Level 3");
+    EXPECT_EQ(counter->text, manager->CounterText()) << "the later one's text";
+    EXPECT_EQ(manager->targetsReached, 2);
 }
 
 TEST_F(CounterTransitionTest, AMissingOrDestroyedLabelLogsAndLeavesTheCounterRunning) {
@@ -278,7 +319,7 @@ TEST_F(CounterTransitionTest, AMissingOrDestroyedLabelLogsAndLeavesTheCounterRun
     EXPECT_NE(errors[0].find("levelCounter"), std::string::npos);
 
     manager->UpdateLevelOnLevelEnd();
-    EXPECT_EQ(levelEnd->text, "Level 4");
+    EXPECT_EQ(levelEnd->text, "Level 2");
     manager->levelCounterLevelEnd = nullptr;
     manager->UpdateLevelOnLevelEnd();
     EXPECT_EQ(errors.size(), 2u);
@@ -337,7 +378,7 @@ TEST_F(LevelManagerTest, ALevelRunsItsCourseThroughWiredChannels) {
     EXPECT_EQ(journal, (std::vector<std::string>{"levelLoadedEvent", "tap", "levelStartedEvent", "nextLevel",
                                                  "progressGameplayEvent", "nextLevel", "preLevelCompleteEvent",
                                                  "animationTriggeredEvent"}));
-    EXPECT_EQ(counter->text, "Level 3");
+    EXPECT_EQ(counter->text, "") << "both objectives done: nothing more to announce";
     journal.clear();
     Time::timeScale = 0; // the victory wait runs on real time
     Step(3, 0.125f);
@@ -364,6 +405,7 @@ TEST(LevelFlowBinding, FieldsAndOperationsAreBoundUnderTheirAuthoredNames) {
                                                      {"colorTransition", "color", false, 0, 0},
                                                      {"scaleTransition", "float", true, 0, 5},
                                                      {"levelBeforeBonusRounds", "int", true, 0, 10},
+                                                     {"bonusLevelBannerTime", "float", true, 0, 5},
                                                      {"level", "struct", false, 0, 0},
                                                      {"dangerMode", "ref", false, 0, 0}}) {
         SCOPED_TRACE(f.name);

@@ -122,8 +122,10 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
     carrier->onFeverMode = true;
     Random::InitState(12345);
     // Poles alone, far enough out that none falls at once.
-    GeneratedObject* poles = gen->Obstacles[0].Get();
-    ASSERT_EQ(poles->name, "fallingPole");
+    GeneratedObject* poles = nullptr;
+    for (const Ref<GeneratedObject>& o : gen->Obstacles)
+        if (o && o->name == "fallingPole") poles = o.Get();
+    ASSERT_TRUE(poles) << "the shipped catalogue has falling poles";
     gen->Obstacles = {poles};
     // Every attempt places one, so some stand clear of the path whatever the tuning of the day.
     poles->spawnCount = 6;
@@ -136,18 +138,27 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
     // left standing are followed (held by handle: a cleared one is freed).
     Step(4, 0.02f);
     // Those nearer than twice minDistFromProjectile fall at once: only the ones that wait for the blade count.
+    // So do those beside the target, which the blade reaches as it slices the target and the next
+    // layout takes away.
     std::vector<Ref<Transform>> placed;
     const Vec3 from = carrier->transform().position();
     for (Transform* t : gen->obstacleParent->children())
-        if (!t->gameObject().IsPendingDestroy() && glm::distance(t->position(), from) >= 2 * gen->minDistFromProjectile + 5)
+        if (!t->gameObject().IsPendingDestroy() && glm::distance(t->position(), from) >= 2 * gen->minDistFromProjectile + 5 &&
+            t->position().z < gen->targetPosition.z - 30)
             placed.emplace_back(t);
     ASSERT_FALSE(placed.empty());
     std::vector<float> yWhenReached(placed.size(), 1e9f);
-    for (int frame = 0; frame < 400; ++frame) {
+    // Until the blade has reached every pole: the last may stand just short of the target
+    // (300 ahead), beyond which the next layout clears them.
+    size_t reached = 0;
+    for (int frame = 0; frame < 500 && reached < placed.size(); ++frame) {
         Run(40, 1);
         const float bladeZ = carrier->projectileScript()->transform().position().z;
         for (size_t i = 0; i < placed.size(); ++i)
-            if (yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
+            if (yWhenReached[i] == 1e9f && placed[i] && bladeZ >= placed[i]->position().z - 2) {
+                yWhenReached[i] = placed[i]->position().y;
+                ++reached;
+            }
     }
     for (size_t i = 0; i < placed.size(); ++i) {
         EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there ";

@@ -60,6 +60,10 @@ TEST_F(ScreensTest, EveryScreenShowsElementZeroAsTheLevelNumber) {
     title->OnDataRecieved(EventPayload{1.5f});
     EXPECT_EQ(label->text, "Level -3");
     EXPECT_TRUE(Logged("OnDataRecieved: payload element 0"));
+    title->OnDataRecieved(EventPayload{5, 2, true});
+    EXPECT_EQ(label->text, "Bonus level 5") << "a bonus level is told apart from the level 5 that follows it";
+    title->OnDataRecieved(EventPayload{5, 2, 1});
+    EXPECT_EQ(label->text, "Level 5") << "only a true flag makes it a bonus level";
 }
 
 TEST_F(ScreensTest, TheGameplayScreenLaysOutOneEmptyDotPerObjectiveAndFillsThemInOrder) {
