@@ -135,7 +135,7 @@ struct PairOrder {
     uint32_t index = 0;
 };
 
-enum class EventKind : uint8_t { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit };
+enum class EventKind : uint8_t { CollisionEnter, CollisionStay, TriggerEnter, TriggerStay, TriggerExit };
 
 struct PhysicsEvent {
     EventKind kind = EventKind::TriggerEnter;
