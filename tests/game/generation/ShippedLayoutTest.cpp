@@ -147,10 +147,11 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
         Run(40, 1);
         const float bladeZ = carrier->projectileScript()->transform().position().z;
         for (size_t i = 0; i < placed.size(); ++i)
-            if (yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2) yWhenReached[i] = placed[i]->position().y;
+            if (placed[i] && yWhenReached[i] == 1e9f && bladeZ >= placed[i]->position().z - 2)
+                yWhenReached[i] = placed[i]->position().y;
     }
     for (size_t i = 0; i < placed.size(); ++i) {
-        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there ";
+        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there, or gone before it did";
         EXPECT_GT(yWhenReached[i], -3.0f) << "pole " << i << " fell long before the blade got there";
     }
 }
