@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
         std::perror("mkdtemp for the tests' settings store");
         return 1;
     }
+    // Each test gets a folder of its own below this one (FreshProcessState); whatever runs
+    // outside a test stays below it too.
+    setenv("SPINBLADE_DATA_DIR", dataRoot.c_str(), 1);
     sb::RegisterEngineTypes();
     sb::RegisterGameTypes();
     testing::UnitTest::GetInstance()->listeners().Append(new sb::test::FreshProcessState(dataRoot));
