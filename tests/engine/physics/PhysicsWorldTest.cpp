@@ -408,7 +408,7 @@ TEST_F(PhysicsWorldTest, DestroyingInsideAVolumeEndsItsStayAtOnce) {
     MakeRunnerInsideGate();
     // Destroyed from the first stay; the two further fixed steps of that frame and
     // the frames after report nothing more.
-    gateLog->onTrigger = [this](const std::string& kind, Collider& other) {
+    gateLog->onTrigger = [](const std::string& kind, Collider& other) {
         if (kind == "stay") Destroy(&other.gameObject());
     };
     PhysicsSteps(1);
