@@ -71,7 +71,7 @@ TEST_F(AutoplayRunTest, TheHoldingPlayerNeverSwipes) {
 TEST_F(AutoplayRunTest, TheHumanLikePlayerSwipesAndTheSameSeedPlaysTheSameGame) {
     nlohmann::json files[2];
     for (int run = 0; run < 2; ++run) {
-        const std::string name = "h" + std::to_string(run) + ".json";
+        const std::string name = run == 0 ? "h0.json" : "h1.json"; // "h" + to_string trips g++ 12's false -Wrestrict
         fs::remove_all(dir / "data");
         fs::create_directories(dir / "data");
         GameRun r = RunGame("--headless --autoplay human --skill 0.7 --levels 3 --seed 5 --balance '" + (dir / name).string() + "'",
