@@ -136,9 +136,15 @@ struct ContentLibrary::Impl {
     void ReadOverrides(const json& list, GameObject& root, FileRead& fr, ObjectTree::Node& node);
     void ReadComponent(const json& e, GameObject& owner, FileRead& fr);
     void RegisterId(const json& id, Object* o, FileRead& fr);
-    // Reads e[key] as target's fields once every object of the load exists.
-    void DeferKey(const json& e, const char* key, Object* target, const ClassInfo& cls, FileRead& fr) {
-        if (!e.contains(key)) return;
+    // Reads e[key] as target's fields once every object of the load exists. With
+    // `always`, a left-out key still reads (no values), so the fields that the game
+    // cannot do without are checked against their defaults, at e.
+    void DeferKey(const json& e, const char* key, Object* target, const ClassInfo& cls, FileRead& fr, bool always = false) {
+        static const json kNoValues = json::object();
+        if (!e.contains(key)) {
+            if (always) fr.reads.push_back({target, &cls, &kNoValues, fr.reader.Here()});
+            return;
+        }
         auto step = fr.reader.At(key);
         fr.reads.push_back({target, &cls, &e[key], fr.reader.Here()});
     }
@@ -154,6 +160,8 @@ class Resolver : public RefResolver {
 public:
     Resolver(ContentLibrary::Impl& l, FileRead& f) : lib(l), fr(f) {}
     Object* Resolve(const json& v, const RefTarget& want, JsonReader& r) override;
+    // Without project settings every object's layer is already an error; nothing more to say.
+    bool IsLayerName(std::string_view name) const override { return !lib.hasSettings || lib.settings.LayerByName(name) >= 0; }
 
 private:
     Object* PickComponent(Object* found, const json& type, JsonReader& r);
@@ -372,7 +380,7 @@ void ContentLibrary::Impl::ReadAssetEntry(const json& e, bool needsId, FileRead&
     asset->name = id.empty() ? fs::path(fr.file.path).stem().string() : id;
     fr.file.assetIds[id.empty() ? asset->name : id] = asset;
     fr.file.assets.push_back(std::move(made));
-    DeferKey(e, "fields", asset, *cls, fr);
+    DeferKey(e, "fields", asset, *cls, fr, true);
 }
 
 GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, FileRead& fr, ObjectTree::Node& node, int depth) {
@@ -541,7 +549,7 @@ void ContentLibrary::Impl::ReadComponent(const json& e, GameObject& owner, FileR
     if (!c) return r.Error("cannot add " + cls->name);
     if (e.contains("id")) RegisterId(e["id"], c, fr);
     if (auto enabled = ReadFlag(e, "enabled", r)) c->SetEnabled(*enabled);
-    DeferKey(e, "fields", c, *cls, fr);
+    DeferKey(e, "fields", c, *cls, fr, true);
 }
 
 void ContentLibrary::Impl::ReadStructure(FileRead& fr) {

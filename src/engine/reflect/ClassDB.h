@@ -88,6 +88,17 @@ public:
         info.fields.back().range = {true, min, max};
         return *this;
     }
+    // The game cannot do without the last field (a reference, a list, a text): content
+    // that leaves it unset, empty or holding an empty element is refused.
+    ClassBinder& Required() {
+        info.fields.back().required = true;
+        return *this;
+    }
+    // The last field (a text) names a layer; content naming no layer of the project is refused.
+    ClassBinder& LayerName() {
+        info.fields.back().layerName = true;
+        return *this;
+    }
     ClassBinder& Header(std::string h) {
         info.fields.back().header = std::move(h);
         return *this;
@@ -182,8 +193,9 @@ void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst);
 // Points every bound reference of obj found in remap at its copy.
 void RemapFields(const ClassInfo& cls, Object& obj, const RefRemap& remap);
 // Reads a JSON object of field values (base fields included) into obj. Fields
-// left out keep their values; unknown names, wrong types and values outside a
-// field's range are reported through the reader.
+// left out keep their values; unknown names, wrong types, values outside a
+// field's range, and Required or LayerName fields whose value (authored or kept)
+// breaks the rule are reported through the reader.
 void ReadFields(const ClassInfo& cls, Object& obj, const nlohmann::json& values, JsonReader& reader);
 // Every bound field of obj (base fields included) as a JSON object.
 nlohmann::json WriteFields(const ClassInfo& cls, const Object& obj, const JsonWriter& writer);

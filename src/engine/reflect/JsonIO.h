@@ -47,6 +47,8 @@ class RefResolver {
 public:
     virtual ~RefResolver() = default;
     virtual Object* Resolve(const nlohmann::json& value, const RefTarget& want, JsonReader& reader) = 0;
+    // Whether a layer of the project bears this name (fields bound LayerName).
+    virtual bool IsLayerName(std::string_view name) const = 0;
 };
 
 class JsonReader {

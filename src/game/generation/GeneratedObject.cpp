@@ -8,7 +8,7 @@ SB_REGISTER(GeneratedObject, Asset)
 void GeneratedObject::Bind(ClassBinder<GeneratedObject>& b) {
     b.Field<&GeneratedObject::spawnCount>("spawnCount", "Placement attempts per level")
         .Range(0, 1000)
-        .Field<&GeneratedObject::generatedObj>("generatedObj", "Template cloned for each copy")
+        .Field<&GeneratedObject::generatedObj>("generatedObj", "Template cloned for each copy").Required()
         .Field<&GeneratedObject::material>("material", "Material offered to each copy")
         .Field<&GeneratedObject::spawnBias>("spawnBias", "Chance of one attempt, in thousandths")
         .Range(0, 1000)

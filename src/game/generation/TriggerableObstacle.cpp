@@ -9,10 +9,10 @@ namespace sb {
 
 SB_REGISTER(TriggerableObstacle, Component)
 void TriggerableObstacle::Bind(ClassBinder<TriggerableObstacle>& b) {
-    b.Field<&TriggerableObstacle::LayerToDetect>("LayerToDetect")
+    b.Field<&TriggerableObstacle::LayerToDetect>("LayerToDetect").LayerName()
         .Field<&TriggerableObstacle::TriggerPos>("TriggerPos")
         .Field<&TriggerableObstacle::bullet>("bullet")
-        .Field<&TriggerableObstacle::rb>("rb")
+        .Field<&TriggerableObstacle::rb>("rb").Required()
         .Private()
         .Operation("TriggerPole", &TriggerableObstacle::TriggerPole);
 }
