@@ -10,6 +10,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/ObjectTree.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -621,10 +622,25 @@ void ContentLibrary::Impl::Scan(std::vector<ContentError>& errors) {
             if (it->is_directory(ec)) it.disable_recursion_pending();
             continue;
         }
-        if (p.extension() != ".json" || !it->is_regular_file(ec)) continue;
+        if (p.extension() != ".json") continue;
         std::string rel = p.lexically_relative(root).generic_string();
         ContentFile& f = files[rel];
         f.path = rel;
+        // Every *.json entry is a content file: one that is not a regular file is refused with
+        // the rule it broke, so that a reference to it says it did not load, not that it is missing.
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError)) {
+            std::error_code linkError;
+            if (it->is_symlink(linkError) && !fs::exists(p, linkError)) {
+                errors.push_back({rel, "", "is a link that leads to nothing; a content file is a regular file"});
+            } else {
+                std::string text, problem;
+                ReadRegularFile(p.string(), 0, text, problem);
+                errors.push_back({rel, "", problem.empty() ? "is not a regular file" : problem});
+            }
+            f.failed = true;
+            continue;
+        }
         // Links may not lead out of the folder.
         fs::path real = fs::weakly_canonical(p, ec);
         auto [rootEnd, realEnd] = std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), real.begin(), real.end());

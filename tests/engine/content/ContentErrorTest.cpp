@@ -1,5 +1,8 @@
 // Every kind of content error names its file, its JSON pointer and the problem.
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentPath.h"
@@ -199,6 +202,42 @@ TEST_F(ContentErrorTest, ARunawayNestingOfObjectsIsRefused) {
     content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [)" + objects + "]}");
     EXPECT_NE(ErrorAt("scenes/Main.json", pointer).find("nest more than 100 deep"), std::string::npos);
 }
+
+struct SpecialFileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* rule; // what the error says
+    friend void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ContentSpecialFile : public ContentErrorTest, public ::testing::WithParamInterface<SpecialFileCase> {};
+
+// Named *.json, it is a content file that cannot load: alone it fails the check, and a
+// reference to it says that it did not load rather than that there is no such file.
+TEST_P(ContentSpecialFile, IsRefusedWithTheRuleItBroke) {
+    namespace fs = std::filesystem;
+    fs::create_directories(content / "extra");
+    GetParam().make(content / "extra/Odd.json");
+    EXPECT_NE(ErrorAt("extra/Odd.json", "").find(GetParam().rule), std::string::npos);
+
+    content.Remove("templates/Blade.json");
+    GetParam().make(content / "templates/Blade.json");
+    content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [{"instance": "templates/Blade.json"}]})");
+    EXPECT_NE(ErrorAt("templates/Blade.json", "").find(GetParam().rule), std::string::npos);
+    EXPECT_NE(ErrorAt("scenes/Main.json", "/objects/0/instance").find("\"templates/Blade.json\" did not load"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentSpecialFile,
+    ::testing::Values(
+        SpecialFileCase{"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "is a FIFO, not a regular file"},
+        SpecialFileCase{"Directory", [](const std::string& p) { std::filesystem::create_directories(p); },
+                        "is a directory, not a regular file"},
+        SpecialFileCase{"LinkToDevZero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+                        "is a character device, not a regular file"},
+        SpecialFileCase{"DanglingLink", [](const std::string& p) { std::filesystem::create_symlink("Gone.json", p); },
+                        "is a link that leads to nothing"}),
+    [](const ::testing::TestParamInfo<SpecialFileCase>& info) { return std::string(info.param.name); });
 
 TEST(ContentPathTest, AcceptsOnlyPlainRelativePaths) {
     for (const char* good : {"a.json", "scenes/Main.json", "a/b/c.json", "..a/b..json"}) EXPECT_EQ(ContentPathProblem(good), "") << good;
