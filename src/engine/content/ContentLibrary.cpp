@@ -10,6 +10,7 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/ObjectTree.h"
+#include "engine/physics/Collider.h"
 #include "engine/platform/RegularFile.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/GameObject.h"
@@ -68,6 +69,7 @@ struct FileRead {
     std::unordered_map<std::string, Object*> ids;
     std::vector<PendingRead> reads;
     std::vector<FileReference> references;
+    size_t colliders = 0; // in this file's objects, instances' copies included
     // Per file that did not load: the one error that names it here, and how many
     // more references to it were found, so the cause is reported once.
     struct FailedTarget {
@@ -88,6 +90,7 @@ struct ContentFile {
     // A template's root and ids: detached while loading, in the world afterwards.
     GameObject* root = nullptr;
     std::unordered_map<std::string, Object*> ids;
+    size_t colliders = 0; // a loaded template's, which each instance of it adds to its scene
     std::unique_ptr<FileRead> read; // while loading
     std::unique_ptr<FileRead> kept; // a checked template's detached objects, when there is no world
 };
@@ -101,6 +104,23 @@ std::optional<bool> ReadFlag(const json& e, const char* key, JsonReader& r) {
     if (e[key].is_boolean()) return e[key].get<bool>();
     r.Error("expected true or false");
     return std::nullopt;
+}
+
+// Each collider costs every physics step more than its share (a body's colliders are
+// walked together), so content may ask for only so many; authored files use a few.
+constexpr size_t kMaxTemplateColliders = 64;
+constexpr size_t kMaxSceneColliders = 256;
+
+// Counts `added` more colliders into the file, reporting (at the reader's place) the
+// first step past the bound for its kind of file.
+void CountColliders(FileRead& fr, bool scene, size_t added) {
+    const size_t bound = scene ? kMaxSceneColliders : kMaxTemplateColliders;
+    const bool within = fr.colliders <= bound;
+    fr.colliders += added;
+    if (within && fr.colliders > bound)
+        fr.reader.Error("brings the " + std::string(scene ? "scene" : "template") + "'s colliders to " +
+                        std::to_string(fr.colliders) + ", past the bound of " + std::to_string(bound) + " colliders per " +
+                        (scene ? "scene (instances included)" : "template"));
 }
 
 std::string ClassNameOf(const Object* o) {
@@ -299,6 +319,7 @@ ContentFile* ContentLibrary::Impl::ResolveFile(const json& pathJson, FileKind wa
         if (first) {
             r.Error(message);
         } else {
+            r.FoldedError();
             ++it->second.more;
             fr.errors[it->second.error].message = message + "; " + std::to_string(it->second.more) + " more reference" +
                                                   (it->second.more == 1 ? "" : "s") + " to it in this file";
@@ -417,12 +438,17 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
         if (e.contains("components") || e.contains("children"))
             r.Error("an instance takes only name, id, layer, active, transform and overrides; change the template instead");
         const GameObject* source = nullptr;
+        size_t sourceColliders = 0;
         {
             auto step = r.At("instance");
             ContentFile* t = ResolveFile(e["instance"], FileKind::Template, fr);
-            if (t) source = t->root;
+            if (t) {
+                source = t->root;
+                sourceColliders = t->colliders;
+            }
         }
         if (source) {
+            CountColliders(fr, true, sourceColliders);
             object = fr.tree.CopyTree(*source, parent);
             node.instanceOf = source;
             if (name) object->name = *name;
@@ -546,6 +572,7 @@ void ContentLibrary::Impl::ReadComponent(const json& e, GameObject& owner, FileR
         if (cls == Transform::StaticClass()) return r.Error("every object has its Transform; give it with \"transform\"");
         if (!cls->create) return r.Error(cls->name + " cannot be created");
     }
+    if (cls->IsA(Collider::StaticClass())) CountColliders(fr, fr.file.kind == FileKind::Scene, 1);
     Component* c = owner.AddComponent(*cls);
     if (!c) return r.Error("cannot add " + cls->name);
     if (e.contains("id")) RegisterId(e["id"], c, fr);
@@ -735,6 +762,7 @@ void ContentLibrary::Impl::LoadShared(std::vector<ContentError>& errors) {
     for (ContentFile* f : batch) {
         errors.insert(errors.end(), f->read->errors.begin(), f->read->errors.end());
         if (f->failed || f->kind != FileKind::Template) continue;
+        f->colliders = f->read->colliders;
         if (world) {
             std::vector<GameObject*> built;
             f->read->tree.Commit(*world, true, remap, made, built);

@@ -84,7 +84,10 @@ public:
     static std::string PointerOf(const Mark& mark);
     // Records a problem at the current pointer.
     void Error(std::string message);
-    // Errors recorded through this reader.
+    // Counts a problem folded into an earlier error (a further reference to a file that
+    // did not load), so that what was read here still counts as failed.
+    void FoldedError() { ++count; }
+    // Errors recorded through this reader, folded ones included.
     size_t ErrorCount() const { return count; }
     const std::string& File() const { return file; }
 
