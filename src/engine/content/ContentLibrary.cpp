@@ -576,6 +576,11 @@ void ContentLibrary::Impl::ReadComponent(const json& e, GameObject& owner, FileR
     Component* c = owner.AddComponent(*cls);
     if (!c) return r.Error("cannot add " + cls->name);
     if (e.contains("id")) RegisterId(e["id"], c, fr);
+    if (hasSettings)
+        for (const ClassInfo* level = cls; level; level = level->base)
+            for (const std::string& layer : level->usesLayers)
+                if (settings.LayerByName(layer) < 0)
+                    r.Error(cls->name + " looks up the layer \"" + layer + "\", and no layer has that name (layers are named in ProjectSettings.json)");
     if (auto enabled = ReadFlag(e, "enabled", r)) c->SetEnabled(*enabled);
     DeferKey(e, "fields", c, *cls, fr, true);
 }

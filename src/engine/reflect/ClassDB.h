@@ -45,6 +45,9 @@ public:
     bool isComponent = false;
     bool isAsset = false;
     int executionOrder = 0; // creation hooks run in this order at a scene load
+    // Layer names the type's code looks up by itself; content that places one of its
+    // components needs a layer of each name.
+    std::vector<std::string> usesLayers;
     // The bound type itself, and which per-frame hooks and physics notifications it
     // (or a base) overrides (ComponentHook bits). A subclass that is not bound itself
     // counts as overriding every hook, since its overrides cannot be seen from here.
@@ -110,6 +113,11 @@ public:
     // The last field is authored but private to the type (CopyComponent skips it).
     ClassBinder& Private() {
         info.fields.back().isPrivate = true;
+        return *this;
+    }
+    // The type's code looks up a layer of this name (not from a field).
+    ClassBinder& UsesLayer(std::string layer) {
+        info.usesLayers.push_back(std::move(layer));
         return *this;
     }
     ClassBinder& ExecutionOrder(int order) {

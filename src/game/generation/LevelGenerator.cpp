@@ -59,6 +59,8 @@ void LevelGenerator::Bind(ClassBinder<LevelGenerator>& b) {
         .Range(0, 60)
         .Field<&LevelGenerator::keptTargetLayouts>("keptTargetLayouts", "Layouts whose target and board stay in the scene")
         .Range(1, 64)
+        // The bonus objects it makes at run time keep BonusTarget's default ShurikenLayer.
+        .UsesLayer("Shuriken")
         .Operation("GenerateLevel", &LevelGenerator::GenerateLevel)
         .Operation("GenerateBonusRound", &LevelGenerator::GenerateBonusRound)
         .Operation("KeepGeneratedLevel", &LevelGenerator::KeepGeneratedLevel);

@@ -14,6 +14,8 @@ void TriggerableObstacle::Bind(ClassBinder<TriggerableObstacle>& b) {
         .Field<&TriggerableObstacle::bullet>("bullet")
         .Field<&TriggerableObstacle::rb>("rb").Required()
         .Private()
+        .UsesLayer("Default")
+        .UsesLayer("Obstacle")
         .Operation("TriggerPole", &TriggerableObstacle::TriggerPole);
 }
 

@@ -146,5 +146,23 @@ INSTANTIATE_TEST_SUITE_P(
                      SetField("TriggerableObstacle", "LayerToDetect", "Blade"), "names the layer \"Blade\""}),
     [](const ::testing::TestParamInfo<RequiredCase>& info) { return std::string(info.param.name); });
 
+// The pole's code switches it between the "Default" and "Obstacle" layers by name.
+TEST(RequiredContentTest, ALayerThatATypesCodeLooksUpIsOneOfTheProjects) {
+    TempDirectory dir;
+    CopyTree(ShippedContent(), dir.Path());
+    std::string settings = ReadFile(dir / "ProjectSettings.json");
+    for (size_t at; (at = settings.find("\"Obstacle\"")) != std::string::npos;) settings.replace(at, 10, "\"Hurdle\"");
+    WriteFile(dir / "ProjectSettings.json", settings);
+    json pole = json::parse(ReadFile(dir / "templates/obstacles/FallingPole.json"));
+    const std::string component = ComponentOf(pole, "TriggerableObstacle");
+
+    bool found = false;
+    for (const ContentError& e : CheckContent(dir.Path()))
+        found = found || (e.file == "templates/obstacles/FallingPole.json" && e.pointer == component &&
+                          e.message == "TriggerableObstacle looks up the layer \"Obstacle\", and no layer has that name "
+                                       "(layers are named in ProjectSettings.json)");
+    EXPECT_TRUE(found) << Describe(CheckContent(dir.Path()));
+}
+
 } // namespace
 } // namespace sb::test
