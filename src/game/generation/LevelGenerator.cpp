@@ -67,7 +67,7 @@ void LevelGenerator::Bind(ClassBinder<LevelGenerator>& b) {
 }
 
 void LevelGenerator::Awake() {
-    spawnPoints.reserve(64);
+    spawnPoints.reserve(kMaxSpawnPoints);
     placedTargets.reserve(static_cast<size_t>(keptTargetLayouts) * 2 + 2);
 }
 
@@ -176,7 +176,12 @@ void LevelGenerator::TrimOldTargets() {
 void LevelGenerator::GenerateSpawnPoints(float minSpawnClearance) {
     if (!bullet || minSpawnClearance <= 0) return;
     // Halves go to the even neighbour (2.5 gives 2, 3.5 gives 4): the default rounding mode.
-    const int n = static_cast<int>(std::nearbyint(targetDistance / minSpawnClearance));
+    int n = static_cast<int>(std::min(std::nearbyint(targetDistance / minSpawnClearance), 1e9f));
+    if (n > kMaxSpawnPoints) {
+        Log::Error("LevelGenerator: " + std::to_string(n) + " spawn points asked for (target distance / spacing); laying out the first " +
+                   std::to_string(kMaxSpawnPoints));
+        n = kMaxSpawnPoints;
+    }
     const Vec3 p = bullet->position();
     const Vec3 f = bullet->forward();
     for (int i = 0; i < n; ++i) {
