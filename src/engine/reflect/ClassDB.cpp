@@ -133,6 +133,11 @@ void ReadFields(const ClassInfo& cls, Object& obj, const nlohmann::json& values,
         for (const FieldInfo& f : level.fields)
             CheckFieldRules(f, f.Address(o), values, std::find(failed.begin(), failed.end(), &f) != failed.end(), r);
     });
+    if (failed.empty()) {
+        std::vector<std::string> problems;
+        obj.CheckAuthored(problems);
+        for (std::string& p : problems) r.Error(std::move(p));
+    }
     obj.OnFieldsWritten();
 }
 

@@ -142,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                          return at;
                      },
                      "\"overlayImage\" is not set (left out)"},
+        RequiredCase{"AKindMovingACopyItsTemplateCannotMove", "catalogue/Obstacles.json",
+                     [](json& d) {
+                         d["assets"][2]["fields"]["tweeningVariables"]["useCustomTweenMove"] = true;
+                         return std::string("/assets/2/fields");
+                     },
+                     "\"useCustomTweenMove\" is on, and the template's root \"RotatingBar\" has no TweenMove"},
         RequiredCase{"APoleWithATriggerLayerNoLayerHas", "templates/obstacles/FallingPole.json",
                      SetField("TriggerableObstacle", "LayerToDetect", "Blade"), "names the layer \"Blade\""}),
     [](const ::testing::TestParamInfo<RequiredCase>& info) { return std::string(info.param.name); });
