@@ -7,13 +7,18 @@ seconds="${1:-60}"
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPINBLADE_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j4 --target fuzz_content fuzz_input_script fuzz_settings
 mkdir -p build-fuzz/corpus/content build-fuzz/corpus/input build-fuzz/corpus/settings build-fuzz/crashes
+# The content target's inputs are a shipped file's content path on the first line, then its text.
+rm -rf build-fuzz/seeds/content && mkdir -p build-fuzz/seeds/content
+(cd content && find . -name '*.json' -type f | sed 's|^\./||') | while read -r path; do
+  { printf '%s\n' "$path"; cat "content/$path"; } >"build-fuzz/seeds/content/$(printf '%s' "$path" | tr / _)"
+done
 run() {
   local target="$1" corpus="$2"; shift 2
   "./build-fuzz/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -artifact_prefix="build-fuzz/crashes/$target-" "build-fuzz/corpus/$corpus" "$@" \
     >"build-fuzz/$target.log" 2>&1 &
 }
-run fuzz_content content content
+run fuzz_content content build-fuzz/seeds/content -max_len=262144
 run fuzz_input_script input examples
 run fuzz_settings settings fuzz/corpus/settings
 status=0

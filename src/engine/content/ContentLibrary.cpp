@@ -10,6 +10,8 @@
 #include "engine/content/ContentPath.h"
 #include "engine/content/JsonFile.h"
 #include "engine/content/ObjectTree.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -67,6 +69,7 @@ struct FileRead {
     std::unordered_map<std::string, Object*> ids;
     std::vector<PendingRead> reads;
     std::vector<FileReference> references;
+    size_t colliders = 0; // in this file's objects, instances' copies included
     // Per file that did not load: the one error that names it here, and how many
     // more references to it were found, so the cause is reported once.
     struct FailedTarget {
@@ -87,6 +90,7 @@ struct ContentFile {
     // A template's root and ids: detached while loading, in the world afterwards.
     GameObject* root = nullptr;
     std::unordered_map<std::string, Object*> ids;
+    size_t colliders = 0; // a loaded template's, which each instance of it adds to its scene
     std::unique_ptr<FileRead> read; // while loading
     std::unique_ptr<FileRead> kept; // a checked template's detached objects, when there is no world
 };
@@ -100,6 +104,23 @@ std::optional<bool> ReadFlag(const json& e, const char* key, JsonReader& r) {
     if (e[key].is_boolean()) return e[key].get<bool>();
     r.Error("expected true or false");
     return std::nullopt;
+}
+
+// Each collider costs every physics step more than its share (a body's colliders are
+// walked together), so content may ask for only so many; authored files use a few.
+constexpr size_t kMaxTemplateColliders = 64;
+constexpr size_t kMaxSceneColliders = 256;
+
+// Counts `added` more colliders into the file, reporting (at the reader's place) the
+// first step past the bound for its kind of file.
+void CountColliders(FileRead& fr, bool scene, size_t added) {
+    const size_t bound = scene ? kMaxSceneColliders : kMaxTemplateColliders;
+    const bool within = fr.colliders <= bound;
+    fr.colliders += added;
+    if (within && fr.colliders > bound)
+        fr.reader.Error("brings the " + std::string(scene ? "scene" : "template") + "'s colliders to " +
+                        std::to_string(fr.colliders) + ", past the bound of " + std::to_string(bound) + " colliders per " +
+                        (scene ? "scene (instances included)" : "template"));
 }
 
 std::string ClassNameOf(const Object* o) {
@@ -136,9 +157,15 @@ struct ContentLibrary::Impl {
     void ReadOverrides(const json& list, GameObject& root, FileRead& fr, ObjectTree::Node& node);
     void ReadComponent(const json& e, GameObject& owner, FileRead& fr);
     void RegisterId(const json& id, Object* o, FileRead& fr);
-    // Reads e[key] as target's fields once every object of the load exists.
-    void DeferKey(const json& e, const char* key, Object* target, const ClassInfo& cls, FileRead& fr) {
-        if (!e.contains(key)) return;
+    // Reads e[key] as target's fields once every object of the load exists. With
+    // `always`, a left-out key still reads (no values), so the fields that the game
+    // cannot do without are checked against their defaults, at e.
+    void DeferKey(const json& e, const char* key, Object* target, const ClassInfo& cls, FileRead& fr, bool always = false) {
+        static const json kNoValues = json::object();
+        if (!e.contains(key)) {
+            if (always) fr.reads.push_back({target, &cls, &kNoValues, fr.reader.Here()});
+            return;
+        }
         auto step = fr.reader.At(key);
         fr.reads.push_back({target, &cls, &e[key], fr.reader.Here()});
     }
@@ -154,6 +181,8 @@ class Resolver : public RefResolver {
 public:
     Resolver(ContentLibrary::Impl& l, FileRead& f) : lib(l), fr(f) {}
     Object* Resolve(const json& v, const RefTarget& want, JsonReader& r) override;
+    // Without project settings every object's layer is already an error; nothing more to say.
+    bool IsLayerName(std::string_view name) const override { return !lib.hasSettings || lib.settings.LayerByName(name) >= 0; }
 
 private:
     Object* PickComponent(Object* found, const json& type, JsonReader& r);
@@ -290,6 +319,7 @@ ContentFile* ContentLibrary::Impl::ResolveFile(const json& pathJson, FileKind wa
         if (first) {
             r.Error(message);
         } else {
+            r.FoldedError();
             ++it->second.more;
             fr.errors[it->second.error].message = message + "; " + std::to_string(it->second.more) + " more reference" +
                                                   (it->second.more == 1 ? "" : "s") + " to it in this file";
@@ -372,7 +402,7 @@ void ContentLibrary::Impl::ReadAssetEntry(const json& e, bool needsId, FileRead&
     asset->name = id.empty() ? fs::path(fr.file.path).stem().string() : id;
     fr.file.assetIds[id.empty() ? asset->name : id] = asset;
     fr.file.assets.push_back(std::move(made));
-    DeferKey(e, "fields", asset, *cls, fr);
+    DeferKey(e, "fields", asset, *cls, fr, true);
 }
 
 GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, FileRead& fr, ObjectTree::Node& node, int depth) {
@@ -408,12 +438,17 @@ GameObject* ContentLibrary::Impl::ReadObject(const json& e, GameObject* parent, 
         if (e.contains("components") || e.contains("children"))
             r.Error("an instance takes only name, id, layer, active, transform and overrides; change the template instead");
         const GameObject* source = nullptr;
+        size_t sourceColliders = 0;
         {
             auto step = r.At("instance");
             ContentFile* t = ResolveFile(e["instance"], FileKind::Template, fr);
-            if (t) source = t->root;
+            if (t) {
+                source = t->root;
+                sourceColliders = t->colliders;
+            }
         }
         if (source) {
+            CountColliders(fr, true, sourceColliders);
             object = fr.tree.CopyTree(*source, parent);
             node.instanceOf = source;
             if (name) object->name = *name;
@@ -537,11 +572,17 @@ void ContentLibrary::Impl::ReadComponent(const json& e, GameObject& owner, FileR
         if (cls == Transform::StaticClass()) return r.Error("every object has its Transform; give it with \"transform\"");
         if (!cls->create) return r.Error(cls->name + " cannot be created");
     }
+    if (cls->IsA(Collider::StaticClass())) CountColliders(fr, fr.file.kind == FileKind::Scene, 1);
     Component* c = owner.AddComponent(*cls);
     if (!c) return r.Error("cannot add " + cls->name);
     if (e.contains("id")) RegisterId(e["id"], c, fr);
+    if (hasSettings)
+        for (const ClassInfo* level = cls; level; level = level->base)
+            for (const std::string& layer : level->usesLayers)
+                if (settings.LayerByName(layer) < 0)
+                    r.Error(cls->name + " looks up the layer \"" + layer + "\", and no layer has that name (layers are named in ProjectSettings.json)");
     if (auto enabled = ReadFlag(e, "enabled", r)) c->SetEnabled(*enabled);
-    DeferKey(e, "fields", c, *cls, fr);
+    DeferKey(e, "fields", c, *cls, fr, true);
 }
 
 void ContentLibrary::Impl::ReadStructure(FileRead& fr) {
@@ -613,10 +654,25 @@ void ContentLibrary::Impl::Scan(std::vector<ContentError>& errors) {
             if (it->is_directory(ec)) it.disable_recursion_pending();
             continue;
         }
-        if (p.extension() != ".json" || !it->is_regular_file(ec)) continue;
+        if (p.extension() != ".json") continue;
         std::string rel = p.lexically_relative(root).generic_string();
         ContentFile& f = files[rel];
         f.path = rel;
+        // Every *.json entry is a content file: one that is not a regular file is refused with
+        // the rule it broke, so that a reference to it says it did not load, not that it is missing.
+        std::error_code kindError;
+        if (!it->is_regular_file(kindError)) {
+            std::error_code linkError;
+            if (it->is_symlink(linkError) && !fs::exists(p, linkError)) {
+                errors.push_back({rel, "", "is a link that leads to nothing; a content file is a regular file"});
+            } else {
+                std::string text, problem;
+                ReadRegularFile(p.string(), 0, text, problem);
+                errors.push_back({rel, "", problem.empty() ? "is not a regular file" : problem});
+            }
+            f.failed = true;
+            continue;
+        }
         // Links may not lead out of the folder.
         fs::path real = fs::weakly_canonical(p, ec);
         auto [rootEnd, realEnd] = std::mismatch(canonicalRoot.begin(), canonicalRoot.end(), real.begin(), real.end());
@@ -711,6 +767,7 @@ void ContentLibrary::Impl::LoadShared(std::vector<ContentError>& errors) {
     for (ContentFile* f : batch) {
         errors.insert(errors.end(), f->read->errors.begin(), f->read->errors.end());
         if (f->failed || f->kind != FileKind::Template) continue;
+        f->colliders = f->read->colliders;
         if (world) {
             std::vector<GameObject*> built;
             f->read->tree.Commit(*world, true, remap, made, built);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 namespace sb {
 namespace {
 struct Registry {
@@ -101,6 +103,7 @@ void ReadFields(const ClassInfo& cls, Object& obj, const nlohmann::json& values,
         return;
     }
     const FieldRange* outer = r.range;
+    std::vector<const FieldInfo*> failed;
     for (auto it = values.begin(); it != values.end(); ++it) {
         auto step = r.At(it.key());
         const FieldInfo* field = nullptr;
@@ -120,9 +123,21 @@ void ReadFields(const ClassInfo& cls, Object& obj, const nlohmann::json& values,
             continue;
         }
         r.range = &field->range;
+        const size_t before = r.ErrorCount();
         field->ops->read(field->Address(owner), it.value(), r);
+        if (r.ErrorCount() != before) failed.push_back(field);
     }
     r.range = outer;
+    ForEachLevel(&cls, [&](const ClassInfo& level) {
+        void* o = level.upcast(&obj);
+        for (const FieldInfo& f : level.fields)
+            CheckFieldRules(f, f.Address(o), values, std::find(failed.begin(), failed.end(), &f) != failed.end(), r);
+    });
+    if (failed.empty()) {
+        std::vector<std::string> problems;
+        obj.CheckAuthored(problems);
+        for (std::string& p : problems) r.Error(std::move(p));
+    }
     obj.OnFieldsWritten();
 }
 

@@ -45,6 +45,9 @@ public:
     bool isComponent = false;
     bool isAsset = false;
     int executionOrder = 0; // creation hooks run in this order at a scene load
+    // Layer names the type's code looks up by itself; content that places one of its
+    // components needs a layer of each name.
+    std::vector<std::string> usesLayers;
     // The bound type itself, and which per-frame hooks and physics notifications it
     // (or a base) overrides (ComponentHook bits). A subclass that is not bound itself
     // counts as overriding every hook, since its overrides cannot be seen from here.
@@ -88,6 +91,17 @@ public:
         info.fields.back().range = {true, min, max};
         return *this;
     }
+    // The game cannot do without the last field (a reference, a list, a text): content
+    // that leaves it unset, empty or holding an empty element is refused.
+    ClassBinder& Required() {
+        info.fields.back().required = true;
+        return *this;
+    }
+    // The last field (a text) names a layer; content naming no layer of the project is refused.
+    ClassBinder& LayerName() {
+        info.fields.back().layerName = true;
+        return *this;
+    }
     ClassBinder& Header(std::string h) {
         info.fields.back().header = std::move(h);
         return *this;
@@ -99,6 +113,11 @@ public:
     // The last field is authored but private to the type (CopyComponent skips it).
     ClassBinder& Private() {
         info.fields.back().isPrivate = true;
+        return *this;
+    }
+    // The type's code looks up a layer of this name (not from a field).
+    ClassBinder& UsesLayer(std::string layer) {
+        info.usesLayers.push_back(std::move(layer));
         return *this;
     }
     ClassBinder& ExecutionOrder(int order) {
@@ -182,8 +201,9 @@ void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst);
 // Points every bound reference of obj found in remap at its copy.
 void RemapFields(const ClassInfo& cls, Object& obj, const RefRemap& remap);
 // Reads a JSON object of field values (base fields included) into obj. Fields
-// left out keep their values; unknown names, wrong types and values outside a
-// field's range are reported through the reader.
+// left out keep their values; unknown names, wrong types, values outside a
+// field's range, and Required or LayerName fields whose value (authored or kept)
+// breaks the rule are reported through the reader.
 void ReadFields(const ClassInfo& cls, Object& obj, const nlohmann::json& values, JsonReader& reader);
 // Every bound field of obj (base fields included) as a JSON object.
 nlohmann::json WriteFields(const ClassInfo& cls, const Object& obj, const JsonWriter& writer);

@@ -47,6 +47,8 @@ class RefResolver {
 public:
     virtual ~RefResolver() = default;
     virtual Object* Resolve(const nlohmann::json& value, const RefTarget& want, JsonReader& reader) = 0;
+    // Whether a layer of the project bears this name (fields bound LayerName).
+    virtual bool IsLayerName(std::string_view name) const = 0;
 };
 
 class JsonReader {
@@ -82,7 +84,10 @@ public:
     static std::string PointerOf(const Mark& mark);
     // Records a problem at the current pointer.
     void Error(std::string message);
-    // Errors recorded through this reader.
+    // Counts a problem folded into an earlier error (a further reference to a file that
+    // did not load), so that what was read here still counts as failed.
+    void FoldedError() { ++count; }
+    // Errors recorded through this reader, folded ones included.
     size_t ErrorCount() const { return count; }
     const std::string& File() const { return file; }
 

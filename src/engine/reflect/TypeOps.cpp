@@ -1,10 +1,12 @@
 #include "engine/reflect/TypeOps.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -312,9 +314,27 @@ std::string FieldList(const std::vector<FieldInfo>& fields) {
 }
 } // namespace
 
+void CheckFieldRules(const FieldInfo& f, const void* value, const json& values, bool readFailed, JsonReader& r) {
+    if ((!f.required && !f.layerName) || readFailed) return;
+    const bool authored = values.is_object() && values.contains(f.name);
+    std::optional<JsonReader::Step> step;
+    if (authored) step.emplace(r.At(f.name));
+    const std::string name = "\"" + f.name + "\"";
+    if (f.required)
+        if (const char* missing = f.ops->missing(value))
+            r.Error(name + " " + missing + (authored ? "" : " (left out)") + ", and the game cannot do without it");
+    if (f.layerName && r.refs && f.type == &typeid(std::string)) {
+        const auto& layer = *static_cast<const std::string*>(value);
+        if (!r.refs->IsLayerName(layer))
+            r.Error(name + " names the layer \"" + layer + "\"" + (authored ? "" : " (its default)") +
+                    ", and no layer has that name (layers are named in ProjectSettings.json)");
+    }
+}
+
 void ReadStructFields(const std::vector<FieldInfo>& fields, void* record, const json& j, JsonReader& r) {
     if (!j.is_object()) return WrongType(j, "an object of fields", r);
     const FieldRange* outer = r.range;
+    std::vector<const FieldInfo*> failed;
     for (auto it = j.begin(); it != j.end(); ++it) {
         auto step = r.At(it.key());
         const FieldInfo* field = nullptr;
@@ -325,9 +345,13 @@ void ReadStructFields(const std::vector<FieldInfo>& fields, void* record, const 
             continue;
         }
         r.range = &field->range;
+        const size_t before = r.ErrorCount();
         field->ops->read(field->Address(record), it.value(), r);
+        if (r.ErrorCount() != before) failed.push_back(field);
     }
     r.range = outer;
+    for (const FieldInfo& f : fields)
+        CheckFieldRules(f, f.Address(record), j, std::find(failed.begin(), failed.end(), &f) != failed.end(), r);
 }
 
 void WriteStructFields(const std::vector<FieldInfo>& fields, const void* record, json& out, const JsonWriter& w) {

@@ -35,6 +35,9 @@ struct TypeOps {
     // then be partly written).
     void (*read)(void* value, const nlohmann::json& json, JsonReader& reader);
     void (*write)(const void* value, nlohmann::json& out, const JsonWriter& writer);
+    // For a field bound Required: null when the value is there, else what is missing
+    // ("is not set", "is an empty list", ...). Types that are always there give null.
+    const char* (*missing)(const void* value);
 };
 
 template <class T, class = void>
@@ -47,7 +50,11 @@ const TypeOps* OpsOf() {
         [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); },
         [](void* v, const RefRemap& m) { TypeTraits<T>::Remap(*static_cast<T*>(v), m); },
         [](void* v, const nlohmann::json& j, JsonReader& r) { TypeTraits<T>::Read(*static_cast<T*>(v), j, r); },
-        [](const void* v, nlohmann::json& out, const JsonWriter& w) { TypeTraits<T>::Write(*static_cast<const T*>(v), out, w); }};
+        [](const void* v, nlohmann::json& out, const JsonWriter& w) { TypeTraits<T>::Write(*static_cast<const T*>(v), out, w); },
+        [](const void* v) -> const char* {
+            if constexpr (requires(const T& t) { TypeTraits<T>::Missing(t); }) return TypeTraits<T>::Missing(*static_cast<const T*>(v));
+            else return nullptr;
+        }};
     return &ops;
 }
 
@@ -63,6 +70,10 @@ public:
     bool readOnly = false;
     // Authored but not public (a private field set in the editor): CopyComponent leaves it.
     bool isPrivate = false;
+    // The game cannot do without the value: content that leaves it empty is refused.
+    bool required = false;
+    // A string that names a layer: content naming no layer of the project is refused.
+    bool layerName = false;
 
     void* Address(void* owner) const { return access(owner); }
 };
@@ -152,6 +163,7 @@ struct TypeTraits<Ref<T>> {
         else if (o) r = Ref<T>(dynamic_cast<T*>(o));
     }
     static void Write(const Ref<T>& r, nlohmann::json& out, const JsonWriter& w) { WriteRef(r.GetObject(), out, w); }
+    static const char* Missing(const Ref<T>& r) { return r.GetObject() ? nullptr : "is not set"; }
 };
 
 // False (after reporting) when json is not an array.
@@ -176,12 +188,24 @@ struct TypeTraits<std::vector<T>> {
         JsonMakeArray(out, v.size());
         for (size_t i = 0; i < v.size(); ++i) TypeTraits<T>::Write(v[i], JsonAt(out, i), w);
     }
+    static const char* Missing(const std::vector<T>& v) {
+        if (v.empty()) return "is an empty list";
+        if constexpr (requires(const T& t) { TypeTraits<T>::Missing(t); })
+            for (const T& e : v)
+                if (TypeTraits<T>::Missing(e)) return "holds an empty element";
+        return nullptr;
+    }
 };
 
 // A plain record with bound fields (a list element, a nested setting) declares
 // `static const std::vector<FieldInfo>& Fields();`, built with StructFields<T>.
 template <class T>
 concept BoundStruct = requires { { T::Fields() } -> std::same_as<const std::vector<FieldInfo>&>; };
+
+// Reports a Required field whose value is missing and a LayerName field that names no
+// layer (at the field when `values` gives it, else at `values`). Fields whose authored
+// value was already reported (`readFailed`) are left alone.
+void CheckFieldRules(const FieldInfo& field, const void* value, const nlohmann::json& values, bool readFailed, JsonReader& reader);
 
 // Reads a JSON object of field values into a record; fields left out keep their values.
 void ReadStructFields(const std::vector<FieldInfo>& fields, void* record, const nlohmann::json& json, JsonReader& reader);
@@ -209,6 +233,14 @@ public:
     }
     StructFields& Range(double min, double max) {
         fields.back().range = {true, min, max};
+        return *this;
+    }
+    StructFields& Required() {
+        fields.back().required = true;
+        return *this;
+    }
+    StructFields& LayerName() {
+        fields.back().layerName = true;
         return *this;
     }
     std::vector<FieldInfo> fields;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 #include <type_traits>
 
 namespace sb {
@@ -32,6 +33,10 @@ public:
     // After reflection wrote fields (content, copies): an object that keeps state
     // derived from its fields, or that others keep copies of, refreshes it here.
     virtual void OnFieldsWritten() {}
+    // After content wrote the fields (without a field error): what the game would run
+    // into with these values that no one field's rule shows, one problem a line; the
+    // content check reports each at the object.
+    virtual void CheckAuthored(std::vector<std::string>& problems) const {}
 
 private:
     uint64_t instanceId;

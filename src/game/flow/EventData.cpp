@@ -7,7 +7,7 @@ namespace sb {
 const std::vector<FieldInfo>& EventData::Fields() {
     static const std::vector<FieldInfo> fields = StructFields<EventData>()
                                                      .Field<&EventData::name>("name")
-                                                     .Field<&EventData::gameEvent>("gameEvent")
+                                                     .Field<&EventData::gameEvent>("gameEvent").Required()
                                                      .Field<&EventData::response>("response")
                                                      .fields;
     return fields;

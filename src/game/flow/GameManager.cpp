@@ -35,7 +35,7 @@ void GameManager::Bind(ClassBinder<GameManager>& b) {
         .Private()
         .Field<&GameManager::scoreDisplay>("scoreDisplay")
         .Field<&GameManager::scoreEndDisplay>("scoreEndDisplay")
-        .Field<&GameManager::bullet>("bullet")
+        .Field<&GameManager::bullet>("bullet").Required()
         .Field<&GameManager::feverBar>("feverBar", "Image whose fill shows the fever gauge")
         .Field<&GameManager::progressionBar>("progressionBar", "Slider given the ratio of the way to the target")
         .Field<&GameManager::inGameplay>("inGameplay")

@@ -14,8 +14,8 @@ namespace sb {
 
 SB_REGISTER(LevelManager, Component)
 void LevelManager::Bind(ClassBinder<LevelManager>& b) {
-    b.Field<&LevelManager::levelCounter>("levelCounter", "Label of the in-play level counter")
-        .Field<&LevelManager::levelCounterLevelEnd>("levelCounterLevelEnd", "Label showing the next level number at the level's end")
+    b.Field<&LevelManager::levelCounter>("levelCounter", "Label of the in-play level counter").Required()
+        .Field<&LevelManager::levelCounterLevelEnd>("levelCounterLevelEnd", "Label showing the next level number at the level's end").Required()
         .Field<&LevelManager::colorTransition>("colorTransition", "Counter colour at the middle of the transition")
         .Field<&LevelManager::scaleTransition>("scaleTransition", "Counter scale factor at the middle of the transition")
         .Range(0, 5)

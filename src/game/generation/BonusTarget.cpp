@@ -8,7 +8,7 @@ namespace sb {
 
 SB_REGISTER(BonusTarget, Component)
 void BonusTarget::Bind(ClassBinder<BonusTarget>& b) {
-    b.Field<&BonusTarget::ShurikenLayer>("ShurikenLayer").Field<&BonusTarget::IsSliced>("IsSliced");
+    b.Field<&BonusTarget::ShurikenLayer>("ShurikenLayer").LayerName().Field<&BonusTarget::IsSliced>("IsSliced");
 }
 
 void BonusTarget::Start() {

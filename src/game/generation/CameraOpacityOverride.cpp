@@ -10,8 +10,8 @@ SB_REGISTER(CameraOpacityOverride, Component)
 void CameraOpacityOverride::Bind(ClassBinder<CameraOpacityOverride>& b) {
     b.Field<&CameraOpacityOverride::opacity>("opacity")
         .Range(0, 1)
-        .Field<&CameraOpacityOverride::transparentObsMat>("transparentObsMat")
-        .Field<&CameraOpacityOverride::obstacleLayer>("obstacleLayer");
+        .Field<&CameraOpacityOverride::transparentObsMat>("transparentObsMat").Required()
+        .Field<&CameraOpacityOverride::obstacleLayer>("obstacleLayer").LayerName();
 }
 
 void CameraOpacityOverride::OnTriggerEnter(Collider& other) {

@@ -30,6 +30,10 @@ public:
     bool useCustomMaterial = true;
     // Whether the scale offset is applied to each copy.
     bool applyScaleOffset = true;
+
+    // A motion asked for (useCustomTweenMove / useCustomTweenRotate) that the template's
+    // root has no component for: every copy would log a line instead of moving.
+    void CheckAuthored(std::vector<std::string>& problems) const override;
 };
 
 } // namespace sb

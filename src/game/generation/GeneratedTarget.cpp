@@ -4,7 +4,7 @@ namespace sb {
 
 SB_REGISTER(GeneratedTarget, Asset)
 void GeneratedTarget::Bind(ClassBinder<GeneratedTarget>& b) {
-    b.Field<&GeneratedTarget::targetObj>("targetObj", "Template cloned as the target and as bonus objects")
+    b.Field<&GeneratedTarget::targetObj>("targetObj", "Template cloned as the target and as bonus objects").Required()
         .Field<&GeneratedTarget::material>("material", "Material offered to the target")
         .Field<&GeneratedTarget::maxBulletTargetDistance>("maxBulletTargetDistance", "Upper bound of the carrier-to-target distance")
         .Range(0, 100000)

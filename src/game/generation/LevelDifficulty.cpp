@@ -35,7 +35,7 @@ Seen& Remembered(const GeneratedObject& record) {
 
 SB_REGISTER(LevelDifficulty, Component)
 void LevelDifficulty::Bind(ClassBinder<LevelDifficulty>& b) {
-    b.Field<&LevelDifficulty::generator>("generator")
+    b.Field<&LevelDifficulty::generator>("generator").Required()
         .Field<&LevelDifficulty::spawnClearance>("spawnClearance")
         .Field<&LevelDifficulty::spawnBias>("spawnBias")
         .Field<&LevelDifficulty::motionSpeed>("motionSpeed");

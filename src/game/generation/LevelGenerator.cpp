@@ -39,33 +39,35 @@ void LevelGenerator::Bind(ClassBinder<LevelGenerator>& b) {
         .Field<&LevelGenerator::pathBlockerLayers>("pathBlockerLayers", "Layer mask: bit n removes layer n from the path")
         .Field<&LevelGenerator::Obstacles>("Obstacles", "Obstacle kinds in placement priority order")
         .Field<&LevelGenerator::Treasures>("Treasures")
-        .Field<&LevelGenerator::Targets>("Targets", "Target kinds; also the kinds of bonus object")
+        .Field<&LevelGenerator::Targets>("Targets", "Target kinds; also the kinds of bonus object").Required()
         .Field<&LevelGenerator::minDistFromProjectile>("minDistFromProjectile")
         .Field<&LevelGenerator::minDistFromTarget>("minDistFromTarget")
         // The spacing divides the target distance into the spawn-point count.
         .Field<&LevelGenerator::minimumSpawnClearance>("minimumSpawnClearance")
         .Range(1, 100000)
         .Field<&LevelGenerator::minimumBonusSpawnClearance>("minimumBonusSpawnClearance")
-        .Field<&LevelGenerator::bonusLayerName>("bonusLayerName")
-        .Field<&LevelGenerator::obstacleParent>("obstacleParent")
+        .Field<&LevelGenerator::bonusLayerName>("bonusLayerName").LayerName()
+        .Field<&LevelGenerator::obstacleParent>("obstacleParent").Required()
         .Field<&LevelGenerator::treasureParent>("treasureParent")
         .Field<&LevelGenerator::targetParent>("targetParent")
-        .Field<&LevelGenerator::bonusParent>("bonusParent")
+        .Field<&LevelGenerator::bonusParent>("bonusParent").Required()
         .Field<&LevelGenerator::bullet>("bullet")
         .Field<&LevelGenerator::shuriken>("shuriken")
         .Field<&LevelGenerator::targetBoard>("targetBoard")
-        .Field<&LevelGenerator::bonusTargetGroup>("bonusTargetGroup")
+        .Field<&LevelGenerator::bonusTargetGroup>("bonusTargetGroup").Required()
         .Field<&LevelGenerator::generateLevelInterval>("generateLevelInterval")
         .Range(0, 60)
         .Field<&LevelGenerator::keptTargetLayouts>("keptTargetLayouts", "Layouts whose target and board stay in the scene")
         .Range(1, 64)
+        // The bonus objects it makes at run time keep BonusTarget's default ShurikenLayer.
+        .UsesLayer("Shuriken")
         .Operation("GenerateLevel", &LevelGenerator::GenerateLevel)
         .Operation("GenerateBonusRound", &LevelGenerator::GenerateBonusRound)
         .Operation("KeepGeneratedLevel", &LevelGenerator::KeepGeneratedLevel);
 }
 
 void LevelGenerator::Awake() {
-    spawnPoints.reserve(64);
+    spawnPoints.reserve(kMaxSpawnPoints);
     placedTargets.reserve(static_cast<size_t>(keptTargetLayouts) * 2 + 2);
 }
 
@@ -174,7 +176,12 @@ void LevelGenerator::TrimOldTargets() {
 void LevelGenerator::GenerateSpawnPoints(float minSpawnClearance) {
     if (!bullet || minSpawnClearance <= 0) return;
     // Halves go to the even neighbour (2.5 gives 2, 3.5 gives 4): the default rounding mode.
-    const int n = static_cast<int>(std::nearbyint(targetDistance / minSpawnClearance));
+    int n = static_cast<int>(std::min(std::nearbyint(targetDistance / minSpawnClearance), 1e9f));
+    if (n > kMaxSpawnPoints) {
+        Log::Error("LevelGenerator: " + std::to_string(n) + " spawn points asked for (target distance / spacing); laying out the first " +
+                   std::to_string(kMaxSpawnPoints));
+        n = kMaxSpawnPoints;
+    }
     const Vec3 p = bullet->position();
     const Vec3 f = bullet->forward();
     for (int i = 0; i < n; ++i) {

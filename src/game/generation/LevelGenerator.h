@@ -56,6 +56,9 @@ public:
     static inline LevelGenerator* levelGeneratorInstance = nullptr;
 
     float targetDistance = 0; // carrier to the current target, written only here
+    // A far target and a close spacing may ask for any number of points; a bonus round puts up
+    // to eleven objects on each, so a layout takes the first this many (shipped ones use 30).
+    static constexpr int kMaxSpawnPoints = 256;
     std::vector<Vec3> spawnPoints;
     float generateLevelInterval = 0.5f;
     float levelElapsedTime = 0;

@@ -7,7 +7,7 @@ namespace sb {
 
 SB_REGISTER(ObstacleEnablerDisabler, Component)
 void ObstacleEnablerDisabler::Bind(ClassBinder<ObstacleEnablerDisabler>& b) {
-    b.Field<&ObstacleEnablerDisabler::ObstacleLayerName>("ObstacleLayerName");
+    b.Field<&ObstacleEnablerDisabler::ObstacleLayerName>("ObstacleLayerName").LayerName();
 }
 
 void ObstacleEnablerDisabler::OnTriggerExit(Collider& other) {

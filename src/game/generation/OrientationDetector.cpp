@@ -8,7 +8,7 @@ namespace sb {
 
 SB_REGISTER(OrientationDetector, Component)
 void OrientationDetector::Bind(ClassBinder<OrientationDetector>& b) {
-    b.Field<&OrientationDetector::horizontal>("horizontal").Field<&OrientationDetector::vertical>("vertical");
+    b.Field<&OrientationDetector::horizontal>("horizontal").Field<&OrientationDetector::vertical>("vertical").UsesLayer("Default");
 }
 
 void OrientationDetector::OnTriggerEnter(Collider& other) {

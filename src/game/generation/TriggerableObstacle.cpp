@@ -9,11 +9,13 @@ namespace sb {
 
 SB_REGISTER(TriggerableObstacle, Component)
 void TriggerableObstacle::Bind(ClassBinder<TriggerableObstacle>& b) {
-    b.Field<&TriggerableObstacle::LayerToDetect>("LayerToDetect")
+    b.Field<&TriggerableObstacle::LayerToDetect>("LayerToDetect").LayerName()
         .Field<&TriggerableObstacle::TriggerPos>("TriggerPos")
         .Field<&TriggerableObstacle::bullet>("bullet")
-        .Field<&TriggerableObstacle::rb>("rb")
+        .Field<&TriggerableObstacle::rb>("rb").Required()
         .Private()
+        .UsesLayer("Default")
+        .UsesLayer("Obstacle")
         .Operation("TriggerPole", &TriggerableObstacle::TriggerPole);
 }
 

@@ -12,7 +12,7 @@ SB_REGISTER(CameraShake, Component)
 void CameraShake::Bind(ClassBinder<CameraShake>& b) {
     b.Field<&CameraShake::duration>("duration", "Length of the next or current shake, in seconds of real time")
         .Field<&CameraShake::intensity>("intensity", "Radius of the random offset")
-        .Field<&CameraShake::bullet>("bullet")
+        .Field<&CameraShake::bullet>("bullet").Required()
         .Field<&CameraShake::isShaking>("isShaking")
         .ReadOnly()
         .Operation("Shake", static_cast<void (CameraShake::*)()>(&CameraShake::Shake))

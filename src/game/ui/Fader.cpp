@@ -7,7 +7,7 @@
 namespace sb {
 
 SB_REGISTER(Fader, Component)
-void Fader::Bind(ClassBinder<Fader>& b) { b.Field<&Fader::overlayImage>("overlayImage", "The overlay that covers the screen"); }
+void Fader::Bind(ClassBinder<Fader>& b) { b.Field<&Fader::overlayImage>("overlayImage", "The overlay that covers the screen").Required(); }
 
 Fader* Fader::Instance() {
     if (Fader* f = instance.Get(); f && !f->IsDestroyed()) return f;

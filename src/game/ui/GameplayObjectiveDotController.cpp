@@ -9,8 +9,8 @@ namespace sb {
 
 SB_REGISTER(GameplayObjectiveDotController, Component)
 void GameplayObjectiveDotController::Bind(ClassBinder<GameplayObjectiveDotController>& b) {
-    b.Field<&GameplayObjectiveDotController::dotPrefab>("dotPrefab", "Dot template, cloned once per objective")
-        .Field<&GameplayObjectiveDotController::UIRoot>("UIRoot", "Parent of the dots; its layout arranges them")
+    b.Field<&GameplayObjectiveDotController::dotPrefab>("dotPrefab", "Dot template, cloned once per objective").Required()
+        .Field<&GameplayObjectiveDotController::UIRoot>("UIRoot", "Parent of the dots; its layout arranges them").Required()
         .Operation("Init", &GameplayObjectiveDotController::Init)
         .Operation("OnObjectiveComplete", &GameplayObjectiveDotController::OnObjectiveComplete);
 }

@@ -6,7 +6,7 @@ namespace sb {
 
 SB_REGISTER(GameplayScreen, UIScreen)
 void GameplayScreen::Bind(ClassBinder<GameplayScreen>& b) {
-    b.Field<&GameplayScreen::objectiveDotController>("objectiveDotController")
+    b.Field<&GameplayScreen::objectiveDotController>("objectiveDotController").Required()
         .Operation("OnLevelDataUpdated", &GameplayScreen::OnLevelDataUpdated);
 }
 

@@ -6,7 +6,7 @@ namespace sb {
 
 SB_REGISTER(ObjectiveDot, Component)
 void ObjectiveDot::Bind(ClassBinder<ObjectiveDot>& b) {
-    b.Field<&ObjectiveDot::dotFilledImage>("dotFilledImage", "Shows the dot as filled")
+    b.Field<&ObjectiveDot::dotFilledImage>("dotFilledImage", "Shows the dot as filled").Required()
         .Operation("ToggleDot", &ObjectiveDot::ToggleDot);
 }
 

@@ -8,7 +8,7 @@ namespace sb {
 SB_REGISTER(SpeedParticleEffects, Component)
 void SpeedParticleEffects::Bind(ClassBinder<SpeedParticleEffects>& b) {
     b.Field<&SpeedParticleEffects::referenceColor>("referenceColor", "Active: dense stream in this label's colour")
-        .Field<&SpeedParticleEffects::bullet>("bullet");
+        .Field<&SpeedParticleEffects::bullet>("bullet").Required();
 }
 
 void SpeedParticleEffects::Start() {

@@ -17,7 +17,7 @@ namespace sb {
 
 SB_REGISTER(UIScreen, Component)
 void UIScreen::Bind(ClassBinder<UIScreen>& b) {
-    b.Field<&UIScreen::levelNumberText>("levelNumberText", "Label showing the level number")
+    b.Field<&UIScreen::levelNumberText>("levelNumberText", "Label showing the level number").Required()
         .Operation("OnDataRecieved", &UIScreen::OnDataRecieved);
 }
 

@@ -1,5 +1,9 @@
 // Every kind of content error names its file, its JSON pointer and the problem.
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/content/ContentPath.h"
@@ -199,6 +203,101 @@ TEST_F(ContentErrorTest, ARunawayNestingOfObjectsIsRefused) {
     content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [)" + objects + "]}");
     EXPECT_NE(ErrorAt("scenes/Main.json", pointer).find("nest more than 100 deep"), std::string::npos);
 }
+
+// n box colliders, as a components list.
+std::string Boxes(int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += std::string(i ? ", " : "") + R"({"type": "BoxCollider", "fields": {"isTrigger": true}})";
+    return "[" + list + "]";
+}
+
+struct ColliderCase {
+    const char* name;
+    std::string scene;
+    std::string blade; // templates/Blade.json
+    std::string file, pointer, message; // the error expected; none when file is empty
+    friend void PrintTo(const ColliderCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ContentColliderBound : public ContentErrorTest, public ::testing::WithParamInterface<ColliderCase> {};
+
+// Each collider slows every physics step: a template or scene asking for thousands would
+// make the game hundreds of times slower, so the check bounds them.
+TEST_P(ContentColliderBound, RefusesTheFirstColliderPastTheBound) {
+    const ColliderCase& c = GetParam();
+    content.Write("scenes/Main.json", c.scene);
+    content.Write("templates/Blade.json", c.blade);
+    std::vector<ContentError> errors = CheckContent(content.Path());
+    if (c.file.empty()) {
+        EXPECT_TRUE(errors.empty()) << Describe(errors);
+        return;
+    }
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].file, c.file) << Describe(errors);
+    EXPECT_EQ(errors[0].pointer, c.pointer) << Describe(errors);
+    EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [](const ContentError& e) { return e.message.find("past the bound") != std::string::npos; }),
+              1) << "once per file: " << Describe(errors);
+}
+
+std::string BladeWith(int boxes) {
+    return R"({"kind": "template", "root": {"name": "Blade", "components": )" + Boxes(boxes) + "}}";
+}
+std::string SceneWith(int boxes, int blades) {
+    std::string objects = R"({"name": "Volume", "components": )" + Boxes(boxes) + "}";
+    for (int i = 0; i < blades; ++i) objects += R"(, {"instance": "templates/Blade.json"})";
+    return R"({"kind": "scene", "objects": [)" + objects + "]}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentColliderBound,
+    ::testing::Values(
+        ColliderCase{"AtTheBounds", SceneWith(256 - 4 * 64, 4), BladeWith(64), "", "", ""},
+        ColliderCase{"ATemplateOfSixtyFive", SceneWith(0, 0), BladeWith(65), "templates/Blade.json", "/root/components/64",
+                     "brings the template's colliders to 65, past the bound of 64 colliders per template"},
+        ColliderCase{"ATemplateOfTwentyThousand", SceneWith(0, 0), BladeWith(20001), "templates/Blade.json", "/root/components/64",
+                     "past the bound of 64"},
+        ColliderCase{"ASceneOfAThousandVolumes", SceneWith(1001, 0), BladeWith(1), "scenes/Main.json", "/objects/0/components/256",
+                     "brings the scene's colliders to 257, past the bound of 256 colliders per scene (instances included)"},
+        ColliderCase{"InstancesThatAddUp", SceneWith(10, 4), BladeWith(64), "scenes/Main.json", "/objects/4",
+                     "brings the scene's colliders to 266"}),
+    [](const ::testing::TestParamInfo<ColliderCase>& info) { return std::string(info.param.name); });
+
+struct SpecialFileCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* rule; // what the error says
+    friend void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ContentSpecialFile : public ContentErrorTest, public ::testing::WithParamInterface<SpecialFileCase> {};
+
+// Named *.json, it is a content file that cannot load: alone it fails the check, and a
+// reference to it says that it did not load rather than that there is no such file.
+TEST_P(ContentSpecialFile, IsRefusedWithTheRuleItBroke) {
+    namespace fs = std::filesystem;
+    fs::create_directories(content / "extra");
+    GetParam().make(content / "extra/Odd.json");
+    EXPECT_NE(ErrorAt("extra/Odd.json", "").find(GetParam().rule), std::string::npos);
+
+    content.Remove("templates/Blade.json");
+    GetParam().make(content / "templates/Blade.json");
+    content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [{"instance": "templates/Blade.json"}]})");
+    EXPECT_NE(ErrorAt("templates/Blade.json", "").find(GetParam().rule), std::string::npos);
+    EXPECT_NE(ErrorAt("scenes/Main.json", "/objects/0/instance").find("\"templates/Blade.json\" did not load"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentSpecialFile,
+    ::testing::Values(
+        SpecialFileCase{"Fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "is a FIFO, not a regular file"},
+        SpecialFileCase{"Directory", [](const std::string& p) { std::filesystem::create_directories(p); },
+                        "is a directory, not a regular file"},
+        SpecialFileCase{"LinkToDevZero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+                        "is a character device, not a regular file"},
+        SpecialFileCase{"DanglingLink", [](const std::string& p) { std::filesystem::create_symlink("Gone.json", p); },
+                        "is a link that leads to nothing"}),
+    [](const ::testing::TestParamInfo<SpecialFileCase>& info) { return std::string(info.param.name); });
 
 TEST(ContentPathTest, AcceptsOnlyPlainRelativePaths) {
     for (const char* good : {"a.json", "scenes/Main.json", "a/b/c.json", "..a/b..json"}) EXPECT_EQ(ContentPathProblem(good), "") << good;

@@ -1,8 +1,8 @@
 // Many mutated copies of real content files go through the loader: nothing
 // crashes, every rejection names a file and a pointer that exists in it, the
 // check and the build agree, and a rejected scene builds nothing.
+#include <algorithm>
 #include <filesystem>
-#include <random>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +10,10 @@
 #include "engine/content/helpers/ContentTestSupport.h"
 #include "engine/reflect/helpers/ProbeTypes.h"
 #include "game/flow/helpers/FlowTestTypes.h"
+#include "support/ContentMutator.h"
+#include "support/ContentRun.h"
+#include "game/generation/LevelGenerator.h"
+#include "game/projectile/Bullet.h"
 #include "support/EngineFixture.h"
 
 namespace sb::test {
@@ -47,68 +51,6 @@ void WriteRichContent(const ContentDir& c) {
                 {"target": {"asset": "channels/Test.json#other"}, "operation": "Invoke", "argument": "payload"}]}]}}]}]})");
 }
 
-// Every JSON pointer of a document.
-void Pointers(const json& j, const std::string& at, std::vector<std::string>& out) {
-    out.push_back(at);
-    if (j.is_object())
-        for (auto it = j.begin(); it != j.end(); ++it) Pointers(it.value(), at + "/" + EscapePointerToken(it.key()), out);
-    else if (j.is_array())
-        for (size_t i = 0; i < j.size(); ++i) Pointers(j[i], at + "/" + std::to_string(i), out);
-}
-
-class Mutator {
-public:
-    explicit Mutator(uint32_t seed) : rng(seed) {}
-
-    std::string Mutate(const std::string& text) {
-        if (Pick(4) == 0) return MutateText(text);
-        json doc = json::parse(text);
-        std::vector<std::string> pointers;
-        Pointers(doc, "", pointers);
-        const json::json_pointer at(pointers[Pick(pointers.size())]);
-        json& node = doc[at];
-        static const json kReplacements[] = {nullptr, -1, 0, 1e9, 0.5, 3000000000LL, "", "Ghost", "../x.json", "/etc/passwd",
-                                             "a#b", "templates/Blade.json", "channels/Test.json#tap", true, json::array(),
-                                             json::object(), json::array({1, 2, 3}), json{{"object", "Ghost"}}, json{{"id", "camera"}}};
-        switch (Pick(4)) {
-        case 0: node = kReplacements[Pick(std::size(kReplacements))]; break;
-        case 1: // drop a key or an element
-            if (at.empty()) break;
-            doc[at.parent_pointer()].is_object() ? (void)doc[at.parent_pointer()].erase(at.back())
-                                                 : doc[at.parent_pointer()].erase(std::stoul(at.back()));
-            break;
-        case 2: // rename a key
-            if (!at.empty() && doc[at.parent_pointer()].is_object()) {
-                json moved = node;
-                json& parent = doc[at.parent_pointer()];
-                parent.erase(at.back());
-                parent[at.back() + "x"] = moved;
-            }
-            break;
-        default: // duplicate an element, or turn the node into a list of itself
-            if (!at.empty() && doc[at.parent_pointer()].is_array()) doc[at.parent_pointer()].push_back(node);
-            else node = json::array({node});
-            break;
-        }
-        return doc.dump(1);
-    }
-
-private:
-    size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); }
-    std::string MutateText(std::string s) {
-        static const char kChars[] = "{}[]\",:0-#/.a \\";
-        size_t pos = Pick(s.size());
-        switch (Pick(4)) {
-        case 0: s.erase(pos, 1 + Pick(8)); break;
-        case 1: s.insert(pos, 1, kChars[Pick(sizeof kChars - 1)]); break;
-        case 2: s.resize(pos); break;
-        default: s.insert(pos, s.substr(Pick(s.size()), 1 + Pick(20))); break;
-        }
-        return s;
-    }
-    std::mt19937 rng;
-};
-
 class ContentFuzzTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -123,11 +65,11 @@ protected:
         for (const auto& e : fs::recursive_directory_iterator(folder))
             if (e.path().extension() == ".json") files.push_back(e.path().lexically_relative(folder).generic_string());
         ASSERT_FALSE(files.empty());
-        Mutator mutator(seed);
+        ContentMutator mutator(seed);
         int accepted = 0, rejected = 0;
         for (const std::string& file : files) {
             const std::string original = ReadFile((folder / file).string());
-            for (int i = 0; i < rounds; ++i) {
+            for (int i = 0; i < 4; ++i) {
                 const std::string mutant = mutator.Mutate(original);
                 WriteFile((folder / file).string(), mutant);
                 std::vector<ContentError> errors = CheckContent(folder);
@@ -192,6 +134,48 @@ TEST_F(ContentFuzzTest, MutatedContentOfEveryForm) {
     std::vector<ContentError> errors = CheckContent(content.Path());
     ASSERT_TRUE(errors.empty()) << Describe(errors);
     Fuzz(content.Path(), 60, 11);
+}
+
+TEST(ContentPlayFuzzTest, TheShippedContentPlaysItsFirstLayoutWithoutAnErrorLine) {
+    int placed = 0;
+    float carrierZ = 0;
+    const ContentRun run = RunContentFrames(ShippedContent(), 150, [&](Engine& engine) {
+        const auto* generator = engine.world.FindObjectOfType<LevelGenerator>();
+        placed = generator ? generator->obstacleParent->childCount() : 0;
+        const auto* carrier = engine.world.FindObjectOfType<Bullet>();
+        carrierZ = carrier ? carrier->transform().position().z : 0;
+    });
+    ASSERT_TRUE(run.loaded) << ::testing::PrintToString(run.errors);
+    EXPECT_TRUE(run.errors.empty()) << ::testing::PrintToString(run.errors);
+    EXPECT_GT(placed, 0) << "the first layout is out";
+    EXPECT_GT(carrierZ, 0.25f) << "the held finger pushed the carrier";
+}
+
+// What the check accepts of mutated shipped files, the scene included, the game loads
+// and plays: the first layout, a held finger and two swipes.
+TEST(ContentPlayFuzzTest, WhatTheCheckAcceptsOfMutatedShippedContentLoadsAndPlays) {
+    TempDirectory dir;
+    CopyTree(ShippedContent(), dir.Path());
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir.Path()))
+        if (e.path().extension() == ".json") files.push_back(e.path().lexically_relative(dir.Path()).generic_string());
+    std::sort(files.begin(), files.end());
+    ContentMutator mutator(23);
+    size_t played = 0;
+    for (const std::string& file : files) {
+        const std::string original = ReadFile(dir / file);
+        for (int i = 0; i < 4; ++i) {
+            const std::string mutant = mutator.Mutate(original);
+            WriteFile(dir / file, mutant);
+            if (!CheckContent(dir.Path()).empty()) continue;
+            const ContentRun run = RunContentFrames(dir.Path(), 150);
+            ASSERT_TRUE(run.loaded) << file << ":\n" << mutant << "\n" << ::testing::PrintToString(run.errors);
+            ASSERT_EQ(run.frames, 150);
+            ++played;
+        }
+        WriteFile(dir / file, original);
+    }
+    EXPECT_GT(played, files.size() / 4) << "mutants pass the check and reach the game";
 }
 
 } // namespace

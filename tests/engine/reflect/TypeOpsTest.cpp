@@ -47,6 +47,7 @@ protected:
 
 // Every registered type, engine and game alike: its code defaults are valid
 // content (inside their ranges, enum values named) and survive a write and read.
+// Only the fields bound Required have no default that content could keep.
 TEST_F(TypeOpsTest, EveryBoundTypesDefaultsRoundTrip) {
     int checked = 0;
     for (const ClassInfo* cls : ClassDB::All()) {
@@ -57,6 +58,10 @@ TEST_F(TypeOpsTest, EveryBoundTypesDefaultsRoundTrip) {
         std::vector<ContentError> errors;
         JsonReader reader("defaults.json", errors);
         ReadFields(*cls, *b, written, reader);
+        std::erase_if(errors, [&](const ContentError& e) {
+            const FieldInfo* f = cls->FindField(e.pointer.substr(1));
+            return f && f->required;
+        });
         EXPECT_TRUE(errors.empty()) << cls->name << ": " << errors.front().ToString();
         EXPECT_TRUE(SameJson(written, WriteFields(*cls, *b, {}))) << cls->name << ": " << written.dump();
         ++checked;

@@ -250,6 +250,16 @@ TEST_F(LevelGeneratorTest, TargetsOfOldLayoutsAreDroppedBeyondTheKeptOnes) {
     EXPECT_EQ(gen->targetParent->GetChild(2)->position().z, 1800.0f);
 }
 
+// A target 100000 ahead with a spacing of 1 would make a bonus round of a million objects.
+TEST_F(LevelGeneratorTest, ALayoutTakesAtMostItsBoundOfSpawnPointsWithOneErrorLine) {
+    Distances(100000, 0, 0, 1);
+    gen->GenerateLevel();
+    ASSERT_EQ(gen->spawnPoints.size(), static_cast<size_t>(LevelGenerator::kMaxSpawnPoints));
+    EXPECT_FLOAT_EQ(gen->spawnPoints.back().z, 255.5f);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "LevelGenerator: 100000 spawn points asked for (target distance / spacing); laying out the first 256");
+}
+
 TEST_F(LevelGeneratorTest, BonusGroupsStandOnEveryOtherPointAndSwayLikeASnake) {
     Distances(500, 0, 0);
     gen->overridenBonusTargetDistance = 500; // bonus rounds take their own override
