@@ -25,6 +25,9 @@
 #include "game/generation/TweenMove.h"
 #include "game/generation/TweenRotate.h"
 #include "game/generation/TweenScale.h"
+#include "game/look/BlobShadow.h"
+#include "game/look/LevelTheme.h"
+#include "game/look/Theme.h"
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
@@ -125,6 +128,9 @@ void RegisterGameTypes() {
     SpeedParticleEffects::StaticClass();
     ClickResponse::StaticClass();
     ToggleResponse::StaticClass();
+    Theme::StaticClass();
+    LevelTheme::StaticClass();
+    BlobShadow::StaticClass();
 }
 
 } // namespace sb

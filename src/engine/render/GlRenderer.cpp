@@ -38,7 +38,9 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform highp vec4 uFog; // start, end, on
+uniform float uFogged;
 out vec3 vLight;
+out float vRadius;
 out float vBlend;
 out highp float vFog;
 // Light and fog per vertex: the big surfaces (ground, track) are flat, where
@@ -53,7 +55,8 @@ void main() {
     vLight = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
     vBlend = clamp((aPosition.y - uGradient.x) * uGradient.y, 0.0, 1.0);
     highp float span = uFog.y - uFog.x;
-    vFog = uFog.z > 0.5 ? (span > 0.0 ? (uFog.y - view.z) / span : (uFog.y - view.z) * 1e6) : 1.0;
+    vRadius = length(aPosition.xz);
+    vFog = uFog.z * uFogged > 0.5 ? (span > 0.0 ? (uFog.y - view.z) / span : (uFog.y - view.z) * 1e6) : 1.0;
     gl_Position = uProjection * view;
 }
 )";
@@ -62,14 +65,18 @@ const char* kMeshFragment = R"(
 in vec3 vLight;
 in float vBlend;
 in highp float vFog;
+in float vRadius;
 uniform vec4 uColor;
 uniform vec4 uTopColor;
 uniform float uOpacity;
+uniform float uSoftEdge;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec3 base = mix(uColor.rgb, uTopColor.rgb, vBlend);
-    fragColor = vec4(mix(uFogColor, base * vLight, clamp(vFog, 0.0, 1.0)), uOpacity);
+    // A soft edge fades from the centre (full) to radius 0.5 (none).
+    float alpha = uOpacity * mix(1.0, clamp(1.0 - 2.0 * vRadius, 0.0, 1.0), uSoftEdge);
+    fragColor = vec4(mix(uFogColor, base * vLight, clamp(vFog, 0.0, 1.0)), alpha);
 }
 )";
 
@@ -188,6 +195,8 @@ bool GlRenderer::Init(bool gles, std::string& error) {
     m.ambient = at("uAmbient");
     m.fog = at("uFog");
     m.fogColor = at("uFogColor");
+    m.fogged = at("uFogged");
+    m.softEdge = at("uSoftEdge");
     spriteProgram.matrix = glGetUniformLocation(spriteProgram.id, "uMatrix");
     spriteProgram.texture = glGetUniformLocation(spriteProgram.id, "uTexture");
 
@@ -359,6 +368,8 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
         SetColor(p.topColor, m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : base);
         glUniform1f(p.opacity, m.DrawsTransparent() ? Clamp01(m.opacity()) : 1.0f);
         glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
+        glUniform1f(p.fogged, m.fogged ? 1.0f : 0.0f);
+        glUniform1f(p.softEdge, m.softEdge ? 1.0f : 0.0f);
         boundMaterial = item.material;
         materialBound = true;
     }

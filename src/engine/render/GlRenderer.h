@@ -58,7 +58,7 @@ private:
     };
     struct MeshProgram {
         unsigned id = 0;
-        int model, view, projection, normalMatrix, gradient, color, topColor, opacity, lit, lightDir, lightColor, ambient, fog, fogColor;
+        int model, view, projection, normalMatrix, gradient, color, topColor, opacity, lit, lightDir, lightColor, ambient, fog, fogColor, fogged, softEdge;
     };
     struct SpriteProgram {
         unsigned id = 0;
