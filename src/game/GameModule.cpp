@@ -41,6 +41,7 @@
 #include "game/ui/GameplayScreen.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/LevelFailedScreen.h"
+#include "game/ui/LivesDisplay.h"
 #include "game/ui/ObjectiveDot.h"
 #include "game/ui/SpeedParticleEffects.h"
 #include "game/ui/TitleScreen.h"
@@ -131,6 +132,7 @@ void RegisterGameTypes() {
     Theme::StaticClass();
     LevelTheme::StaticClass();
     BlobShadow::StaticClass();
+    LivesDisplay::StaticClass();
 }
 
 } // namespace sb

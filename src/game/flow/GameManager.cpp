@@ -12,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/settings/SettingsStore.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/Fader.h"
 
@@ -153,11 +154,16 @@ void GameManager::UpdateBanners(const Bullet& carrier) {
 }
 
 void GameManager::FadeDanger(GameObject& banner, float sinceDanger) {
+    const float left = dangerSeconds - sinceDanger;
+    const float k = dangerFadeSeconds > 0 ? std::clamp(left / dangerFadeSeconds, 0.0f, 1.0f) : 1.0f;
+    // A group fades the banner whole (text and plate); else the text's own opacity.
+    if (CanvasGroup* group = banner.GetComponent<CanvasGroup>()) {
+        group->alpha = k;
+        return;
+    }
     Text* text = banner.GetComponent<Text>();
     if (!text) return;
     if (dangerAlpha < 0) dangerAlpha = text->color.a;
-    const float left = dangerSeconds - sinceDanger;
-    const float k = dangerFadeSeconds > 0 ? std::clamp(left / dangerFadeSeconds, 0.0f, 1.0f) : 1.0f;
     text->color.a = dangerAlpha * k;
 }
 

@@ -24,7 +24,8 @@ void LevelTheme::Bind(ClassBinder<LevelTheme>& b) {
         .Field<&LevelTheme::levelsPerTheme>("levelsPerTheme")
         .Range(1, 1000)
         .Field<&LevelTheme::paints>("paints", "Material, the role whose colour it takes, and how")
-        .Field<&LevelTheme::camera>("camera", "Its clear colour takes the horizon")
+        .Field<&LevelTheme::camera>("camera", "Its clear colour takes cameraRole")
+        .Field<&LevelTheme::cameraRole>("cameraRole")
         .Operation("Apply", &LevelTheme::Apply);
 }
 
@@ -62,7 +63,7 @@ void LevelTheme::Apply(int levelNumber) {
     if (theme->Has("fog")) RenderSettings::fogColor = theme->Color("fog");
     if (theme->Has("light")) RenderSettings::lightColor = theme->Color("light");
     if (theme->Has("ambient")) RenderSettings::ambientLight = theme->Color("ambient");
-    if (Camera* cam = camera ? camera.Get() : Camera::main(); cam && theme->Has("horizon")) cam->backgroundColor = theme->Color("horizon");
+    if (Camera* cam = camera ? camera.Get() : Camera::main(); cam && theme->Has(cameraRole)) cam->backgroundColor = theme->Color(cameraRole);
 }
 
 } // namespace sb

@@ -23,7 +23,7 @@ struct ThemePaint {
 
 // Paints the world in the theme of the stored level: themes[ThemeIndex(level)]
 // colours the listed materials, the scene's fog ("fog"), key light ("light")
-// and fill ("ambient"), and the camera's clear colour ("horizon"). Applied at the first run, after the level data is loaded.
+// and fill ("ambient"), and the camera's clear colour (cameraRole). Applied at the first run, after the level data is loaded.
 class LevelTheme : public Component {
     SB_CLASS(LevelTheme)
 public:
@@ -31,6 +31,8 @@ public:
     int levelsPerTheme = 5; // levels 1..5 take the first theme, 6..10 the second, ...
     std::vector<ThemePaint> paints;
     Ref<Camera> camera; // empty: the main camera
+    // The role the camera clears to: the sky's top, so a wide field of view past the sky backdrop shows sky.
+    std::string cameraRole = "skyTop";
 
     // (level − 1) / levelsPerTheme, wrapping round `count` themes; levels below 1 count as 1.
     static int ThemeIndex(int levelNumber, int levelsPerTheme, int count);

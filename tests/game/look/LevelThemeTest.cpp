@@ -46,7 +46,7 @@ protected:
         EngineFixture::SetUp();
         SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>());
         RenderSettings::Reset();
-        dawn.colors = {{"ground", Rgba{0.2f, 0.8f, 0.2f, 1}}, {"fog", Rgba{1, 0.9f, 0.8f, 1}}, {"horizon", Rgba{1, 0.9f, 0.8f, 1}}};
+        dawn.colors = {{"ground", Rgba{0.2f, 0.8f, 0.2f, 1}}, {"fog", Rgba{1, 0.9f, 0.8f, 1}}, {"skyTop", Rgba{0.5f, 0.8f, 0.95f, 1}}};
         night.colors = {{"ground", Rgba{0.1f, 0.1f, 0.3f, 1}}, {"obstacle1", Rgba{1, 0.5f, 0, 1}}, {"accent", Rgba{0.5f, 1, 0, 1}},
                         {"fog", Rgba{0.3f, 0.3f, 0.5f, 1}}, {"light", Rgba{0.5f, 0.5f, 0.6f, 1}}};
         glow.SetMainColor(Rgba{1, 1, 1, 0.4f});
@@ -101,7 +101,7 @@ TEST_F(LevelThemeTest, ReapplyingAnotherLevelRepaintsEverythingTheThemeNames) {
     theme->Apply(1);
     EXPECT_EQ(theme->current(), &dawn);
     EXPECT_EQ(ground.color(), (Rgba{0.2f, 0.8f, 0.2f, 1}));
-    EXPECT_EQ(cam->backgroundColor, (Rgba{1, 0.9f, 0.8f, 1}));
+    EXPECT_EQ(cam->backgroundColor, (Rgba{0.5f, 0.8f, 0.95f, 1}));
 }
 
 TEST_F(LevelThemeTest, NoThemesLogsOneLineAndPaintsNothing) {
