@@ -337,7 +337,8 @@ void UiGeometry::AppendElement(const UiElement& e, SpriteBatch& batch, const Fon
     } else if (kind == UiElement::Kind::Text) {
         const auto* t = static_cast<const Text*>(g);
         const Rgba c = Modulate(t->color, e.tint, e.alpha);
-        if (const Rgba pc = Modulate(t->plateColor, e.tint, e.alpha); pc.a > 0) {
+        // The plate fades with the text, so a label faded out takes its plate with it.
+        if (const Rgba pc = Modulate(t->plateColor, e.tint, e.alpha * Clamp01(t->color.a)); pc.a > 0) {
             Polygon plate;
             Outline(ImageShape::RoundedRectangle, t->plateCornerRadius, e.rectMin, e.rectMax, plate);
             Fan(plate, e.toScreen, PackColor(pc), batch);
