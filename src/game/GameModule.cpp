@@ -26,6 +26,7 @@
 #include "game/generation/TweenRotate.h"
 #include "game/generation/TweenScale.h"
 #include "game/look/BlobShadow.h"
+#include "game/look/ImpactEffects.h"
 #include "game/look/LevelTheme.h"
 #include "game/look/Theme.h"
 #include "game/projectile/Bullet.h"
@@ -132,6 +133,7 @@ void RegisterGameTypes() {
     Theme::StaticClass();
     LevelTheme::StaticClass();
     BlobShadow::StaticClass();
+    ImpactEffects::StaticClass();
     LivesDisplay::StaticClass();
 }
 

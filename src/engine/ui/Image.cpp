@@ -21,6 +21,7 @@ const EnumInfo& EnumInfoOf(ImageShape) {
                                                     {"Rectangle", ImageShape::Rectangle},
                                                     {"Ellipse", ImageShape::Ellipse},
                                                     {"RoundedRectangle", ImageShape::RoundedRectangle},
+                                                    {"Vignette", ImageShape::Vignette},
                                                     {"Pause", ImageShape::Pause},
                                                     {"Play", ImageShape::Play},
                                                     {"Home", ImageShape::Home},

@@ -4,9 +4,12 @@
 namespace sb {
 
 // Rectangle, Ellipse and RoundedRectangle fill the rectangle (and take the fill
-// methods, the gradient and the outline); the rest are icons drawn as flat
-// vector shapes inside it: pause, play, home, restart, sound on and off, heart.
-enum class ImageShape { Rectangle, Ellipse, RoundedRectangle, Pause, Play, Home, Restart, Sound, SoundOff, Heart };
+// methods, the gradient and the outline); Vignette is a band along the
+// rectangle's inner edge, outlineWidth wide, in `color` at the edge fading to
+// clear inward (it fills only the band, not the whole rectangle); the rest are
+// icons drawn as flat vector shapes inside it: pause, play, home, restart,
+// sound on and off, heart.
+enum class ImageShape { Rectangle, Ellipse, RoundedRectangle, Vignette, Pause, Play, Home, Restart, Sound, SoundOff, Heart };
 struct EnumInfo;
 const EnumInfo& EnumInfoOf(ImageShape);
 // How fillAmount cuts the image: not at all, from a side (horizontal, vertical)

@@ -236,6 +236,27 @@ TextAnchor FromLabelAlign(LabelStyle::Align a) {
 
 void UiGeometry::AppendImage(const Image& img, Vec2 mn, Vec2 mx, const Mat4& m, uint32_t color, SpriteBatch& batch, uint32_t bottom,
                              uint32_t outline) {
+    if (img.shape == ImageShape::Vignette) {
+        // Edge to inset rounded rectangle, the colour fading to clear inward: four sides' worth of pixels, not the screen's.
+        const float w = std::clamp(img.outlineWidth, 0.0f, std::min(mx.x - mn.x, mx.y - mn.y) * 0.5f);
+        if (w <= 0) return;
+        Polygon inner, outer;
+        Outline(ImageShape::RoundedRectangle, img.cornerRadius, mn + Vec2(w), mx - Vec2(w), inner);
+        // The outer ring: the rectangle's corners, point for point with the inner corners' arcs.
+        // (A square inset runs from the lower left; a rounded one from the lower right's arc.)
+        const Vec2 square[4] = {mn, Vec2(mx.x, mn.y), mx, Vec2(mn.x, mx.y)};
+        const Vec2 rounded[4] = {Vec2(mx.x, mn.y), mx, Vec2(mn.x, mx.y), mn};
+        const Vec2* corners = inner.n == 4 ? square : rounded;
+        const int perCorner = std::max(inner.n / 4, 1);
+        for (int i = 0; i < inner.n; ++i) outer.Add(corners[std::min(i / perCorner, 3)]);
+        const uint32_t clear = color & 0x00ffffffu;
+        for (int i = 0; i < inner.n; ++i) {
+            const int j = (i + 1) % inner.n;
+            batch.Triangle(Map(m, outer.p[i]), Map(m, outer.p[j]), Map(m, inner.p[j]), color, color, clear);
+            batch.Triangle(Map(m, outer.p[i]), Map(m, inner.p[j]), Map(m, inner.p[i]), color, clear, clear);
+        }
+        return;
+    }
     if (img.IsIcon()) {
         Icon(img.shape, mn, mx, m, color, batch);
         return;

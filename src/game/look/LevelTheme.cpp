@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/scene/World.h"
 #include "game/flow/Level.h"
 
 namespace sb {
@@ -26,6 +28,12 @@ void LevelTheme::Bind(ClassBinder<LevelTheme>& b) {
         .Field<&LevelTheme::paints>("paints", "Material, the role whose colour it takes, and how")
         .Field<&LevelTheme::camera>("camera", "Its clear colour takes cameraRole")
         .Field<&LevelTheme::cameraRole>("cameraRole")
+        .Field<&LevelTheme::bullet>("bullet", "Empty: the scene's carrier")
+        .Field<&LevelTheme::feverRole>("feverRole")
+        .Field<&LevelTheme::feverTint>("feverTint")
+        .Range(0, 1)
+        .Field<&LevelTheme::feverEaseSeconds>("feverEaseSeconds")
+        .Range(0, 10)
         .Operation("Apply", &LevelTheme::Apply);
 }
 
@@ -35,7 +43,35 @@ int LevelTheme::ThemeIndex(int levelNumber, int levelsPerTheme, int count) {
     return block % count;
 }
 
-void LevelTheme::Start() { Apply(Level{}.LevelNumber()); }
+void LevelTheme::Start() {
+    if (!bullet) bullet = World::Current().FindObjectOfType<Bullet>();
+    Apply(Level{}.LevelNumber());
+}
+
+void LevelTheme::Update() {
+    const Bullet* carrier = bullet.Get();
+    const float target = carrier && carrier->onFeverMode ? 1.0f : 0.0f;
+    if (fever == target) return;
+    const float step = feverEaseSeconds > 0 ? Time::unscaledDeltaTime / feverEaseSeconds : 1.0f;
+    fever = fever < target ? std::min(target, fever + step) : std::max(target, fever - step);
+    Tint(fever);
+}
+
+void LevelTheme::Tint(float amount) {
+    const Theme* theme = applied.Get();
+    if (!theme || !theme->Has(feverRole)) return;
+    const Rgba to = theme->Color(feverRole);
+    const float k = Clamp01(amount) * Clamp01(feverTint);
+    auto lean = [&](const Rgba& from) {
+        return Rgba{from.r + (to.r - from.r) * k, from.g + (to.g - from.g) * k, from.b + (to.b - from.b) * k, from.a};
+    };
+    if (theme->Has("fog")) RenderSettings::fogColor = lean(theme->Color("fog"));
+    for (const ThemePaint& paint : paints)
+        if (Material* m = paint.material.Get(); m && paint.role == "horizon" && theme->Has("horizon")) {
+            const Rgba c = lean(theme->Color("horizon"));
+            m->SetColor(paint.property, Rgba{c.r, c.g, c.b, m->GetColor(paint.property).a});
+        }
+}
 
 void LevelTheme::Apply(int levelNumber) {
     const int index = ThemeIndex(levelNumber, levelsPerTheme, static_cast<int>(themes.size()));
@@ -45,6 +81,7 @@ void LevelTheme::Apply(int levelNumber) {
         return;
     }
     applied = themes[static_cast<size_t>(index)];
+    fever = 0;
     for (const ThemePaint& paint : paints) {
         Material* m = paint.material.Get();
         if (!m || !theme->Has(paint.role)) continue;

@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "game/look/Theme.h"
+#include "game/projectile/Bullet.h"
 
 namespace sb {
 
@@ -33,18 +34,30 @@ public:
     Ref<Camera> camera; // empty: the main camera
     // The role the camera clears to: the sky's top, so a wide field of view past the sky backdrop shows sky.
     std::string cameraRole = "skyTop";
+    // While the carrier is in fever the fog and the materials painted "horizon"
+    // lean toward the theme's feverRole colour by feverTint, easing in and out over feverEaseSeconds.
+    Ref<Bullet> bullet; // empty: the scene's carrier
+    std::string feverRole = "accent";
+    float feverTint = 0.4f;
+    float feverEaseSeconds = 0.3f;
 
     // (level − 1) / levelsPerTheme, wrapping round `count` themes; levels below 1 count as 1.
     static int ThemeIndex(int levelNumber, int levelsPerTheme, int count);
     // Paints the theme of this level number; one log line and nothing else when there is no theme.
     void Apply(int levelNumber);
     const Theme* current() const { return applied.Get(); }
+    // How far fever leans the colours now, 0..1 (times feverTint).
+    float feverAmount() const { return fever; }
 
 protected:
     void Start() override;
+    void Update() override;
 
 private:
+    void Tint(float amount);
+
     Ref<Theme> applied;
+    float fever = 0;
 };
 
 } // namespace sb
