@@ -64,7 +64,13 @@ def shrink(img, height):
 
 
 def write_png(path, w, h, rows):
-    raw = b''.join(b'\x00' + bytes(r) for r in rows)
+    # Each row stored as its difference from the row above (PNG filter 2): screenshots compress far better so.
+    out, prev = [], bytes(len(rows[0])) if rows else b''
+    for r in rows:
+        r = bytes(r)
+        out.append(b'\x02' + bytes((a - b) & 255 for a, b in zip(r, prev)))
+        prev = r
+    raw = b''.join(out)
     def chunk(kind, body):
         return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
     with open(path, 'wb') as f:
