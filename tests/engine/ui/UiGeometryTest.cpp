@@ -107,7 +107,7 @@ TEST(UiGeometry, ARadialFillSweepsClockwiseFromItsOrigin) {
 
 TEST(UiGeometry, TextSitsWhereItsAlignmentSaysAndScalesWithItsTransform) {
     const Font* font = Font::Default();
-    ASSERT_NE(font, nullptr) << "the DejaVu font (fonts-dejavu-core) is part of the setup";
+    ASSERT_NE(font, nullptr) << "the fonts (fonts-inter, fonts-dejavu-core) are part of the setup";
     auto draw = [&](TextAnchor a, float scale) {
         SpriteBatch b(4096);
         UiGeometry::AppendText("Level 7", 40, a, Vec2(0), Vec2(400, 100), glm::scale(Mat4(1.0f), Vec3(scale, scale, 1)), 0xffffffff,
