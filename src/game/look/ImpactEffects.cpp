@@ -5,9 +5,14 @@
 #include "engine/core/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/generation/BonusTarget.h"
 #include "game/projectile/Shuriken.h"
 
 namespace sb {
+
+namespace {
+const ImpactEffects* hookOwner = nullptr; // the effects whose hook BonusTarget::onSliced holds
+} // namespace
 
 SB_REGISTER(ImpactEffects, Component)
 void ImpactEffects::Bind(ClassBinder<ImpactEffects>& b) {
@@ -34,6 +39,8 @@ void ImpactEffects::Bind(ClassBinder<ImpactEffects>& b) {
         .Field<&ImpactEffects::dartSpeed>("dartSpeed")
         .Field<&ImpactEffects::trailRate>("trailRate")
         .Range(0, 100000)
+        .Field<&ImpactEffects::bonusBurstCount>("bonusBurstCount")
+        .Range(0, 1000)
         .Operation("OnHit", &ImpactEffects::OnHit)
         .Operation("OnSlice", &ImpactEffects::OnSlice);
 }
@@ -59,6 +66,24 @@ void ImpactEffects::Start() {
     SetAlpha(hitVignette.Get(), 0);
     SetAlpha(sliceFlash.Get(), 0);
     if (ParticleSystem* trail = dartTrail.Get()) trail->emissionRate = 0;
+    Ref<ImpactEffects> self(this);
+    hookOwner = this;
+    BonusTarget::onSliced = [self](BonusTarget& target) {
+        if (ImpactEffects* fx = self.Get()) fx->OnBonusSlice(target.transform().position());
+    };
+}
+
+void ImpactEffects::OnDestroy() {
+    // A reload builds a new one; the hook must not outlive the effects that set it.
+    if (hookOwner != this) return;
+    BonusTarget::onSliced = nullptr;
+    hookOwner = nullptr;
+}
+
+void ImpactEffects::OnBonusSlice(Vec3 at) {
+    ParticleSystem* burst = sliceBurst.Get();
+    if (const Theme* look = theme ? theme->current() : nullptr; burst && look && look->Has(burstRole)) burst->startColor = look->Color(burstRole);
+    Burst(burst, at, bonusBurstCount);
 }
 
 Vec3 ImpactEffects::LeadPosition(const Bullet& carrier) const {

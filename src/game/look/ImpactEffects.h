@@ -37,6 +37,9 @@ public:
     // carrier's lives drop or its count of sliced targets grows.
     void OnHit();
     void OnSlice();
+    // A bonus object sliced: a small burst there, bonusBurstCount particles of the slice burst.
+    void OnBonusSlice(Vec3 at);
+    int bonusBurstCount = 12;
 
     // Opacity of a flash `elapsed` real seconds after it began: peak · (1 − elapsed / seconds), 0 after.
     static float FlashAlpha(float peak, float seconds, float elapsed);
@@ -44,6 +47,7 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
     void LateUpdate() override;
 
 private:

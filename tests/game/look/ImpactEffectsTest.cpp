@@ -8,6 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Transform.h"
 #include "engine/settings/MemorySettingsStore.h"
+#include "game/generation/BonusTarget.h"
 #include "game/look/ImpactEffects.h"
 #include "game/look/LevelTheme.h"
 #include "support/EngineFixture.h"
@@ -98,6 +99,19 @@ TEST_F(ImpactEffectsTest, ASliceBurstsInTheThemesAccentAndFlashesWhite) {
     Step(5, 0.02f);
     EXPECT_EQ(flash->color.a, 0) << "gone after 0.1 s";
     EXPECT_EQ(vignette->color.a, 0);
+}
+
+TEST_F(ImpactEffectsTest, ASlicedBonusObjectBurstsWhereItStandsUntilTheEffectsAreGone) {
+    ASSERT_TRUE(BonusTarget::onSliced) << "the first run sets the hook";
+    GameObject* fruit = Make("Fruit");
+    fruit->transform().SetPosition(Vec3(2, 1, 50));
+    BonusTarget* target = fruit->AddComponent<BonusTarget>();
+    BonusTarget::onSliced(*target); // as its trigger does when the blade enters it
+    EXPECT_EQ(burst->particleCount(), effects->bonusBurstCount);
+    EXPECT_NEAR(glm::length(burst->transform().position() - Vec3(2, 1, 50)), 0, 1e-4f);
+    world().Destroy(&effects->gameObject());
+    Step();
+    EXPECT_FALSE(BonusTarget::onSliced);
 }
 
 TEST_F(ImpactEffectsTest, TheTrailStreamsOnlyWhileTheBladeMovesAcrossTheCarrier) {
