@@ -1,7 +1,11 @@
 # The game's two web programs: spinblade.html for the browser (content and
 # font packed into spinblade.data, the settings store in the browser's
 # IndexedDB) and spinblade_node.js for headless runs under node.
-set(SB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+# The first font the game looks for that this machine has (see engine/ui/Font.cpp).
+set(SB_FONT /usr/share/fonts/opentype/inter/Inter-Bold.otf)
+if(NOT EXISTS ${SB_FONT})
+  set(SB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+endif()
 set_target_properties(spinblade PROPERTIES SUFFIX ".html")
 target_compile_definitions(spinblade PRIVATE SPINBLADE_CONTENT_DIR="/content")
 target_link_options(spinblade PRIVATE

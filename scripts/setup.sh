@@ -9,7 +9,7 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev
   libbullet-dev
   libsdl2-dev libepoxy-dev libgles-dev libegl-dev libgl1-mesa-dri
-  libstb-dev libfreetype-dev fonts-dejavu-core
+  libstb-dev libfreetype-dev fonts-dejavu-core fonts-inter
   clang libclang-rt-14-dev
   xvfb xauth
 )

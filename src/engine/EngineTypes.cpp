@@ -23,6 +23,7 @@
 #include "engine/ui/ClickListener.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -55,6 +56,7 @@ void RegisterEngineTypes() {
     Button::StaticClass();
     ClickListener::StaticClass();
     HorizontalLayoutGroup::StaticClass();
+    SafeArea::StaticClass();
     // Physics.
     Rigidbody::StaticClass();
     Collider::StaticClass();

@@ -25,6 +25,10 @@
 #include "game/generation/TweenMove.h"
 #include "game/generation/TweenRotate.h"
 #include "game/generation/TweenScale.h"
+#include "game/look/BlobShadow.h"
+#include "game/look/ImpactEffects.h"
+#include "game/look/LevelTheme.h"
+#include "game/look/Theme.h"
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
@@ -39,6 +43,7 @@
 #include "game/ui/GameplayScreen.h"
 #include "game/ui/LevelCompleteScreen.h"
 #include "game/ui/LevelFailedScreen.h"
+#include "game/ui/LivesDisplay.h"
 #include "game/ui/ObjectiveDot.h"
 #include "game/ui/SpeedParticleEffects.h"
 #include "game/ui/TitleScreen.h"
@@ -128,6 +133,11 @@ void RegisterGameTypes() {
     ClickResponse::StaticClass();
     ToggleResponse::StaticClass();
     CountIn::StaticClass();
+    Theme::StaticClass();
+    LevelTheme::StaticClass();
+    BlobShadow::StaticClass();
+    ImpactEffects::StaticClass();
+    LivesDisplay::StaticClass();
 }
 
 } // namespace sb

@@ -16,13 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // Button centres in viewport units (y up), as the main scene lays them out on a portrait screen.
-constexpr const char* kPause = "0.884 0.935";
-constexpr const char* kResume = "0.5 0.521";
-constexpr const char* kPauseRestart = "0.5 0.396";
-constexpr const char* kHome = "0.5 0.271";
+constexpr const char* kPause = "0.928 0.966";
+constexpr const char* kResume = "0.5 0.568";
+constexpr const char* kPauseRestart = "0.5 0.453";
+constexpr const char* kHome = "0.5 0.339";
 constexpr const char* kNext = "0.5 0.344";
 constexpr const char* kRestart = "0.5 0.344";
-constexpr const char* kLogin = "0.5 0.07";
+constexpr const char* kLogin = "0.5 0.104";
 
 class InterfaceRunTest : public ::testing::Test {
 protected:

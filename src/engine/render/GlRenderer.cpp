@@ -37,8 +37,11 @@ uniform float uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform highp vec4 uFog; // start, end, on
+uniform highp vec4 uFog; // start, end, on (the scene's fog and the material's)
 out vec3 vLight;
+#ifdef SOFT_EDGE
+out float vRadius;
+#endif
 out float vBlend;
 out highp float vFog;
 // Light and fog per vertex: the big surfaces (ground, track) are flat, where
@@ -53,6 +56,9 @@ void main() {
     vLight = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
     vBlend = clamp((aPosition.y - uGradient.x) * uGradient.y, 0.0, 1.0);
     highp float span = uFog.y - uFog.x;
+#ifdef SOFT_EDGE
+    vRadius = length(aPosition.xz);
+#endif
     vFog = uFog.z > 0.5 ? (span > 0.0 ? (uFog.y - view.z) / span : (uFog.y - view.z) * 1e6) : 1.0;
     gl_Position = uProjection * view;
 }
@@ -62,6 +68,9 @@ const char* kMeshFragment = R"(
 in vec3 vLight;
 in float vBlend;
 in highp float vFog;
+#ifdef SOFT_EDGE
+in float vRadius;
+#endif
 uniform vec4 uColor;
 uniform vec4 uTopColor;
 uniform float uOpacity;
@@ -69,7 +78,14 @@ uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
     vec3 base = mix(uColor.rgb, uTopColor.rgb, vBlend);
-    fragColor = vec4(mix(uFogColor, base * vLight, clamp(vFog, 0.0, 1.0)), uOpacity);
+#ifdef SOFT_EDGE
+    // A soft edge fades from the centre (full) to radius 0.5 (none). A program of
+    // its own: every fragment of the plain one would pay for it otherwise.
+    float alpha = uOpacity * clamp(1.0 - 2.0 * vRadius, 0.0, 1.0);
+#else
+    float alpha = uOpacity;
+#endif
+    fragColor = vec4(mix(uFogColor, base * vLight, clamp(vFog, 0.0, 1.0)), alpha);
 }
 )";
 
@@ -114,12 +130,14 @@ GLuint Compile(GLenum type, const char* header, const char* body, std::string& e
     return s;
 }
 
-GLuint Link(bool gles, const char* vs, const char* fs, std::string& error) {
+GLuint Link(bool gles, const char* vs, const char* fs, std::string& error, const char* defines = "") {
     // Positions need full precision (medium precision loses far geometry to the
     // clip test); colours do not.
-    GLuint v = Compile(GL_VERTEX_SHADER, gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n", vs, error);
+    const std::string vh = std::string(gles ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n") + defines;
+    const std::string fh = std::string(gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n") + defines;
+    GLuint v = Compile(GL_VERTEX_SHADER, vh.c_str(), vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, gles ? "#version 300 es\nprecision mediump float;\n" : "#version 330 core\n", fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fh.c_str(), fs, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -162,32 +180,35 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &spriteVao);
     glDeleteBuffers(1, &spriteVbo);
     glDeleteTextures(1, &atlas);
-    glDeleteProgram(meshProgram.id);
+    for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
     glDeleteProgram(spriteProgram.id);
 }
 
 bool GlRenderer::Init(bool gles, std::string& error) {
-    meshProgram.id = Link(gles, kMeshVertex, kMeshFragment, error);
-    if (!meshProgram.id) return false;
+    for (int soft = 0; soft < 2; ++soft) {
+        meshPrograms[soft].id = Link(gles, kMeshVertex, kMeshFragment, error, soft ? "#define SOFT_EDGE 1\n" : "");
+        if (!meshPrograms[soft].id) return false;
+    }
     spriteProgram.id = Link(gles, kSpriteVertex, kSpriteFragment, error);
     if (!spriteProgram.id) return false;
 
-    MeshProgram& m = meshProgram;
-    auto at = [&](const char* name) { return glGetUniformLocation(m.id, name); };
-    m.model = at("uModel");
-    m.view = at("uView");
-    m.projection = at("uProjection");
-    m.normalMatrix = at("uNormalMatrix");
-    m.gradient = at("uGradient");
-    m.color = at("uColor");
-    m.topColor = at("uTopColor");
-    m.opacity = at("uOpacity");
-    m.lit = at("uLit");
-    m.lightDir = at("uLightDir");
-    m.lightColor = at("uLightColor");
-    m.ambient = at("uAmbient");
-    m.fog = at("uFog");
-    m.fogColor = at("uFogColor");
+    for (MeshProgram& m : meshPrograms) {
+        auto at = [&](const char* name) { return glGetUniformLocation(m.id, name); };
+        m.model = at("uModel");
+        m.view = at("uView");
+        m.projection = at("uProjection");
+        m.normalMatrix = at("uNormalMatrix");
+        m.gradient = at("uGradient");
+        m.color = at("uColor");
+        m.topColor = at("uTopColor");
+        m.opacity = at("uOpacity");
+        m.lit = at("uLit");
+        m.lightDir = at("uLightDir");
+        m.lightColor = at("uLightColor");
+        m.ambient = at("uAmbient");
+        m.fog = at("uFog");
+        m.fogColor = at("uFogColor");
+    }
     spriteProgram.matrix = glGetUniformLocation(spriteProgram.id, "uMatrix");
     spriteProgram.texture = glGetUniformLocation(spriteProgram.id, "uTexture");
 
@@ -314,16 +335,18 @@ void GlRenderer::DrawCamera(const Camera& camera) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glUseProgram(meshProgram.id);
-    const MeshProgram& p = meshProgram;
-    glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(projection));
     const Vec3 light = glm::length(RenderSettings::lightDirection) > 0 ? glm::normalize(RenderSettings::lightDirection) : Vec3(0, -1, 0);
-    glUniform3f(p.lightDir, light.x, light.y, light.z);
-    SetRgb(p.lightColor, RenderSettings::lightColor);
-    SetRgb(p.ambient, RenderSettings::ambientLight);
-    glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog ? 1.0f : 0.0f, 0.0f);
-    SetRgb(p.fogColor, RenderSettings::fogColor);
+    for (const MeshProgram& p : meshPrograms) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.view, 1, GL_FALSE, glm::value_ptr(view));
+        glUniformMatrix4fv(p.projection, 1, GL_FALSE, glm::value_ptr(projection));
+        glUniform3f(p.lightDir, light.x, light.y, light.z);
+        SetRgb(p.lightColor, RenderSettings::lightColor);
+        SetRgb(p.ambient, RenderSettings::ambientLight);
+        SetRgb(p.fogColor, RenderSettings::fogColor);
+    }
+    glUseProgram(meshPrograms[0].id);
+    boundProgram = 0;
 
     // Consecutive items of one material share its uniforms.
     materialBound = false;
@@ -344,7 +367,15 @@ void GlRenderer::DrawCamera(const Camera& camera) {
 }
 
 void GlRenderer::DrawMesh(const DrawItem& item) {
-    const MeshProgram& p = meshProgram;
+    static const Material plain;
+    const Material& m = item.material ? *item.material : plain;
+    const int program = m.softEdge ? 1 : 0;
+    if (program != boundProgram) {
+        glUseProgram(meshPrograms[program].id);
+        boundProgram = program;
+        materialBound = false; // the other program holds the uniforms of its own last material
+    }
+    const MeshProgram& p = meshPrograms[program];
     const GpuMesh& g = Upload(*item.mesh);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(item.model));
@@ -352,13 +383,12 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
     const Bounds& lb = item.mesh->bounds();
     glUniform2f(p.gradient, lb.Min().y, lb.size.y > 1e-6f ? 1.0f / lb.size.y : 0.0f);
     if (!materialBound || item.material != boundMaterial) {
-        static const Material plain;
-        const Material& m = item.material ? *item.material : plain;
         const Rgba base = m.color();
         SetColor(p.color, base);
         SetColor(p.topColor, m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : base);
         glUniform1f(p.opacity, m.DrawsTransparent() ? Clamp01(m.opacity()) : 1.0f);
         glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
+        glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog && m.fogged ? 1.0f : 0.0f, 0.0f);
         boundMaterial = item.material;
         materialBound = true;
     }

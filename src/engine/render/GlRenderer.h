@@ -71,7 +71,7 @@ private:
     void DrawParticles(const Camera& camera);
     void FlushSprites(const Mat4& matrix);
 
-    MeshProgram meshProgram;
+    MeshProgram meshPrograms[2]; // plain, soft-edged (Material::softEdge)
     SpriteProgram spriteProgram;
     unsigned spriteVao = 0, spriteVbo = 0;
     size_t spriteVboBytes = 0;
@@ -85,6 +85,7 @@ private:
     const Material* boundMaterial = nullptr;
     bool materialBound = false;
     unsigned boundFrontFace = 0;
+    int boundProgram = 0;
     bool ready = false;
 };
 

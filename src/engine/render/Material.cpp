@@ -10,19 +10,20 @@ const std::vector<FieldInfo>& ColorProperty::Fields() {
 
 SB_REGISTER(Material, Asset)
 void Material::Bind(ClassBinder<Material>& b) {
-    b.Field<&Material::colors>("colors").Field<&Material::transparent>("transparent").Field<&Material::lit>("lit");
+    b.Field<&Material::colors>("colors").Field<&Material::transparent>("transparent").Field<&Material::lit>("lit").Field<&Material::fogged>("fogged").Field<&Material::softEdge>("softEdge");
 }
 
-bool Material::HasProperty(std::string_view property) const {
+const ColorProperty* FindColor(const std::vector<ColorProperty>& colors, std::string_view name) {
     for (const auto& c : colors)
-        if (c.name == property) return true;
-    return false;
+        if (c.name == name) return &c;
+    return nullptr;
 }
+
+bool Material::HasProperty(std::string_view property) const { return FindColor(colors, property) != nullptr; }
 
 Rgba Material::GetColor(std::string_view property) const {
-    for (const auto& c : colors)
-        if (c.name == property) return c.value;
-    return Rgba{0, 0, 0, 0};
+    const ColorProperty* c = FindColor(colors, property);
+    return c ? c->value : Rgba{0, 0, 0, 0};
 }
 
 void Material::SetColor(std::string_view property, const Rgba& value) {

@@ -15,17 +15,25 @@ struct ColorProperty {
     static const std::vector<FieldInfo>& Fields();
 };
 
+// The colour of that name in the list, or null.
+const ColorProperty* FindColor(const std::vector<ColorProperty>& colors, std::string_view name);
+
 // How a surface looks: named colours and whether it is lit. "_Color" is the
 // main colour; with a "_TopColor" the surface blends from "_Color" at the
 // mesh's bottom to "_TopColor" at its top, and the top colour's alpha is the
 // opacity (else "_Color"'s is). A material whose opacity is below 1, or that is
-// marked transparent, draws after the opaque ones, back to front.
+// marked transparent or soft-edged, draws after the opaque ones, back to front.
 class Material : public Asset {
     SB_CLASS(Material)
 public:
     std::vector<ColorProperty> colors{{"_Color", Rgba{1, 1, 1, 1}}};
     bool transparent = false;
     bool lit = true;
+    // False: the scene's fog leaves it alone (a sky backdrop beyond the fog's end).
+    bool fogged = true;
+    // Opacity falls linearly from the mesh's centre (full) to a radius of 0.5
+    // in its x-z plane (none): a soft blob shadow from one disc.
+    bool softEdge = false;
 
     bool HasProperty(std::string_view property) const;
     // The named colour; (0, 0, 0, 0) when the material has none of that name.
@@ -36,7 +44,7 @@ public:
     void SetMainColor(const Rgba& value) { SetColor("_Color", value); }
 
     float opacity() const;
-    bool DrawsTransparent() const { return transparent || opacity() < 0.999f; }
+    bool DrawsTransparent() const { return transparent || softEdge || opacity() < 0.999f; }
 
     // A copy with every field, named after this one.
     void CopyTo(Material& other) const;

@@ -119,6 +119,21 @@ std::shared_ptr<const Mesh> Mesh::Plane() {
     return m;
 }
 
+std::shared_ptr<const Mesh> Mesh::Disc(int segments) {
+    auto m = std::make_shared<Mesh>();
+    segments = std::max(segments, 3);
+    const Vec3 up(0, 1, 0);
+    const uint32_t centre = AddVertex(*m, Vec3(0.0f), up);
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        AddVertex(*m, Vec3(std::cos(a) * 0.5f, 0, std::sin(a) * 0.5f), up);
+    }
+    for (int i = 0; i < segments; ++i)
+        m->AddTriangle(centre, centre + 1 + static_cast<uint32_t>(i), centre + 1 + static_cast<uint32_t>((i + 1) % segments), up);
+    m->Finish();
+    return m;
+}
+
 std::shared_ptr<const Mesh> Mesh::BladeStar(float thickness, float innerRadius) {
     auto m = std::make_shared<Mesh>();
     const float h = std::max(thickness, 0.0f) * 0.5f;

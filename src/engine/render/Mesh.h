@@ -32,12 +32,15 @@ public:
     // Primitives, the sizes the common engines use: a unit cube centred on the
     // origin; a sphere of diameter 1; a cylinder of diameter 1 and height 2
     // along y; a 10 x 10 plane in x-z facing up; a flat four-pointed star of
-    // diameter 1 in the x-z plane, `thickness` deep along y, points on ±x and ±z.
+    // diameter 1 in the x-z plane, `thickness` deep along y, points on ±x and ±z;
+    // a flat disc of diameter 1 in x-z facing up (a fan about its centre, so a
+    // value interpolated from the centre to the rim runs linearly with the radius).
     static std::shared_ptr<const Mesh> Box();
     static std::shared_ptr<const Mesh> Sphere(int segments = 24);
     static std::shared_ptr<const Mesh> Cylinder(int segments = 24);
     static std::shared_ptr<const Mesh> Plane();
     static std::shared_ptr<const Mesh> BladeStar(float thickness, float innerRadius = 0.16f);
+    static std::shared_ptr<const Mesh> Disc(int segments = 20);
 
     Mesh();
 

@@ -14,7 +14,8 @@ const EnumInfo& EnumInfoOf(MeshShape) {
                                                     {"Sphere", MeshShape::Sphere},
                                                     {"Cylinder", MeshShape::Cylinder},
                                                     {"Plane", MeshShape::Plane},
-                                                    {"Blade", MeshShape::Blade}});
+                                                    {"Blade", MeshShape::Blade},
+                                                    {"Disc", MeshShape::Disc}});
     return info;
 }
 
@@ -30,12 +31,14 @@ std::shared_ptr<const Mesh> MeshFilter::sharedMesh() const {
     static const auto sphere = Mesh::Sphere();
     static const auto cylinder = Mesh::Cylinder();
     static const auto plane = Mesh::Plane();
+    static const auto disc = Mesh::Disc();
     switch (shape) {
     case MeshShape::None: return nullptr;
     case MeshShape::Box: return box;
     case MeshShape::Sphere: return sphere;
     case MeshShape::Cylinder: return cylinder;
     case MeshShape::Plane: return plane;
+    case MeshShape::Disc: return disc;
     case MeshShape::Blade: {
         // One mesh per distinct thickness; content uses a handful.
         struct Entry {

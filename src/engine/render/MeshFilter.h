@@ -6,7 +6,7 @@
 
 namespace sb {
 
-enum class MeshShape { None, Box, Sphere, Cylinder, Plane, Blade };
+enum class MeshShape { None, Box, Sphere, Cylinder, Plane, Blade, Disc };
 struct EnumInfo;
 const EnumInfo& EnumInfoOf(MeshShape);
 

@@ -46,6 +46,7 @@ void ParticleSystem::Bind(ClassBinder<ParticleSystem>& b) {
         .Field<&ParticleSystem::velocityScale>("velocityScale")
         .Field<&ParticleSystem::maxParticles>("maxParticles")
         .Range(0, 100000)
+        .Field<&ParticleSystem::replaceOldestWhenFull>("replaceOldestWhenFull")
         .Operation("Play", &ParticleSystem::Play)
         .Operation("Stop", &ParticleSystem::Stop)
         .Operation("Clear", &ParticleSystem::Clear);
@@ -100,6 +101,15 @@ void ParticleSystem::Spawn() {
 }
 
 void ParticleSystem::Emit(int count) {
+    const int cap = std::max(0, maxParticles);
+    if (replaceOldestWhenFull && count > 0) {
+        // Particles stay in birth order, so the oldest lead the list: make room
+        // for this frame's births with one shift.
+        const int births = std::min(count, cap);
+        const int over = static_cast<int>(particles.size()) + births - cap;
+        if (over > 0) particles.erase(particles.begin(), particles.begin() + std::min(over, static_cast<int>(particles.size())));
+        count = births;
+    }
     for (int i = 0; i < count; ++i) Spawn();
 }
 

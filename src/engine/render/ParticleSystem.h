@@ -34,6 +34,9 @@ public:
     float lengthScale = 2;
     float velocityScale = 0;
     int maxParticles = 1000;
+    // At maxParticles a birth replaces the oldest live particle instead of being
+    // skipped, so a stream at its cap stays even rather than coming in waves.
+    bool replaceOldestWhenFull = false;
 
     struct Particle {
         Vec3 position{0.0f}; // in the simulation space

@@ -13,6 +13,12 @@ void SpriteBatch::Triangle(Vec3 a, Vec3 b, Vec3 c, uint32_t color) {
     vertices.push_back({c, whiteUv, color});
 }
 
+void SpriteBatch::Triangle(Vec3 a, Vec3 b, Vec3 c, uint32_t ca, uint32_t cb, uint32_t cc) {
+    vertices.push_back({a, whiteUv, ca});
+    vertices.push_back({b, whiteUv, cb});
+    vertices.push_back({c, whiteUv, cc});
+}
+
 void SpriteBatch::Quad(const Vec3 p[4], const Vec2 uv[4], uint32_t color) {
     vertices.push_back({p[0], uv[0], color});
     vertices.push_back({p[1], uv[1], color});

@@ -28,6 +28,8 @@ public:
     Vec2 whiteUv{0.0f};
 
     void Triangle(Vec3 a, Vec3 b, Vec3 c, uint32_t color);
+    // A flat triangle whose colour is blended between its corners.
+    void Triangle(Vec3 a, Vec3 b, Vec3 c, uint32_t ca, uint32_t cb, uint32_t cc);
     // Corners in order around the quad; uvs likewise.
     void Quad(const Vec3 p[4], const Vec2 uv[4], uint32_t color);
     void SolidQuad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, uint32_t color);

@@ -12,6 +12,8 @@ void Button::Bind(ClassBinder<Button>& b) {
         .Field<&Button::normalColor>("normalColor")
         .Field<&Button::pressedColor>("pressedColor")
         .Field<&Button::disabledColor>("disabledColor")
+        .Field<&Button::pressedScale>("pressedScale")
+        .Range(0.1f, 2)
         .Operation("Click", &Button::Click);
 }
 

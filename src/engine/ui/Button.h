@@ -20,6 +20,10 @@ public:
     Rgba normalColor{1, 1, 1, 1};
     Rgba pressedColor{0.78f, 0.78f, 0.78f, 1};
     Rgba disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    float pressedScale = 1; // the button and what it holds shrink to this while held down
+
+    // The scale the layout gives the button's object on top of its own.
+    float StateScale() const { return pressed ? pressedScale : 1.0f; }
 
     // Held down by the pointer right now.
     bool isPressed() const { return pressed; }

@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 
 namespace sb {
 namespace {
@@ -48,6 +49,8 @@ void Canvas::Bind(ClassBinder<Canvas>& b) {
     b.Field<&Canvas::referenceResolution>("referenceResolution")
         .Field<&Canvas::matchWidthOrHeight>("matchWidthOrHeight")
         .Range(0, 1)
+        .Field<&Canvas::landscapeMatchWidthOrHeight>("landscapeMatchWidthOrHeight", "Used in a landscape window when 0..1")
+        .Range(-1, 1)
         .Field<&Canvas::sortingOrder>("sortingOrder");
 }
 
@@ -65,7 +68,8 @@ float Canvas::ScaleFactor(Vec2 screen) const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
     const float logW = std::log2(screen.x / referenceResolution.x);
     const float logH = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(logW + (logH - logW) * Clamp01(matchWidthOrHeight));
+    const bool landscape = screen.x > screen.y && landscapeMatchWidthOrHeight >= 0;
+    return std::exp2(logW + (logH - logW) * Clamp01(landscape ? landscapeMatchWidthOrHeight : matchWidthOrHeight));
 }
 
 void Canvas::Layout(Vec2 screen) {
@@ -83,6 +87,8 @@ void Canvas::Layout(Vec2 screen) {
     elements.clear();
     if (elements.capacity() < 256) elements.reserve(256);
     const float scale = ScaleFactor(screen);
+    layoutScale = scale;
+    layoutScreen = screen;
     const Mat4 root = glm::scale(Mat4(1.0f), Vec3(scale, scale, 1.0f));
     Visit(0, root, Vec2(0.0f), screen / scale, Groups{});
 }
@@ -101,6 +107,7 @@ int Canvas::BuildNode(GameObject& object) {
     }
     n.rect = object.GetComponent<RectTransform>();
     n.row = EnabledComponent<HorizontalLayoutGroup>(object);
+    n.safe = EnabledComponent<SafeArea>(object);
     nodes.push_back(n);
     int previous = -1;
     for (Transform* t : object.transform().children()) {
@@ -116,7 +123,9 @@ int Canvas::BuildNode(GameObject& object) {
 bool Canvas::GatherInputs(Vec2 screen) {
     inputs.clear();
     auto put = [this](std::initializer_list<float> values) { inputs.insert(inputs.end(), values); };
-    put({screen.x, screen.y, referenceResolution.x, referenceResolution.y, matchWidthOrHeight});
+    const Screen::Insets safe = Screen::safeInsets();
+    put({screen.x, screen.y, referenceResolution.x, referenceResolution.y, matchWidthOrHeight, landscapeMatchWidthOrHeight, safe.left,
+         safe.right, safe.top, safe.bottom});
     for (const Node& n : nodes) {
         const Transform& t = n.object->transform();
         put({t.localRotation().w, t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localScale().x, t.localScale().y, t.localScale().z});
@@ -127,10 +136,11 @@ bool Canvas::GatherInputs(Vec2 screen) {
             put({g->alpha, g->interactable ? 1.0f : 0.0f, g->blocksRaycasts ? 1.0f : 0.0f, g->ignoreParentGroups ? 1.0f : 0.0f});
         if (const HorizontalLayoutGroup* h = n.row)
             put({h->spacing, h->paddingLeft, h->paddingRight, h->paddingTop, h->paddingBottom, static_cast<float>(h->childAlignment)});
+        if (const SafeArea* a = n.safe) put({a->tallAspect, a->tallTop, a->tallBottom});
         if (const Button* b = n.button) {
             if (b->targetGraphic.Get() != n.buttonTarget) return false; // another target: find it again
             const Rgba on = b->Tint(true), off = b->Tint(false);
-            put({on.r, on.g, on.b, on.a, off.r, off.g, off.b, off.a});
+            put({on.r, on.g, on.b, on.a, off.r, off.g, off.b, off.a, b->StateScale()});
         }
     }
     return true;
@@ -204,8 +214,18 @@ void Canvas::PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin,
                                 : r == 1 ? (innerMin.y + innerMax.y) * 0.5f + p.size.y * (pivot.y - 0.5f)
                                          : innerMin.y + p.size.y * pivot.y;
         }
+        if (kid.safe) {
+            // The rectangle gives up the unsafe edges (pixels, so divided by the canvas scale).
+            const Screen::Insets in = kid.safe->InsetsFor(layoutScreen, Screen::safeInsets());
+            const float k = layoutScale > 0 ? 1.0f / layoutScale : 1.0f;
+            const Vec2 low = p.pivotPosition - p.size * pivot + Vec2(in.left, in.bottom) * k;
+            const Vec2 high = p.pivotPosition + p.size * (Vec2(1.0f) - pivot) - Vec2(in.right, in.top) * k;
+            p.size = glm::max(high - low, Vec2(0.0f));
+            p.pivotPosition = low + p.size * pivot;
+        }
+        const float pressed = kid.button ? kid.button->StateScale() : 1.0f;
         const Mat4 m = toScreen * glm::translate(Mat4(1.0f), Vec3(p.pivotPosition, 0.0f)) * glm::mat4_cast(t.localRotation()) *
-                       glm::scale(Mat4(1.0f), t.localScale());
+                       glm::scale(Mat4(1.0f), t.localScale() * Vec3(pressed, pressed, 1.0f));
         Visit(k, m, -pivot * p.size, (Vec2(1.0f) - pivot) * p.size, groups);
     }
 }

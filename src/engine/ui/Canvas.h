@@ -11,6 +11,7 @@ class CanvasGroup;
 class Graphic;
 class HorizontalLayoutGroup;
 class RectTransform;
+class SafeArea;
 
 // One laid-out element of a canvas: where it is and how its groups treat it.
 struct UiElement {
@@ -40,6 +41,9 @@ class Canvas : public Component {
 public:
     Vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;
+    // In a landscape window (wider than tall) this match is used instead, when it
+    // is 0..1: 1 keeps a portrait layout's height on screen; below 0 means none.
+    float landscapeMatchWidthOrHeight = -1;
     int sortingOrder = 0;
 
     float ScaleFactor(Vec2 screenSize) const;
@@ -76,6 +80,7 @@ private:
         bool tintsGraphic = false;             // the button's target is this graphic
         const RectTransform* rect = nullptr;
         const HorizontalLayoutGroup* row = nullptr;
+        const SafeArea* safe = nullptr;
         int firstChild = -1, nextSibling = -1;
     };
     int BuildNode(GameObject& object);
@@ -89,6 +94,8 @@ private:
     std::vector<float> inputs, lastInputs;
     uint64_t builtTreeVersion = ~0ull;
     int layoutCount = 0;
+    float layoutScale = 1; // canvas units to pixels in the layout under way
+    Vec2 layoutScreen{0.0f};
 };
 
 } // namespace sb

@@ -12,8 +12,10 @@
 
 namespace sb {
 namespace {
-// Where Debian's fonts-dejavu-core puts its files.
-const char* const kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+// Where Debian's fonts-inter and fonts-dejavu-core put their files: Inter's
+// bold grotesque first (it reads better in numbers and banners), DejaVu if it is missing.
+const char* const kFontFiles[] = {"/usr/share/fonts/opentype/inter/Inter-Bold.otf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                   "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 constexpr int kAtlasSize = 1024;
 constexpr int kWhiteRows = 4; // below the packed glyphs

@@ -23,8 +23,8 @@ public:
         float advance = 0;
     };
 
-    // The game's font (the file named by $SPINBLADE_FONT, else DejaVu Sans Bold from
-    // Debian's fonts-dejavu-core), loaded at first use. Null, after one log line,
+    // The game's font (the file named by $SPINBLADE_FONT, else Inter Bold from Debian's
+    // fonts-inter, else DejaVu Sans Bold from fonts-dejavu-core), loaded at first use. Null, after one log line,
     // when no font file can be read; text then draws nothing.
     static const Font* Default();
     // The font at `preferred` if it loads, else the shipped one; a preferred file

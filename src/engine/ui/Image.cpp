@@ -19,7 +19,16 @@ const EnumInfo& EnumInfoOf(FillMethod) {
 const EnumInfo& EnumInfoOf(ImageShape) {
     static const EnumInfo info = MakeEnumInfo<ImageShape>("ImageShape", {
                                                     {"Rectangle", ImageShape::Rectangle},
-                                                    {"Ellipse", ImageShape::Ellipse}});
+                                                    {"Ellipse", ImageShape::Ellipse},
+                                                    {"RoundedRectangle", ImageShape::RoundedRectangle},
+                                                    {"Vignette", ImageShape::Vignette},
+                                                    {"Pause", ImageShape::Pause},
+                                                    {"Play", ImageShape::Play},
+                                                    {"Home", ImageShape::Home},
+                                                    {"Restart", ImageShape::Restart},
+                                                    {"Sound", ImageShape::Sound},
+                                                    {"SoundOff", ImageShape::SoundOff},
+                                                    {"Heart", ImageShape::Heart}});
     return info;
 }
 
@@ -33,6 +42,13 @@ void Image::Bind(ClassBinder<Image>& b) {
         .Field<&Image::fillOrigin>("fillOrigin")
         .Range(0, 3)
         .Field<&Image::fillClockwise>("fillClockwise")
+        .Field<&Image::cornerRadius>("cornerRadius")
+        .Range(0, 10000)
+        .Field<&Image::verticalGradient>("verticalGradient")
+        .Field<&Image::bottomColor>("bottomColor", "Colour at the bottom edge with verticalGradient")
+        .Field<&Image::outlineColor>("outlineColor")
+        .Field<&Image::outlineWidth>("outlineWidth")
+        .Range(0, 1000)
         .Operation("SetFillAmount", &Image::SetFillAmount);
 }
 

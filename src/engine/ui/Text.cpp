@@ -23,7 +23,10 @@ SB_REGISTER(Text, Graphic)
 void Text::Bind(ClassBinder<Text>& b) {
     b.Field<&Text::text>("text").Field<&Text::fontSize>("fontSize").Range(1, 1000).Field<&Text::alignment>("alignment")
         .Field<&Text::shadowColor>("shadowColor")
-        .Field<&Text::shadowOffset>("shadowOffset");
+        .Field<&Text::shadowOffset>("shadowOffset")
+        .Field<&Text::plateColor>("plateColor", "A rounded plate behind the text")
+        .Field<&Text::plateCornerRadius>("plateCornerRadius")
+        .Range(0, 10000);
 }
 
 } // namespace sb

@@ -26,6 +26,10 @@ public:
     // keeps bright labels readable over a bright, busy scene.
     Rgba shadowColor{0, 0, 0, 0};
     Vec2 shadowOffset{4, -4};
+    // A plate behind the text (none while transparent): its rectangle with rounded
+    // corners, so a banner reads against sky and track alike; it fades with the text's opacity.
+    Rgba plateColor{0, 0, 0, 0};
+    float plateCornerRadius = 0;
 };
 
 } // namespace sb

@@ -14,6 +14,7 @@
 namespace sb {
 namespace {
 constexpr int kEllipseSegments = 48;
+constexpr int kCornerSegments = 8;
 constexpr float kTau = 6.2831853071795864f;
 
 Vec3 Map(const Mat4& m, Vec2 p) {
@@ -34,9 +35,21 @@ struct Polygon {
     }
 };
 
-void Outline(ImageShape shape, Vec2 mn, Vec2 mx, Polygon& out) {
+void Outline(ImageShape shape, float cornerRadius, Vec2 mn, Vec2 mx, Polygon& out) {
     out.n = 0;
-    if (shape == ImageShape::Rectangle) {
+    const float radius = std::min({cornerRadius, (mx.x - mn.x) * 0.5f, (mx.y - mn.y) * 0.5f});
+    if (shape == ImageShape::RoundedRectangle && radius > 0) {
+        // Quarter circles at the corners, counter-clockwise from the lower right.
+        const Vec2 centres[4] = {Vec2(mx.x - radius, mn.y + radius), Vec2(mx.x - radius, mx.y - radius), Vec2(mn.x + radius, mx.y - radius),
+                                 Vec2(mn.x + radius, mn.y + radius)};
+        for (int corner = 0; corner < 4; ++corner)
+            for (int i = 0; i <= kCornerSegments; ++i) {
+                const float a = kTau * (0.25f * static_cast<float>(corner) - 0.25f + 0.25f * static_cast<float>(i) / kCornerSegments);
+                out.Add(centres[corner] + Vec2(std::cos(a), std::sin(a)) * radius);
+            }
+        return;
+    }
+    if (shape != ImageShape::Ellipse) {
         out.Add(mn);
         out.Add(Vec2(mx.x, mn.y));
         out.Add(mx);
@@ -63,6 +76,111 @@ void Clip(const Polygon& in, Vec2 axis, float limit, Polygon& out) {
 
 void Fan(const Polygon& poly, const Mat4& m, uint32_t color, SpriteBatch& batch) {
     for (int i = 1; i + 1 < poly.n; ++i) batch.Triangle(Map(m, poly.p[0]), Map(m, poly.p[i]), Map(m, poly.p[i + 1]), color);
+}
+
+Rgba Unpack(uint32_t c) {
+    return Rgba{static_cast<float>(c & 255) / 255.0f, static_cast<float>((c >> 8) & 255) / 255.0f, static_cast<float>((c >> 16) & 255) / 255.0f,
+                static_cast<float>(c >> 24) / 255.0f};
+}
+
+// A fan whose colour runs from `bottom` at y = low to `top` at y = high.
+void GradientFan(const Polygon& poly, const Mat4& m, float low, float high, uint32_t top, uint32_t bottom, SpriteBatch& batch) {
+    const Rgba t = Unpack(top), b = Unpack(bottom);
+    auto at = [&](Vec2 p) {
+        const float k = high > low ? Clamp01((p.y - low) / (high - low)) : 1.0f;
+        return PackColor(Rgba{b.r + (t.r - b.r) * k, b.g + (t.g - b.g) * k, b.b + (t.b - b.b) * k, b.a + (t.a - b.a) * k});
+    };
+    const uint32_t c0 = at(poly.p[0]);
+    for (int i = 1; i + 1 < poly.n; ++i)
+        batch.Triangle(Map(m, poly.p[0]), Map(m, poly.p[i]), Map(m, poly.p[i + 1]), c0, at(poly.p[i]), at(poly.p[i + 1]));
+}
+
+// The band between two outlines of the same point count (the shape grown and the shape).
+void Band(const Polygon& outer, const Polygon& inner, const Mat4& m, uint32_t color, SpriteBatch& batch) {
+    if (outer.n != inner.n) return;
+    for (int i = 0; i < outer.n; ++i) {
+        const int j = (i + 1) % outer.n;
+        batch.SolidQuad(Map(m, inner.p[i]), Map(m, outer.p[i]), Map(m, outer.p[j]), Map(m, inner.p[j]), color);
+    }
+}
+
+// Icons are convex pieces in a unit square (y up), mapped onto the rectangle.
+struct IconPen {
+    Vec2 mn, size;
+    const Mat4& m;
+    uint32_t color;
+    SpriteBatch& batch;
+    Vec3 At(Vec2 u) const { return Map(m, mn + u * size); }
+    void Tri(Vec2 a, Vec2 b, Vec2 c) const { batch.Triangle(At(a), At(b), At(c), color); }
+    void Box(Vec2 a, Vec2 b) const { batch.SolidQuad(At(a), At(Vec2(b.x, a.y)), At(b), At(Vec2(a.x, b.y)), color); }
+    // A ring's piece between radii r0 and r1 from angle a0 to a1 (radians), about c.
+    void Arc(Vec2 c, float r0, float r1, float a0, float a1, int steps) const {
+        for (int i = 0; i < steps; ++i) {
+            const float u = a0 + (a1 - a0) * static_cast<float>(i) / steps, v = a0 + (a1 - a0) * static_cast<float>(i + 1) / steps;
+            const Vec2 du(std::cos(u), std::sin(u)), dv(std::cos(v), std::sin(v));
+            batch.SolidQuad(At(c + du * r0), At(c + du * r1), At(c + dv * r1), At(c + dv * r0), color);
+        }
+    }
+    void Disc(Vec2 c, float r, int steps) const { Arc(c, 0.0f, r, 0.0f, kTau, steps); }
+};
+
+void Icon(ImageShape shape, Vec2 mn, Vec2 mx, const Mat4& m, uint32_t color, SpriteBatch& batch) {
+    // Icons keep their proportions: a square centred in the rectangle.
+    const float side = std::min(mx.x - mn.x, mx.y - mn.y);
+    const Vec2 corner = (mn + mx - Vec2(side)) * 0.5f;
+    const IconPen pen{corner, Vec2(side), m, color, batch};
+    constexpr float deg = kTau / 360.0f;
+    auto speaker = [&] {
+        pen.Box(Vec2(0.12f, 0.37f), Vec2(0.3f, 0.63f));
+        pen.Tri(Vec2(0.3f, 0.37f), Vec2(0.5f, 0.16f), Vec2(0.5f, 0.84f));
+        pen.Tri(Vec2(0.3f, 0.37f), Vec2(0.5f, 0.84f), Vec2(0.3f, 0.63f));
+    };
+    switch (shape) {
+    case ImageShape::Pause:
+        pen.Box(Vec2(0.22f, 0.15f), Vec2(0.41f, 0.85f));
+        pen.Box(Vec2(0.59f, 0.15f), Vec2(0.78f, 0.85f));
+        break;
+    case ImageShape::Play: pen.Tri(Vec2(0.28f, 0.12f), Vec2(0.28f, 0.88f), Vec2(0.88f, 0.5f)); break;
+    case ImageShape::Home:
+        pen.Tri(Vec2(0.06f, 0.5f), Vec2(0.5f, 0.92f), Vec2(0.94f, 0.5f));
+        pen.Box(Vec2(0.18f, 0.1f), Vec2(0.4f, 0.52f));
+        pen.Box(Vec2(0.6f, 0.1f), Vec2(0.82f, 0.52f));
+        pen.Box(Vec2(0.4f, 0.36f), Vec2(0.6f, 0.52f)); // over the door
+        break;
+    case ImageShape::Restart: {
+        // Most of a ring, and an arrowhead at its open end pointing on round.
+        const Vec2 c(0.5f);
+        const float r0 = 0.24f, r1 = 0.36f, open = 50 * deg;
+        pen.Arc(c, r0, r1, open, kTau - 10 * deg, 20);
+        const Vec2 d(std::cos(open), std::sin(open)), t(-std::sin(open), std::cos(open));
+        pen.Tri(c + d * (r0 - 0.1f), c + d * (r1 + 0.1f), c + d * ((r0 + r1) * 0.5f) - t * 0.2f);
+        break;
+    }
+    case ImageShape::Sound:
+        speaker();
+        pen.Arc(Vec2(0.5f), 0.14f, 0.2f, -50 * deg, 50 * deg, 8);
+        pen.Arc(Vec2(0.5f), 0.28f, 0.34f, -50 * deg, 50 * deg, 10);
+        break;
+    case ImageShape::SoundOff: {
+        speaker();
+        // A cross: two thin bars turned ±45° about (0.74, 0.5).
+        const Vec2 c(0.74f, 0.5f);
+        for (const float a : {45 * deg, -45 * deg}) {
+            const Vec2 along(std::cos(a), std::sin(a)), across(-along.y, along.x);
+            const float l = 0.17f, w = 0.04f;
+            pen.batch.SolidQuad(pen.At(c - along * l - across * w), pen.At(c + along * l - across * w), pen.At(c + along * l + across * w),
+                                pen.At(c - along * l + across * w), color);
+        }
+        break;
+    }
+    case ImageShape::Heart:
+        pen.Disc(Vec2(0.3f, 0.64f), 0.22f, 16);
+        pen.Disc(Vec2(0.7f, 0.64f), 0.22f, 16);
+        pen.Tri(Vec2(0.1f, 0.56f), Vec2(0.9f, 0.56f), Vec2(0.5f, 0.1f));
+        pen.Box(Vec2(0.3f, 0.5f), Vec2(0.7f, 0.7f)); // fills the waist between the lobes
+        break;
+    default: break;
+    }
 }
 
 // Boundary point of the shape in direction angle a from its centre.
@@ -116,7 +234,33 @@ TextAnchor FromLabelAlign(LabelStyle::Align a) {
 }
 } // namespace
 
-void UiGeometry::AppendImage(const Image& img, Vec2 mn, Vec2 mx, const Mat4& m, uint32_t color, SpriteBatch& batch) {
+void UiGeometry::AppendImage(const Image& img, Vec2 mn, Vec2 mx, const Mat4& m, uint32_t color, SpriteBatch& batch, uint32_t bottom,
+                             uint32_t outline) {
+    if (img.shape == ImageShape::Vignette) {
+        // Edge to inset rounded rectangle, the colour fading to clear inward: four sides' worth of pixels, not the screen's.
+        const float w = std::clamp(img.outlineWidth, 0.0f, std::min(mx.x - mn.x, mx.y - mn.y) * 0.5f);
+        if (w <= 0) return;
+        Polygon inner, outer;
+        Outline(ImageShape::RoundedRectangle, img.cornerRadius, mn + Vec2(w), mx - Vec2(w), inner);
+        // The outer ring: the rectangle's corners, point for point with the inner corners' arcs.
+        // (A square inset runs from the lower left; a rounded one from the lower right's arc.)
+        const Vec2 square[4] = {mn, Vec2(mx.x, mn.y), mx, Vec2(mn.x, mx.y)};
+        const Vec2 rounded[4] = {Vec2(mx.x, mn.y), mx, Vec2(mn.x, mx.y), mn};
+        const Vec2* corners = inner.n == 4 ? square : rounded;
+        const int perCorner = std::max(inner.n / 4, 1);
+        for (int i = 0; i < inner.n; ++i) outer.Add(corners[std::min(i / perCorner, 3)]);
+        const uint32_t clear = color & 0x00ffffffu;
+        for (int i = 0; i < inner.n; ++i) {
+            const int j = (i + 1) % inner.n;
+            batch.Triangle(Map(m, outer.p[i]), Map(m, outer.p[j]), Map(m, inner.p[j]), color, color, clear);
+            batch.Triangle(Map(m, outer.p[i]), Map(m, inner.p[j]), Map(m, inner.p[i]), color, clear, clear);
+        }
+        return;
+    }
+    if (img.IsIcon()) {
+        Icon(img.shape, mn, mx, m, color, batch);
+        return;
+    }
     const float fill = Clamp01(img.fillAmount);
     if (img.fillMethod != FillMethod::None && fill <= 0.0f) return;
     if (img.fillMethod == FillMethod::Radial && fill < 1.0f) {
@@ -124,7 +268,13 @@ void UiGeometry::AppendImage(const Image& img, Vec2 mn, Vec2 mx, const Mat4& m, 
         return;
     }
     Polygon shape, cut;
-    Outline(img.shape, mn, mx, shape);
+    Outline(img.shape, img.cornerRadius, mn, mx, shape);
+    if (img.outlineWidth > 0 && (outline >> 24) != 0) {
+        Polygon grown;
+        const Vec2 w(img.outlineWidth);
+        Outline(img.shape, img.cornerRadius + img.outlineWidth, mn - w, mx + w, grown);
+        Band(grown, shape, m, outline, batch);
+    }
     const Polygon* draw = &shape;
     if ((img.fillMethod == FillMethod::Horizontal || img.fillMethod == FillMethod::Vertical) && fill < 1.0f) {
         const int axis = img.fillMethod == FillMethod::Horizontal ? 0 : 1;
@@ -139,7 +289,8 @@ void UiGeometry::AppendImage(const Image& img, Vec2 mn, Vec2 mx, const Mat4& m, 
         }
         draw = &cut;
     }
-    Fan(*draw, m, color, batch);
+    if (img.verticalGradient) GradientFan(*draw, m, mn.y, mx.y, color, bottom, batch);
+    else Fan(*draw, m, color, batch);
 }
 
 void UiGeometry::AppendText(std::string_view text, float size, TextAnchor alignment, Vec2 mn, Vec2 mx, const Mat4& m, uint32_t color,
@@ -183,7 +334,9 @@ void UiGeometry::AppendElement(const UiElement& e, SpriteBatch& batch, const Fon
     if (kind == UiElement::Kind::Image) {
         const auto* img = static_cast<const Image*>(g);
         const Rgba c = Modulate(img->color, e.tint, e.alpha);
-        if (c.a > 0) AppendImage(*img, e.rectMin, e.rectMax, e.toScreen, PackColor(c), batch);
+        const Rgba bottom = Modulate(img->bottomColor, e.tint, e.alpha), outline = Modulate(img->outlineColor, e.tint, e.alpha);
+        if (c.a > 0 || (img->verticalGradient && bottom.a > 0))
+            AppendImage(*img, e.rectMin, e.rectMax, e.toScreen, PackColor(c), batch, PackColor(bottom), PackColor(outline));
     } else if (kind == UiElement::Kind::Slider) {
         const auto* s = static_cast<const Slider*>(g);
         const Vec2 mn = e.rectMin, mx = e.rectMax;
@@ -205,6 +358,12 @@ void UiGeometry::AppendElement(const UiElement& e, SpriteBatch& batch, const Fon
     } else if (kind == UiElement::Kind::Text) {
         const auto* t = static_cast<const Text*>(g);
         const Rgba c = Modulate(t->color, e.tint, e.alpha);
+        // The plate fades with the text, so a label faded out takes its plate with it.
+        if (const Rgba pc = Modulate(t->plateColor, e.tint, e.alpha * Clamp01(t->color.a)); pc.a > 0) {
+            Polygon plate;
+            Outline(ImageShape::RoundedRectangle, t->plateCornerRadius, e.rectMin, e.rectMax, plate);
+            Fan(plate, e.toScreen, PackColor(pc), batch);
+        }
         if (const Rgba sc = Modulate(t->shadowColor, e.tint, e.alpha); font && sc.a > 0) {
             const Vec2 o = t->shadowOffset;
             AppendText(t->text, t->fontSize, t->alignment, e.rectMin + o, e.rectMax + o, e.toScreen, PackColor(sc), *font, batch);

@@ -21,8 +21,11 @@ public:
     // This frame's ImmediateGui labels on a screen of that size.
     static void AppendImmediateLabels(SpriteBatch& batch, const Font* font, Vec2 screenSize);
 
-    // An image's shape cut to its fill, in element coordinates mapped by toScreen.
-    static void AppendImage(const Image& image, Vec2 rectMin, Vec2 rectMax, const Mat4& toScreen, uint32_t color, SpriteBatch& batch);
+    // An image's shape cut to its fill, in element coordinates mapped by toScreen;
+    // `bottom` is the gradient's lower colour (with verticalGradient) and `outline`
+    // the outline's (with an outlineWidth), both packed like `color`.
+    static void AppendImage(const Image& image, Vec2 rectMin, Vec2 rectMax, const Mat4& toScreen, uint32_t color, SpriteBatch& batch,
+                            uint32_t bottom = 0, uint32_t outline = 0);
     // Text laid out in a rectangle (element coordinates, y up) at a size in the same units.
     static void AppendText(std::string_view text, float size, TextAnchor alignment, Vec2 rectMin, Vec2 rectMax, const Mat4& toScreen,
                            uint32_t color, const Font& font, SpriteBatch& batch);

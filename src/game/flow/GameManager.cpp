@@ -1,5 +1,7 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/settings/SettingsStore.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/Fader.h"
 
@@ -39,6 +42,10 @@ void GameManager::Bind(ClassBinder<GameManager>& b) {
         .Field<&GameManager::feverBar>("feverBar", "Image whose fill shows the fever gauge")
         .Field<&GameManager::progressionBar>("progressionBar", "Slider given the ratio of the way to the target")
         .Field<&GameManager::inGameplay>("inGameplay")
+        .Field<&GameManager::dangerSeconds>("dangerSeconds", "Game seconds the danger banner shows after a hit")
+        .Range(0, 60)
+        .Field<&GameManager::dangerFadeSeconds>("dangerFadeSeconds", "Its fade at the end of that time")
+        .Range(0, 60)
         .Header("Debug Values")
         .ReadOnly()
         .Operation("TogglePause", &GameManager::TogglePause)
@@ -123,6 +130,12 @@ void GameManager::Update() {
 }
 
 void GameManager::UpdateBanners(const Bullet& carrier) {
+    // A lost life is a new moment of danger; the banner says so, then gets out of the way.
+    if (carrier.projectileLife < lastLives) dangerTime = 0;
+    lastLives = carrier.projectileLife;
+    const float sinceDanger = dangerTime; // as this frame begins
+    const bool dangerNow = carrier.projectileLife < 2 && sinceDanger < dangerSeconds;
+    dangerTime += Time::deltaTime;
     const bool bonusBannerTime = LevelManager::activeBonusRound && bonusTime < kBonusBannerSeconds;
     if (bonusBannerTime) {
         // The bonus round's banner shows alone for its first seconds of real time, whatever the time scale.
@@ -132,11 +145,26 @@ void GameManager::UpdateBanners(const Bullet& carrier) {
         bonusTime += Time::unscaledDeltaTime;
     } else {
         Show(bonusText, false);
-        Show(dangerText, carrier.projectileLife < 2);
+        Show(dangerText, dangerNow);
         Show(feverText, carrier.onFeverMode);
         if (!LevelManager::activeBonusRound) bonusTime = 0; // cleared only once the bonus round is over
     }
     if (Shown(feverText) && Shown(dangerText)) Show(dangerText, false);
+    if (GameObject* banner = dangerText.Get(); banner && banner->activeSelf()) FadeDanger(*banner, sinceDanger);
+}
+
+void GameManager::FadeDanger(GameObject& banner, float sinceDanger) {
+    const float left = dangerSeconds - sinceDanger;
+    const float k = dangerFadeSeconds > 0 ? std::clamp(left / dangerFadeSeconds, 0.0f, 1.0f) : 1.0f;
+    // A group fades the banner whole (text and plate); else the text's own opacity.
+    if (CanvasGroup* group = banner.GetComponent<CanvasGroup>()) {
+        group->alpha = k;
+        return;
+    }
+    Text* text = banner.GetComponent<Text>();
+    if (!text) return;
+    if (dangerAlpha < 0) dangerAlpha = text->color.a;
+    text->color.a = dangerAlpha * k;
 }
 
 void GameManager::TriggerFeverIfReady() {
@@ -165,6 +193,7 @@ Routine GameManager::FeverModeDuration(float duration) {
     Show(feverText, false);
     if ((carrier = carrierRef.Get())) {
         carrier->onFeverMode = false;
+        dangerTime = 0; // out of fever the next obstacle costs a life again: say so once more
         Show(dangerText, carrier->projectileLife <= 1 && !LevelManager::activeBonusRound);
     }
     Raise(normalMode);

@@ -1,4 +1,6 @@
 #pragma once
+#include <climits>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Image.h"
@@ -36,6 +38,11 @@ public:
     Ref<Slider> progressionBar;  // given the ratio of the way to the target
     bool inGameplay = false;     // set only through ToggleGameplayState
     float bonusTime = 0;         // real seconds the bonus banner has shown in this bonus round
+    // The danger banner shows for dangerSeconds of game time after each lost life that leaves
+    // fewer than two (and again when fever ends), fading out over its last dangerFadeSeconds.
+    float dangerSeconds = 1.5f;
+    float dangerFadeSeconds = 0.2f;
+    float dangerTime = 0;        // game seconds since the last danger moment
     Rgba origGaugeColor{1, 1, 1, 1};
 
     // The fever gauge, one value for the process, kept across scene loads. The
@@ -82,6 +89,7 @@ private:
     Routine HoldPause();
     void OnSceneLoaded();
     void UpdateBanners(const Bullet& carrier);
+    void FadeDanger(GameObject& banner, float sinceDanger);
 
     Ref<GameEvent> preGameLoadedEvent;
     Ref<GameEvent> gameLoadedEvent;
@@ -94,6 +102,8 @@ private:
     bool paused = false;
     bool holdingPause = false;
     bool reportedNoBullet = false;
+    int lastLives = INT_MAX; // the first life count seen below two is a danger moment too
+    float dangerAlpha = -1; // the banner text's authored opacity, read at the first fade
 };
 
 } // namespace sb

@@ -21,6 +21,7 @@ void BonusTarget::OnTriggerEnter(Collider& other) {
     if (layer < 0 || other.gameObject().layer() != layer) return;
     IsSliced = true;
     if (anim) anim->SetTrigger("Slice");
+    if (onSliced) onSliced(*this);
 }
 
 } // namespace sb

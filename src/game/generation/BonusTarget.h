@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/render/Animator.h"
@@ -13,6 +14,10 @@ class BonusTarget : public Component {
 public:
     std::string ShurikenLayer = "Shuriken";
     bool IsSliced = false;
+
+    // Told of every slice, after the trigger is set (the screen effects burst the
+    // object there); empty by default.
+    static inline std::function<void(BonusTarget&)> onSliced;
 
 protected:
     void Start() override;

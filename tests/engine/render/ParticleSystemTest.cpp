@@ -35,6 +35,62 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateAndParticlesDieAtTheirLifetime) {
     EXPECT_EQ(ps->particleCount(), 3);
 }
 
+// Births in the last `window` seconds: the particles younger than it.
+int BornWithin(const ParticleSystem& ps, float window) {
+    int n = 0;
+    for (const auto& p : ps.Particles()) n += p.age < window - 1e-4f;
+    return n;
+}
+
+// The speed lines' two streams at the shipped settings (1.8 s lifetime): a full
+// emitter replaces its oldest, so every tenth of a second gets its share of
+// births and the live count holds, and the dense stream is the denser.
+TEST_F(ParticleSystemTest, AFullEmitterThatReplacesItsOldestKeepsAnEvenStream) {
+    struct Stream {
+        float rate;
+        int cap;
+    };
+    int steadyCount[2] = {};
+    int i = 0;
+    for (const Stream s : {Stream{500, 3000}, Stream{2000, 3000}}) {
+        ParticleSystem* ps = MakeEmitter();
+        ps->emissionRate = s.rate;
+        ps->startLifetime = 1.8f;
+        ps->maxParticles = s.cap;
+        ps->replaceOldestWhenFull = true;
+        Step(180); // 3 s at 60 frames a second: past the first lifetime
+        for (int window = 0; window < 20; ++window) {
+            Step(6);
+            EXPECT_NEAR(BornWithin(*ps, 0.1f), s.rate * 0.1f, 1) << "rate " << s.rate << ", window " << window;
+            // Within one frame's births: the dead leave before the frame's births come.
+            EXPECT_NEAR(ps->particleCount(), std::min<float>(s.cap, s.rate * 1.8f), s.rate / 60 + 1) << "rate " << s.rate;
+        }
+        steadyCount[i++] = ps->particleCount();
+        ps->gameObject().SetActive(false);
+    }
+    EXPECT_GT(steadyCount[1], 3 * steadyCount[0]);
+}
+
+TEST_F(ParticleSystemTest, ACappedStreamIsBornInWavesUnlessItReplacesItsOldest) {
+    for (const bool replace : {false, true}) {
+        ParticleSystem* ps = MakeEmitter();
+        ps->emissionRate = 2000;
+        ps->startLifetime = 1.8f;
+        ps->maxParticles = 400;
+        ps->replaceOldestWhenFull = replace;
+        Step(120);
+        int emptyWindows = 0;
+        for (int window = 0; window < 20; ++window) {
+            Step(6);
+            emptyWindows += BornWithin(*ps, 0.1f) == 0;
+            EXPECT_EQ(ps->particleCount() <= 400, true);
+        }
+        if (replace) EXPECT_EQ(emptyWindows, 0);
+        else EXPECT_GT(emptyWindows, 10) << "skipped births leave gaps";
+        ps->gameObject().SetActive(false);
+    }
+}
+
 TEST_F(ParticleSystemTest, NewSettingsApplyToParticlesEmittedFromThenOn) {
     ParticleSystem* ps = MakeEmitter();
     Step(5, 0.02f);

@@ -54,6 +54,20 @@ TEST_F(ButtonTest, APressAndReleaseOverTheButtonClicksItOnce) {
     EXPECT_EQ(ElementOf(&image->gameObject())->tint, button->normalColor);
 }
 
+TEST_F(ButtonTest, AHeldButtonShrinksWithWhatItHoldsAndComesBackOnRelease) {
+    button->pressedScale = 0.9f;
+    GameObject* label = Element("Label", &image->gameObject(), Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+    const Vec4 rest = ScreenRectOf(&image->gameObject());
+    Run("0.1 press 0.5 0.5\n0.5 release\n", 2);
+    ASSERT_TRUE(button->isPressed());
+    test::ExpectRect(ScreenRectOf(&image->gameObject()), Vec4(225, 435, 315, 525)); // 100 px about its centre, at 0.9
+    test::ExpectRect(ScreenRectOf(label), Vec4(225, 435, 315, 525));
+    Step(5, 0.1f);
+    EXPECT_FALSE(button->isPressed());
+    test::ExpectRect(ScreenRectOf(&image->gameObject()), rest);
+    EXPECT_EQ(listener->clicks, 1);
+}
+
 TEST_F(ButtonTest, ReleasingOffTheButtonOrPressingOffItClicksNothing) {
     Run("0.1 press 0.5 0.5\n0.2 move 0.9 0.9\n0.3 release\n"
         "0.4 press 0.9 0.9\n0.5 move 0.5 0.5\n0.6 release\n",

@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/SafeArea.h"
 
 namespace sb {
 namespace {
@@ -20,6 +21,31 @@ TEST_F(CanvasLayoutTest, ScaleFollowsTheReferenceResolutionBetweenWidthAndHeight
         canvas->matchWidthOrHeight = c.match;
         EXPECT_NEAR(canvas->ScaleFactor(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
+}
+
+TEST_F(CanvasLayoutTest, ALandscapeWindowTakesItsOwnMatchAndAPortraitOneKeepsTheUsualOne) {
+    canvas->matchWidthOrHeight = 0.5f;
+    EXPECT_NEAR(canvas->ScaleFactor({960, 540}), 0.5f, 1e-4f) << "no landscape match: the usual one";
+    canvas->landscapeMatchWidthOrHeight = 1;
+    EXPECT_NEAR(canvas->ScaleFactor({960, 540}), 540.0f / 1920.0f, 1e-4f) << "the portrait layout's height fits";
+    EXPECT_NEAR(canvas->ScaleFactor({540, 960}), 0.5f, 1e-4f);
+    EXPECT_NEAR(canvas->ScaleFactor({800, 800}), std::sqrt((800.0f / 1080) * (800.0f / 1920)), 1e-4f) << "square is not landscape";
+}
+
+TEST_F(CanvasLayoutTest, ASafeAreaPanelGivesUpTheNotchAndHomeBarOfATallScreenAndThePlatformsInsets) {
+    GameObject* panel = Element("HUD", nullptr, Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+    panel->AddComponent<SafeArea>();
+    GameObject* bar = Element("Bar", panel, Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(0), Vec2(0, 100));
+    test::ExpectRect(ScreenRectOf(bar), Vec4(0, 910, 540, 960)); // 16:9 is not tall: nothing given up
+    Screen::SetSize(540, 1170); // 9:19.5
+    test::ExpectRect(ScreenRectOf(panel), Vec4(0, 1170 * 0.025f, 540, 1170 * (1 - 0.045f)));
+    const float scale = canvas->ScaleFactor({540, 1170});
+    test::ExpectRect(ScreenRectOf(bar), Vec4(0, 1170 * 0.955f - 100 * scale, 540, 1170 * 0.955f));
+    Screen::SetSafeInsets({10, 20, 90, 5}); // the platform's own, larger at the top
+    test::ExpectRect(ScreenRectOf(panel), Vec4(10, 1170 * 0.025f, 520, 1080));
+    Screen::SetSafeInsets({});
+    Screen::SetSize(540, 960);
+    test::ExpectRect(ScreenRectOf(panel), Vec4(0, 0, 540, 960));
 }
 
 // Anchors and pivot place the element against the parent's corners; a change of

@@ -12,18 +12,22 @@
 namespace sb {
 namespace {
 
-const char* const kShipped = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kShipped = "/usr/share/fonts/opentype/inter/Inter-Bold.otf";
+const char* const kFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-TEST(FontTest, TheShippedFontBakesEveryGlyphWithMetrics) {
-    Font font;
-    std::string error;
-    ASSERT_TRUE(font.Load(kShipped, error)) << error;
-    EXPECT_NEAR(font.Ascent(48) + font.Descent(48), 48.0f, 1.5f) << "ascent + descent spans the baked size";
-    const Font::Glyph& a = font.GlyphFor('A');
-    EXPECT_GT(a.advance, 10.0f);
-    EXPECT_LT(a.y0, 0.0f) << "above the baseline";
-    EXPECT_GT(a.u1, a.u0);
-    EXPECT_GT(font.LineWidth("AA", 24), font.LineWidth("A", 24));
+TEST(FontTest, TheShippedFontAndItsFallbackBakeEveryGlyphWithMetrics) {
+    for (const char* path : {kShipped, kFallback}) {
+        SCOPED_TRACE(path);
+        Font font;
+        std::string error;
+        ASSERT_TRUE(font.Load(path, error)) << error;
+        EXPECT_NEAR(font.Ascent(48) + font.Descent(48), 48.0f, 1.5f) << "ascent + descent spans the baked size";
+        const Font::Glyph& a = font.GlyphFor('A');
+        EXPECT_GT(a.advance, 10.0f);
+        EXPECT_LT(a.y0, 0.0f) << "above the baseline";
+        EXPECT_GT(a.u1, a.u0);
+        EXPECT_GT(font.LineWidth("AA", 24), font.LineWidth("A", 24));
+    }
 }
 
 struct BadFont {

@@ -29,6 +29,14 @@ Vec4 Extent(const SpriteBatch& b) {
     return e;
 }
 
+void ExpectExtent(const SpriteBatch& b, Vec4 expected) {
+    const Vec4 e = Extent(b);
+    EXPECT_NEAR(e.x, expected.x, 1e-3f);
+    EXPECT_NEAR(e.y, expected.y, 1e-3f);
+    EXPECT_NEAR(e.z, expected.z, 1e-3f);
+    EXPECT_NEAR(e.w, expected.w, 1e-3f);
+}
+
 // A 100 × 100 image from (0, 0) to (100, 100).
 SpriteBatch Draw(const Image& img) {
     SpriteBatch b(1024);
@@ -99,7 +107,7 @@ TEST(UiGeometry, ARadialFillSweepsClockwiseFromItsOrigin) {
 
 TEST(UiGeometry, TextSitsWhereItsAlignmentSaysAndScalesWithItsTransform) {
     const Font* font = Font::Default();
-    ASSERT_NE(font, nullptr) << "the DejaVu font (fonts-dejavu-core) is part of the setup";
+    ASSERT_NE(font, nullptr) << "the fonts (fonts-inter, fonts-dejavu-core) are part of the setup";
     auto draw = [&](TextAnchor a, float scale) {
         SpriteBatch b(4096);
         UiGeometry::AppendText("Level 7", 40, a, Vec2(0), Vec2(400, 100), glm::scale(Mat4(1.0f), Vec3(scale, scale, 1)), 0xffffffff,
@@ -154,5 +162,86 @@ TEST(Font, DecodesUtf8AndReplacesWhatItCannotDraw) {
     EXPECT_EQ(&font->GlyphFor(0x20AC), &font->GlyphFor('?'));
 }
 
+
+TEST(UiGeometry, ARoundedRectangleLosesItsCornersAndKeepsItsFillsAndOutline) {
+    Image img;
+    img.shape = ImageShape::RoundedRectangle;
+    img.cornerRadius = 20;
+    // A square of side a with corners of radius r drawn as 8-step quarter arcs:
+    // a² − 4r² + 4 · 8 · ½ r² sin(π/16).
+    auto roundedArea = [](float a, float r) { return a * a - 4 * r * r * (1 - 4 * std::sin(3.14159265f / 16)); };
+    const float rounded = roundedArea(100, 20);
+    EXPECT_NEAR(Area(Draw(img)), rounded, 0.5f);
+    ExpectExtent(Draw(img), Vec4(0, 0, 100, 100));
+    img.cornerRadius = 500; // more than half the side: a circle
+    EXPECT_NEAR(Area(Draw(img)), roundedArea(100, 50), 0.5f);
+    img.cornerRadius = 20;
+    img.fillMethod = FillMethod::Horizontal;
+    img.fillAmount = 0.5f;
+    EXPECT_NEAR(Area(Draw(img)), rounded * 0.5f, 0.5f);
+    img.fillMethod = FillMethod::None;
+    img.outlineWidth = 5;
+    SpriteBatch b(1024);
+    UiGeometry::AppendImage(img, Vec2(0), Vec2(100), Mat4(1.0f), 0xffffffff, b, 0, 0xff0000ffu);
+    ExpectExtent(b, Vec4(-5, -5, 105, 105));
+    // The band (the grown shape, a 110 square with 25 corners, less the shape) and the fill inside it.
+    const float grown = roundedArea(110, 25);
+    EXPECT_NEAR(Area(b), grown, 1);
+    UiGeometry::AppendImage(img, Vec2(0), Vec2(100), Mat4(1.0f), 0xffffffff, b, 0, 0); // a clear outline draws nothing
+    EXPECT_NEAR(Area(b), grown + rounded, 1);
+}
+
+TEST(UiGeometry, AVerticalGradientRunsFromTheBottomColourToTheTopColour) {
+    Image img;
+    img.verticalGradient = true;
+    SpriteBatch b(64);
+    UiGeometry::AppendImage(img, Vec2(0), Vec2(100), Mat4(1.0f), PackColor(Rgba{1, 1, 1, 1}), b, PackColor(Rgba{0, 0, 0, 0}));
+    ASSERT_FALSE(b.Empty());
+    for (const SpriteVertex& v : b.Vertices()) {
+        const uint32_t expected = v.position.y > 50 ? PackColor(Rgba{1, 1, 1, 1}) : PackColor(Rgba{0, 0, 0, 0});
+        EXPECT_EQ(v.color, expected) << "at y " << v.position.y;
+    }
+}
+
+TEST(UiGeometry, IconsDrawInsideTheSquareCentredInTheirRectangle) {
+    for (const ImageShape shape : {ImageShape::Pause, ImageShape::Play, ImageShape::Home, ImageShape::Restart, ImageShape::Sound,
+                                   ImageShape::SoundOff, ImageShape::Heart}) {
+        Image img;
+        img.shape = shape;
+        img.fillMethod = FillMethod::Horizontal; // icons ignore fills
+        img.fillAmount = 0;
+        SpriteBatch b(4096);
+        UiGeometry::AppendImage(img, Vec2(0), Vec2(200, 100), Mat4(1.0f), 0xffffffff, b);
+        ASSERT_FALSE(b.Empty()) << static_cast<int>(shape);
+        const Vec4 e = Extent(b);
+        EXPECT_GE(e.x, 50 - 1e-3f) << static_cast<int>(shape);
+        EXPECT_LE(e.z, 150 + 1e-3f) << static_cast<int>(shape);
+        EXPECT_GE(e.y, -1e-3f) << static_cast<int>(shape);
+        EXPECT_LE(e.w, 100 + 1e-3f) << static_cast<int>(shape);
+        // Shapes of their own, not a filled square.
+        EXPECT_GT(Area(b), 1500) << static_cast<int>(shape);
+        EXPECT_LT(Area(b), 8000) << static_cast<int>(shape);
+    }
+}
+
+TEST(UiGeometry, ATextPlateIsARoundedRectangleUnderTheGlyphs) {
+    const Font* font = Font::Default();
+    if (!font) GTEST_SKIP() << "no font";
+    Text t;
+    t.text = "DANGER!";
+    t.fontSize = 40;
+    t.plateColor = Rgba{0, 0, 0, 0.8f};
+    t.plateCornerRadius = 10;
+    UiElement e;
+    e.graphic = &t;
+    e.kind = UiElement::Kind::Text;
+    e.rectMin = Vec2(0);
+    e.rectMax = Vec2(300, 60);
+    SpriteBatch b(4096);
+    UiGeometry::AppendElement(e, b, font);
+    ASSERT_FALSE(b.Empty());
+    EXPECT_EQ(b.Vertices().front().color, PackColor(t.plateColor)) << "the plate comes first, under the text";
+    ExpectExtent(b, Vec4(0, 0, 300, 60));
+}
 } // namespace
 } // namespace sb

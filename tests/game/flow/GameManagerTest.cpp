@@ -179,6 +179,38 @@ TEST_F(GameManagerTest, BannersFollowLivesFeverAndTheBonusRound) {
     }
 }
 
+TEST_F(GameManagerTest, DangerShowsForItsSecondsAfterEachHitFadingAtTheEndAndHoldsWhilePaused) {
+    LoadManagerScene();
+    Text* label = danger->AddComponent<Text>();
+    label->color = Rgba{1, 0.3f, 0.25f, 0.9f};
+    Step();
+    EXPECT_FALSE(danger->activeSelf());
+    carrier->projectileLife = 1; // a hit leaves one life
+    Step(1, 0.1f);
+    EXPECT_TRUE(danger->activeSelf());
+    gm->TogglePause(true);
+    Step(30, 0.1f); // no game time passes behind the pause panel
+    EXPECT_TRUE(danger->activeSelf());
+    gm->TogglePause(false);
+    Step(13, 0.1f); // the frame that begins 1.3 s after the hit
+    EXPECT_TRUE(danger->activeSelf());
+    EXPECT_NEAR(label->color.a, 0.9f, 1e-4f);
+    Step(1, 0.1f); // 1.4 s: halfway through the fade
+    EXPECT_TRUE(danger->activeSelf());
+    EXPECT_NEAR(label->color.a, 0.45f, 1e-4f);
+    Step(1, 0.1f);
+    EXPECT_FALSE(danger->activeSelf()) << "gone after 1.5 s with the life count unchanged";
+    Step(20, 0.1f);
+    EXPECT_FALSE(danger->activeSelf());
+    carrier->projectileLife = 0; // the next hit brings it back at full strength
+    Step(1, 0.1f);
+    EXPECT_TRUE(danger->activeSelf());
+    EXPECT_NEAR(label->color.a, 0.9f, 1e-4f);
+    carrier->projectileLife = 2; // lives refilled at the next layout: no danger
+    Step(1, 0.1f);
+    EXPECT_FALSE(danger->activeSelf());
+}
+
 TEST_F(GameManagerTest, TheBonusBannersThreeSecondsAreRealTimeAndStartAgainAfterAReload) {
     LevelManager::activeBonusRound = true;
     LoadManagerScene();

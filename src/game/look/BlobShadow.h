@@ -1,0 +1,27 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace sb {
+
+// A soft round shadow on the ground under its parent: every late tick the
+// object (a disc with a soft-edged dark material) is put straight below the
+// parent at groundHeight, lying flat whatever the parent's turn, and shrinks as
+// the parent rises: scale = size × max(minScale, 1 − height / fadeHeight),
+// height the parent's world y above the ground. Depth reads at a glance.
+class BlobShadow : public Component {
+    SB_CLASS(BlobShadow)
+public:
+    float groundHeight = 0.08f; // world y of the shadow, just over the track's markings
+    Vec2 size{1.5f, 1.5f};      // footprint on the ground at height 0 (x, z)
+    float fadeHeight = 8;       // height at which it has shrunk to minScale
+    float minScale = 0.35f;
+
+    // The scale factor for a parent at this height above the ground.
+    float ScaleAt(float height) const;
+
+protected:
+    void LateUpdate() override;
+};
+
+} // namespace sb

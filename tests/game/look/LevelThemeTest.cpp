@@ -1,0 +1,142 @@
+// The world's look by level: which theme a level number takes, how a theme
+// paints its materials, fog, light and clear colour, and the blob shadow's
+// place and size under a moving, turning parent.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/scene/Transform.h"
+#include "engine/settings/MemorySettingsStore.h"
+#include "game/flow/Level.h"
+#include "game/look/BlobShadow.h"
+#include "game/look/LevelTheme.h"
+#include "support/EngineFixture.h"
+
+namespace sb::test {
+namespace {
+
+struct ThemeCase {
+    const char* name;
+    int level, levelsPerTheme, count, index;
+};
+void PrintTo(const ThemeCase& c, std::ostream* os) { *os << c.name; }
+
+class ThemeIndexTest : public ::testing::TestWithParam<ThemeCase> {};
+
+TEST_P(ThemeIndexTest, TheLevelNumberPicksItsBlockOfLevelsTheme) {
+    const ThemeCase& c = GetParam();
+    EXPECT_EQ(LevelTheme::ThemeIndex(c.level, c.levelsPerTheme, c.count), c.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ThemeIndexTest,
+                         ::testing::Values(ThemeCase{"FirstLevel", 1, 5, 4, 0}, ThemeCase{"LastOfTheFirstBlock", 5, 5, 4, 0},
+                                           ThemeCase{"FirstOfTheSecondBlock", 6, 5, 4, 1},
+                                           ThemeCase{"LastTheme", 20, 5, 4, 3}, ThemeCase{"WrapsRound", 21, 5, 4, 0},
+                                           ThemeCase{"FarOn", 137, 5, 4, 3}, ThemeCase{"ZeroCountsAsOne", 0, 5, 4, 0},
+                                           ThemeCase{"NegativeCountsAsOne", -7, 5, 4, 0},
+                                           ThemeCase{"OneLevelEach", 3, 1, 4, 2}, ThemeCase{"ZeroLevelsPerThemeIsOne", 3, 0, 4, 2},
+                                           ThemeCase{"NoThemes", 3, 5, 0, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class LevelThemeTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>());
+        RenderSettings::Reset();
+        dawn.colors = {{"ground", Rgba{0.2f, 0.8f, 0.2f, 1}}, {"fog", Rgba{1, 0.9f, 0.8f, 1}}, {"skyTop", Rgba{0.5f, 0.8f, 0.95f, 1}}};
+        night.colors = {{"ground", Rgba{0.1f, 0.1f, 0.3f, 1}}, {"obstacle1", Rgba{1, 0.5f, 0, 1}}, {"accent", Rgba{0.5f, 1, 0, 1}},
+                        {"fog", Rgba{0.3f, 0.3f, 0.5f, 1}}, {"light", Rgba{0.5f, 0.5f, 0.6f, 1}}};
+        glow.SetMainColor(Rgba{1, 1, 1, 0.4f});
+        cam = Make("Camera")->AddComponent<Camera>();
+        theme = Make("Level Theme")->AddComponent<LevelTheme>();
+        theme->themes = {Ref<Theme>(&dawn), Ref<Theme>(&night)};
+        theme->levelsPerTheme = 5;
+        theme->camera = cam;
+        theme->paints = {{Ref<Material>(&ground), "ground", "_Color", 0},
+                         {Ref<Material>(&block), "obstacle1", "_Color", 0.2f},
+                         {Ref<Material>(&glow), "accent", "_Color", 0}};
+    }
+    void TearDown() override {
+        RenderSettings::Reset();
+        SettingsStore::SetCurrent(nullptr);
+        EngineFixture::TearDown();
+    }
+    Theme dawn, night;
+    Material ground, block, glow;
+    Camera* cam = nullptr;
+    LevelTheme* theme = nullptr;
+};
+
+TEST_F(LevelThemeTest, TheStoredLevelsThemePaintsMaterialsFogLightAndSkyAtTheFirstRun) {
+    Level{}.SetLevelNumber(7);
+    Step();
+    EXPECT_EQ(theme->current(), &night);
+    EXPECT_EQ(ground.color(), (Rgba{0.1f, 0.1f, 0.3f, 1}));
+    EXPECT_EQ(RenderSettings::fogColor, (Rgba{0.3f, 0.3f, 0.5f, 1}));
+    EXPECT_EQ(RenderSettings::lightColor, (Rgba{0.5f, 0.5f, 0.6f, 1}));
+    // A role the theme lacks leaves that setting as it was.
+    EXPECT_EQ(cam->backgroundColor, Camera{}.backgroundColor);
+}
+
+TEST_F(LevelThemeTest, AShadedPaintIsAGradientFromDarkerBottomToLighterTop) {
+    theme->Apply(6);
+    const Rgba bottom = block.GetColor("_Color"), top = block.GetColor("_TopColor");
+    EXPECT_FLOAT_EQ(bottom.r, 0.8f);
+    EXPECT_FLOAT_EQ(bottom.g, 0.4f);
+    EXPECT_FLOAT_EQ(top.r, 1.0f);
+    EXPECT_FLOAT_EQ(top.g, 0.6f);
+    EXPECT_FLOAT_EQ(top.b, 0.2f);
+}
+
+TEST_F(LevelThemeTest, ASeeThroughMaterialKeepsItsOpacityWhenPainted) {
+    theme->Apply(6);
+    EXPECT_EQ(glow.color(), (Rgba{0.5f, 1, 0, 0.4f}));
+}
+
+TEST_F(LevelThemeTest, ReapplyingAnotherLevelRepaintsEverythingTheThemeNames) {
+    theme->Apply(6);
+    theme->Apply(1);
+    EXPECT_EQ(theme->current(), &dawn);
+    EXPECT_EQ(ground.color(), (Rgba{0.2f, 0.8f, 0.2f, 1}));
+    EXPECT_EQ(cam->backgroundColor, (Rgba{0.5f, 0.8f, 0.95f, 1}));
+}
+
+TEST_F(LevelThemeTest, NoThemesLogsOneLineAndPaintsNothing) {
+    theme->themes.clear();
+    const Rgba before = ground.color();
+    theme->Apply(3);
+    EXPECT_TRUE(Logged("LevelTheme on \"Level Theme\": no theme for level 3"));
+    EXPECT_EQ(ground.color(), before);
+    EXPECT_EQ(theme->current(), nullptr);
+}
+
+class BlobShadowTest : public EngineFixture {};
+
+TEST_F(BlobShadowTest, TheShadowLiesFlatOnTheGroundUnderItsTurningParentAndShrinksWithHeight) {
+    GameObject* block = Make("Block");
+    block->transform().SetLocalScale(Vec3(2.0f));
+    GameObject* shadowObject = Make("Shadow", &block->transform());
+    BlobShadow* shadow = shadowObject->AddComponent<BlobShadow>();
+    shadow->groundHeight = 0.1f;
+    shadow->size = Vec2(3, 2);
+    shadow->fadeHeight = 10;
+    shadow->minScale = 0.4f;
+    for (const auto& [height, k] : {std::pair{0.1f, 1.0f}, std::pair{5.1f, 0.5f}, std::pair{30.0f, 0.4f}}) {
+        block->transform().SetPosition(Vec3(1, height, 4));
+        block->transform().SetEulerAngles(Vec3(0, 0, 90));
+        Step();
+        const Transform& t = shadowObject->transform();
+        EXPECT_NEAR(t.position().x, 1, 1e-5f);
+        EXPECT_NEAR(t.position().y, 0.1f, 1e-5f);
+        EXPECT_NEAR(t.position().z, 4, 1e-5f);
+        EXPECT_NEAR(t.up().y, 1, 1e-5f) << "lies flat at height " << height;
+        EXPECT_NEAR(t.lossyScale().x, 3 * k, 1e-4f) << "at height " << height;
+        EXPECT_NEAR(t.lossyScale().z, 2 * k, 1e-4f) << "at height " << height;
+    }
+}
+
+} // namespace
+} // namespace sb::test
