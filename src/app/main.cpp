@@ -10,6 +10,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/core/EchoText.h"
 #include "engine/core/Log.h"
+#include "engine/preferences/Preferences.h"
 #include "engine/settings/FileSettingsStore.h"
 #include "game/GameModule.h"
 #include "game/services/Analytics.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     }
     if (!options.dataDir.empty()) {
         sb::SettingsStore::SetCurrent(std::make_unique<sb::FileSettingsStore>(options.dataDir));
+        // The player's preferences sit beside the settings store, in a file of their own.
+        sb::Preferences::SetCurrent(std::make_unique<sb::Preferences>(options.dataDir));
         // The outside services keep their files in the same folder.
         sb::Analytics::Install(std::make_unique<sb::FileAnalytics>(options.dataDir + "/" + sb::FileAnalytics::kFileName));
         sb::SocialSDK::Install(std::make_unique<sb::LocalSocialSDK>(sb::ServiceAccounts::Load(options.dataDir).social));

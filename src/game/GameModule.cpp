@@ -4,6 +4,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
+#include "game/audio/AudioResponse.h"
+#include "game/audio/SoundDirector.h"
+#include "game/audio/SoundSwitch.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/GameEventTrigger.h"
 #include "game/flow/GameManager.h"
@@ -78,6 +81,7 @@ void RegisterGameTypes() {
     AddReportSection(&GameEvent::WriteReport);
     AddReportSection(&GameManager::WriteReport);
     AddReportSection(&UIScreen::WriteReport);
+    AddReportSection(&SoundDirector::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -125,6 +129,9 @@ void RegisterGameTypes() {
     SpeedParticleEffects::StaticClass();
     ClickResponse::StaticClass();
     ToggleResponse::StaticClass();
+    AudioResponse::StaticClass();
+    SoundDirector::StaticClass();
+    SoundSwitch::StaticClass();
 }
 
 } // namespace sb
