@@ -29,6 +29,7 @@ struct Options {
     std::string autoplay;    // empty, "dodge" or "hold"
     int levels = 0;          // above 0: play this many levels (with --autoplay), then stop
     std::string balanceFile; // the per-level figures of a --levels run
+    std::string renderAudioDir; // write every clip and music loop as WAV files there, then exit
     std::string plotFile;    // an SVG plot of balance files...
     std::vector<std::string> plotInputs; // ...these
 };

@@ -6,6 +6,7 @@
 #include "app/CheckContent.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/RenderAudio.h"
 #include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/EchoText.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     sb::RegisterGameTypes();
     if (options.checkContent) return sb::app::RunCheckContent(options);
     if (!options.plotFile.empty()) return sb::app::RunPlot(options);
+    if (!options.renderAudioDir.empty()) return sb::app::RunRenderAudio(options);
     // A screenshot needs a window; otherwise a window is tried unless --headless,
     // and a machine without a display runs headless.
     if (!options.screenshotFile.empty() || !options.headless) {

@@ -39,8 +39,9 @@ void MusicTrack::Bind(ClassBinder<MusicTrack>& b) {
 
 void MusicTrack::Render() {
     if (rendered) return;
-    const size_t stepSamples = static_cast<size_t>(StepSeconds() * Synth::kSampleRate);
-    const size_t length = stepSamples * static_cast<size_t>(steps);
+    // Steps start on the nearest sample of their exact time, so the loop keeps the tempo.
+    const double stepSamples = static_cast<double>(StepSeconds()) * Synth::kSampleRate;
+    const size_t length = static_cast<size_t>(stepSamples * steps + 0.5);
     base.assign(length, 0.0f);
     intense.assign(length, 0.0f);
     for (const MusicInstrument& in : instruments) {
@@ -50,7 +51,7 @@ void MusicTrack::Render() {
             const int32_t note = in.notes[static_cast<size_t>(s) % in.notes.size()];
             if (note <= 0) continue;
             Synth::AddLayer(in.voice, Synth::NoteFrequency(note), in.volume * volume, out,
-                            static_cast<size_t>(s) * stepSamples, true);
+                            static_cast<size_t>(stepSamples * s + 0.5), true);
         }
     }
     for (float& s : base) s = std::clamp(s, -1.0f, 1.0f);

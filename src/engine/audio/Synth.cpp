@@ -95,9 +95,10 @@ float Synth::Sine(float turns) {
 
 float Synth::Exp2(float x) {
     x = std::clamp(x, -64.0f, 64.0f);
-    const float i = std::floor(x);
+    const float i = std::floor(x + 0.5f);
     const float f = x - i;
-    // 2^f on [0, 1): the Taylor series of e^(f ln 2) to the fifth power, Horner order.
+    // 2^f on [−½, ½): the Taylor series of e^(f ln 2) to the fifth power, Horner order;
+    // the sixth term, (½ ln 2)^6 / 720, bounds the error at about 2e-6.
     float p = 1.0f + f * (0.6931472f + f * (0.2402265f + f * (0.05550411f + f * (0.009618129f + f * 0.001333355f))));
     return std::ldexp(p, static_cast<int>(i)); // exact: a change of exponent only
 }
@@ -153,6 +154,9 @@ void Synth::AddLayer(const SynthVoice& v, float frequency, float gain, std::span
     const float lowA = v.lowPass > 0 ? OnePole(v.lowPass) : 1.0f;
     const float highA = v.highPass > 0 ? OnePole(v.highPass) : 0.0f;
     float phase = 0, low = 0, highState = 0;
+    // Without slide, vibrato or arpeggio the pitch never moves: one evaluation serves every sample.
+    const bool steady = v.slide == 0 && v.vibratoDepth == 0 && v.arpeggio.empty();
+    const float steadyStep = Frequency(v, frequency, 0) / rate;
     for (size_t n = 0; n < count; ++n) {
         size_t at = start + n;
         if (at >= out.size()) {
@@ -175,7 +179,7 @@ void Synth::AddLayer(const SynthVoice& v, float frequency, float gain, std::span
             s -= highState;
         }
         out[at] += s * Envelope(v, t) * v.volume * gain;
-        phase += Frequency(v, frequency, t) / rate;
+        phase += steady ? steadyStep : Frequency(v, frequency, t) / rate;
         if (phase >= 1.0f) {
             phase -= std::floor(phase);
             // Noise draws a new value once a period, so its pitch colours it.

@@ -55,7 +55,7 @@ public:
 
     // sin(2π·turns), a polynomial good to about 1e-3.
     static float Sine(float turns);
-    // 2^x for x in [-64, 64], good to about 1e-7 relative.
+    // 2^x for x in [-64, 64], good to about 3e-6 relative (a twentieth of a cent).
     static float Exp2(float x);
     // The envelope at t seconds after the layer's start:
     //   t < A: t/A;  A ≤ t < A+D: 1 − (1 − S)(t − A)/D;  then S for H seconds;

@@ -55,7 +55,7 @@ void Preferences::Load() {
                 else if (value.is_number_integer() && value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX)
                     values[key] = static_cast<int32_t>(value.get<int64_t>());
                 else if (value.is_string()) values[key] = value.get<std::string>();
-                // Other values belong to no key we know how to read: left out, the defaults hold.
+                else values[key] = Other{value.dump()};
             }
     } catch (const json::exception& e) {
         problem = e.what();
@@ -73,7 +73,12 @@ void Preferences::Load() {
 void Preferences::Save() const {
     if (filePath.empty()) return;
     json doc = json::object();
-    for (const auto& [key, value] : values) std::visit([&](const auto& v) { doc[key] = v; }, value);
+    for (const auto& [key, value] : values) {
+        if (const Other* other = std::get_if<Other>(&value)) doc[key] = json::parse(other->json);
+        else std::visit([&](const auto& v) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, Other>) doc[key] = v;
+            }, value);
+    }
     std::string error, warning;
     if (!WriteFileAtomically(directory, filePath, doc.dump(2) + "\n", error, warning)) {
         Log::Error("Preferences: could not save " + filePath + " " + error);

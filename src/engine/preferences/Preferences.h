@@ -6,8 +6,8 @@
 //
 // A missing file means the defaults. A file that does not parse is moved aside
 // (preferences.json.corrupt-<timestamp>) with one log line, and the defaults
-// hold; a value of the wrong type reads as its key's default. Nothing here ever
-// touches settings.json.
+// hold; a value of the wrong type reads as its key's default and is kept as it
+// was until that key is set. Nothing here ever touches settings.json.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,7 +50,12 @@ public:
     static void SetCurrent(std::unique_ptr<Preferences> preferences);
 
 private:
-    using Value = std::variant<bool, int32_t, std::string>;
+    // A value no key type reads (a number with a fraction, a list...), kept as its JSON
+    // text so that saving the file never drops what a later version wrote.
+    struct Other {
+        std::string json;
+    };
+    using Value = std::variant<bool, int32_t, std::string, Other>;
     void Load();
     void Save() const;
     template <class T>
