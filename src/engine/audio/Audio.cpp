@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MusicTrack.h"
@@ -147,7 +148,8 @@ Audio::Handle Audio::Play(AudioClip& clip, float volume, float pitch) {
     v.started = Time::unscaledTime;
     v.serial = nextSerial++;
     v.active = true;
-    device->Start(slot, clip.buffer, GainOf(v), v.pitch, v.loop);
+    v.sentGain = GainOf(v);
+    device->Start(slot, clip.buffer, v.sentGain, v.pitch, v.loop);
     ++clip.plays;
     ++playCount;
     if (plays.size() < plays.capacity()) plays.push_back({&clip, v.volume, v.pitch, Time::unscaledTime});
@@ -160,12 +162,14 @@ void Audio::SetVoice(Handle h, float volume, float pitch) {
     if (!v) return;
     v->volume = std::clamp(volume, 0.0f, 1.0f);
     pitch = std::clamp(pitch, 0.25f, 4.0f);
-    if (pitch != v->pitch) {
+    // Changes below a tenth of a semitone are not heard: the device is told of larger ones only,
+    // so a loop that follows the game every frame costs a device call now and then.
+    if (std::fabs(pitch - v->pitch) > 0.006f * v->pitch) {
         v->remaining *= v->pitch / pitch;
         v->pitch = pitch;
         device->SetPitch(h.voice, pitch);
     }
-    device->SetGain(h.voice, GainOf(*v));
+    // The gain goes out at the next Update, with the fades.
 }
 
 void Audio::Stop(Handle h) {
@@ -207,7 +211,8 @@ void Audio::PlayMusic(MusicTrack* track) {
         v.started = Time::unscaledTime;
         v.serial = nextSerial++;
         v.active = true;
-        device->Start(slot, track->buffers[layer], GainOf(v), 1.0f, true);
+        v.sentGain = GainOf(v);
+        device->Start(slot, track->buffers[layer], v.sentGain, 1.0f, true);
     }
 }
 
@@ -280,7 +285,10 @@ void Audio::Update(float dt) {
                 continue;
             }
         }
-        device->SetGain(i, GainOf(v));
+        if (const float g = GainOf(v); std::fabs(g - v.sentGain) > 0.002f || (g == 0) != (v.sentGain == 0)) {
+            device->SetGain(i, g);
+            v.sentGain = g;
+        }
     }
 }
 

@@ -115,6 +115,7 @@ private:
         float volume = 1, pitch = 1;
         float fade = 1, fadeTarget = 1, fadeRate = 0;
         float remaining = 0; // seconds of sound left; loops never end
+        float sentGain = -1; // the gain the device has, so a steady voice costs no device call
         double started = 0;
         uint32_t serial = 0;
         bool active = false, loop = false, stopAfterFade = false, pausedOnDevice = false;

@@ -11,6 +11,12 @@
 #include <unistd.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+// emscripten's OpenAL has the pause extension under these names.
+extern "C" void emscripten_alcDevicePauseSOFT(ALCdevice* device);
+extern "C" void emscripten_alcDeviceResumeSOFT(ALCdevice* device);
+#endif
+
 namespace sb {
 namespace {
 ALCdevice* Dev(void* d) { return static_cast<ALCdevice*>(d); }
@@ -106,11 +112,19 @@ void OpenAlAudioDevice::Resume(int voice) {
 void OpenAlAudioDevice::Stop(int voice) { alSourceStop(sources[static_cast<size_t>(voice)]); }
 
 void OpenAlAudioDevice::Suspend(bool suspended) {
-    if (!context) return;
-    auto* c = static_cast<ALCcontext*>(context);
-    if (suspended) alcSuspendContext(c);
-    else alcProcessContext(c);
-    // The page's context holds its own state; the listener's gain silences it the same.
+    if (!device) return;
+    // ALC_SOFT_pause_device stops the mixing itself (the page's audio context in a
+    // browser); the listener's gain silences what a device without it still mixes.
+#ifdef __EMSCRIPTEN__
+    if (suspended) emscripten_alcDevicePauseSOFT(Dev(device));
+    else emscripten_alcDeviceResumeSOFT(Dev(device));
+#else
+    if (alcIsExtensionPresent(Dev(device), "ALC_SOFT_pause_device")) {
+        using Fn = void (*)(ALCdevice*);
+        auto fn = reinterpret_cast<Fn>(alcGetProcAddress(Dev(device), suspended ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+        if (fn) fn(Dev(device));
+    }
+#endif
     alListenerf(AL_GAIN, suspended ? 0.0f : 1.0f);
 }
 

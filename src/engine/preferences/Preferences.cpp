@@ -74,10 +74,11 @@ void Preferences::Save() const {
     if (filePath.empty()) return;
     json doc = json::object();
     for (const auto& [key, value] : values) {
-        if (const Other* other = std::get_if<Other>(&value)) doc[key] = json::parse(other->json);
-        else std::visit([&](const auto& v) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, Other>) doc[key] = v;
-            }, value);
+        json& out = doc[key];
+        if (const bool* b = std::get_if<bool>(&value)) out = *b;
+        else if (const int32_t* i = std::get_if<int32_t>(&value)) out = *i;
+        else if (const std::string* s = std::get_if<std::string>(&value)) out = *s;
+        else out = json::parse(std::get<Other>(value).json);
     }
     std::string error, warning;
     if (!WriteFileAtomically(directory, filePath, doc.dump(2) + "\n", error, warning)) {
