@@ -40,7 +40,7 @@ await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
 const url = `http://127.0.0.1:${server.address().port}/spinblade.html`;
 
 const profile = mkdtempSync(join(tmpdir(), 'spinblade-check-'));
-const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
+const args = [''--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic'];
 if (process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium will not start as root otherwise
 const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });

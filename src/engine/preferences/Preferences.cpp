@@ -36,8 +36,6 @@ Preferences& Preferences::Current() {
 void Preferences::SetCurrent(std::unique_ptr<Preferences> preferences) { CurrentSlot() = std::move(preferences); }
 
 void Preferences::Load() {
-    std::error_code ec;
-    fs::create_directories(directory, ec);
     RemoveStaleTemporaries(directory, kFileName);
     std::string text, error;
     bool missing = false;
@@ -72,6 +70,8 @@ void Preferences::Load() {
 
 void Preferences::Save() const {
     if (filePath.empty()) return;
+    std::error_code ec;
+    fs::create_directories(directory, ec); // reading alone makes no folder
     json doc = json::object();
     for (const auto& [key, value] : values) {
         json& out = doc[key];

@@ -13,6 +13,11 @@ namespace sb {
 namespace {
 // The authored volumes of the scene's director, for ApplyPreferences called from a switch.
 float authored[kAudioBusCount] = {0.8f, 1.0f, 1.0f};
+float authoredPausedMusic = 0.4f;
+float MusicVolume(const Audio& audio) {
+    const float music = authored[static_cast<int>(AudioBus::Music)];
+    return audio.Paused() ? std::min(music, authoredPausedMusic) : music;
+}
 } // namespace
 
 SB_REGISTER(SoundDirector, Component)
@@ -39,6 +44,7 @@ void SoundDirector::Awake() {
     authored[static_cast<int>(AudioBus::Music)] = musicVolume;
     authored[static_cast<int>(AudioBus::Effects)] = effectsVolume;
     authored[static_cast<int>(AudioBus::Interface)] = interfaceVolume;
+    authoredPausedMusic = musicVolumePaused;
     Audio* audio = Audio::Current();
     if (!audio) return;
     if (titleMusic) audio->Prepare(*titleMusic);
@@ -57,7 +63,7 @@ void SoundDirector::ApplyPreferences() {
     const bool sound = p.Get(kSoundOn);
     audio->SetBusVolume(AudioBus::Effects, sound ? authored[static_cast<int>(AudioBus::Effects)] : 0.0f);
     audio->SetBusVolume(AudioBus::Interface, sound ? authored[static_cast<int>(AudioBus::Interface)] : 0.0f);
-    audio->SetBusVolume(AudioBus::Music, p.Get(kMusicOn) ? authored[static_cast<int>(AudioBus::Music)] : 0.0f);
+    audio->SetBusVolume(AudioBus::Music, p.Get(kMusicOn) ? MusicVolume(*audio) : 0.0f);
 }
 
 namespace {
@@ -87,8 +93,7 @@ void SoundDirector::PauseSounds(const EventPayload& data) {
     Audio* audio = Audio::Current();
     if (!paused || !audio) return;
     audio->SetPaused(*paused);
-    if (Preferences::Current().Get(kMusicOn))
-        audio->SetBusVolume(AudioBus::Music, *paused ? std::min(musicVolume, musicVolumePaused) : musicVolume);
+    ApplyPreferences(); // the music steps back while paused
 }
 
 void SoundDirector::HoldSounds() {
