@@ -119,12 +119,15 @@ Audio::Handle Audio::Play(AudioClip& clip, float volume, float pitch) {
     }
     const int sounds = voiceCap + kSpareVoices;
     if (VoicesInUse() >= voiceCap) {
-        // Steal the oldest sounding voice: it fades out on its own voice while
-        // the new sound takes a free one.
+        // Steal the oldest sounding voice (a loop only when every voice is one): it
+        // fades out on its own voice while the new sound takes a free one.
         int oldest = -1;
+        auto older = [&](const Voice& v, const Voice& than) {
+            return v.loop != than.loop ? !v.loop : v.started < than.started;
+        };
         for (int i = 0; i < sounds; ++i) {
             const Voice& v = voices[static_cast<size_t>(i)];
-            if (v.active && !v.stopAfterFade && (oldest < 0 || v.started < voices[static_cast<size_t>(oldest)].started))
+            if (v.active && !v.stopAfterFade && (oldest < 0 || older(v, voices[static_cast<size_t>(oldest)])))
                 oldest = i;
         }
         if (oldest >= 0) FadeTo(voices[static_cast<size_t>(oldest)], 0, kFadeSeconds, true);

@@ -10,7 +10,8 @@
 //   the only call that allocates. Play of an unprepared clip logs one line and
 //   plays nothing.
 // - At most VoiceCap() effect and interface sounds at once; a play over the cap
-//   takes the voice of the oldest, which fades out on a spare voice.
+//   takes the voice of the oldest (a loop, the held wind, only when all are
+//   loops), which fades out on a spare voice.
 // - Paused: effects sounding fade out and hold; new effects are refused;
 //   interface sounds and music play on. Held (a flash covering a reload): effects
 //   fade out and stop, new effects are refused.

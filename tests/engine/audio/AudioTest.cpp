@@ -53,6 +53,21 @@ TEST_F(AudioTest, APlayOverTheCapTakesTheOldestVoiceWhichFadesOut) {
     ASSERT_EQ(device->Starts().size(), 4u);
 }
 
+TEST_F(AudioTest, ALoopIsStolenOnlyWhenEveryVoiceIsOne) {
+    AudioClip& wind = Clip("wind", 1);
+    wind.loop = true;
+    AudioClip& c = Clip("c", 2);
+    Audio::Handle loop = audio().Play(wind);
+    Step(1);
+    std::vector<Audio::Handle> h;
+    for (int i = 0; i < 3; ++i) {
+        h.push_back(audio().Play(c));
+        Step(1);
+    }
+    EXPECT_TRUE(audio().IsPlaying(loop));
+    EXPECT_FALSE(audio().IsPlaying(h[0]));
+}
+
 TEST_F(AudioTest, SoundsEndWhenTheirClipIsOverAndFreeTheirVoice) {
     AudioClip& c = Clip("c", 0.5f);
     Audio::Handle h = audio().Play(c);
