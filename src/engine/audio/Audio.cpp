@@ -12,9 +12,10 @@
 namespace sb {
 namespace {
 Audio* current = nullptr;
-}
+uint32_t lastId = 0;
+} // namespace
 
-Audio::Audio() : device(std::make_unique<NullAudioDevice>()) {
+Audio::Audio() : id(++lastId), device(std::make_unique<NullAudioDevice>()) {
     device->Open(kDefaultVoiceCap + kSpareVoices + kMusicVoices);
     voices.resize(kDefaultVoiceCap + kSpareVoices + kMusicVoices);
     plays.reserve(kPlayLogCapacity);
@@ -32,6 +33,9 @@ bool Audio::Open(std::unique_ptr<AudioDevice> wanted, int cap) {
     const int total = voiceCap + kSpareVoices + kMusicVoices;
     voices.assign(static_cast<size_t>(total), Voice{});
     opened = wanted && wanted->Open(total);
+    // Buffers belong to a device: what was prepared before is prepared again.
+    id = ++lastId;
+    clips.clear();
     if (opened) {
         device = std::move(wanted);
         return true;
@@ -45,14 +49,16 @@ bool Audio::Open(std::unique_ptr<AudioDevice> wanted, int cap) {
 const char* Audio::DeviceName() const { return device->Name(); }
 
 void Audio::Prepare(AudioClip& clip) {
-    if (clip.Rendered() && clip.buffer >= 0) return;
+    if (clip.preparedBy == id) return;
     clip.Render();
     clip.buffer = device->CreateBuffer(clip.Samples().data(), clip.Samples().size(), Synth::kSampleRate);
+    clip.preparedBy = id;
     clips.emplace_back(&clip);
 }
 
 void Audio::Prepare(MusicTrack& track) {
-    if (track.Rendered() && track.buffers[0] >= 0) return;
+    if (track.preparedBy == id) return;
+    track.preparedBy = id;
     track.Render();
     for (int layer = 0; layer < 2; ++layer) {
         const auto& s = track.Samples(static_cast<MusicLayer>(layer));
@@ -104,7 +110,7 @@ int Audio::VoicesInUse() const {
 }
 
 Audio::Handle Audio::Play(AudioClip& clip, float volume, float pitch) {
-    if (clip.buffer < 0) {
+    if (clip.preparedBy != id || clip.buffer < 0) {
         if (!reportedUnprepared) {
             reportedUnprepared = true;
             Log::Error("Audio: clip \"" + clip.name + "\" played before it was prepared; nothing plays");
@@ -193,7 +199,7 @@ void Audio::PlayMusic(MusicTrack* track) {
     }
     music = track;
     if (!track) return;
-    if (track->buffers[0] < 0) {
+    if (track->preparedBy != id || track->buffers[0] < 0) {
         Log::Error("Audio: music \"" + track->name + "\" played before it was prepared; nothing plays");
         music = nullptr;
         return;

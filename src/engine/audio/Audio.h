@@ -133,6 +133,9 @@ private:
     bool Frozen(const Voice& v) const; // a paused effect
     int FreeSlot(int from, int to) const;
 
+    // Tells what was prepared on this mixer's device from what an earlier mixer or device
+    // prepared (a test's engine before, the null device before Open): new at every Open.
+    uint32_t id;
     std::unique_ptr<AudioDevice> device;
     bool opened = false;
     int voiceCap = kDefaultVoiceCap;

@@ -24,7 +24,9 @@ public:
     void Render();
     bool Rendered() const { return rendered; }
 
-    // Set by the mixer: the device's buffer, and plays so far.
+    // Set by the mixer: which mixer prepared it (0: none), the device's buffer (−1 when
+    // the device could not make one), and plays so far.
+    uint32_t preparedBy = 0;
     int buffer = -1;
     int plays = 0;
 

@@ -43,7 +43,8 @@ public:
     bool Rendered() const { return rendered; }
     const std::vector<float>& Samples(MusicLayer layer) const { return layer == MusicLayer::Base ? base : intense; }
 
-    // Set by the mixer: the device's buffers of the two layers.
+    // Set by the mixer: which mixer prepared it (0: none) and the device's buffers of the two layers.
+    uint32_t preparedBy = 0;
     int buffers[2] = {-1, -1};
 
 private:

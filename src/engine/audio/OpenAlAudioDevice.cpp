@@ -90,6 +90,7 @@ int OpenAlAudioDevice::CreateBuffer(const float* samples, size_t count, int rate
 }
 
 void OpenAlAudioDevice::Start(int voice, int buffer, float gain, float pitch, bool loop) {
+    if (buffer < 0 || static_cast<size_t>(buffer) >= buffers.size()) return;
     const ALuint s = sources[static_cast<size_t>(voice)];
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(buffers[static_cast<size_t>(buffer)]));

@@ -166,6 +166,19 @@ TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentAfterOneLine) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(AudioTest, AClipPreparedByAnEarlierMixerIsPreparedAgainNotPlayedOnAStaleBuffer) {
+    AudioClip& c = Clip("c", 0.2f);
+    {
+        Audio earlier;
+        earlier.Prepare(c);
+    }
+    audio().Open(std::make_unique<NullAudioDevice>(), 3); // a new device: its own buffers
+    EXPECT_EQ(audio().Play(c).voice, -1);
+    audio().Prepare(c);
+    EXPECT_NE(audio().Play(c).voice, -1);
+    EXPECT_EQ(audio().Clips().size(), 1u);
+}
+
 TEST_F(AudioTest, AClipPlayedBeforeItIsPreparedLogsOnceAndPlaysNothing) {
     AudioClip c;
     c.name = "raw";
