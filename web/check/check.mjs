@@ -40,7 +40,7 @@ await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
 const url = `http://127.0.0.1:${server.address().port}/spinblade.html`;
 
 const profile = mkdtempSync(join(tmpdir(), 'spinblade-check-'));
-const args = [''--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
+const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic'];
 if (process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium will not start as root otherwise
 const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
@@ -159,6 +159,24 @@ try {
   console.log(`stored level before the reload ${reached}, after it ${after}`);
   if (after !== reached) problems.push(`the stored level did not survive the reload: ${after} instead of ${reached}`);
   await shot(page, '4-after-reload');
+
+  // A hidden page is heard no more, and sounds again when it comes back.
+  await page.touchscreen.tap(180, 420);
+  await sleep(300);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(300);
+  const [whileHidden] = await audio();
+  await setHidden(false);
+  await sleep(300);
+  const [shownAgain] = await audio();
+  console.log(`audio context ${whileHidden} while the page is hidden, ${shownAgain} when it shows again`);
+  if (whileHidden !== 'suspended' || shownAgain !== 'running')
+    problems.push(`the audio context is ${whileHidden} while hidden and ${shownAgain} when shown again`);
 } finally {
   await browser.close();
   server.close();
