@@ -17,12 +17,12 @@ namespace fs = std::filesystem;
 
 // Button centres in viewport units (y up), as the main scene lays them out on a portrait screen.
 constexpr const char* kPause = "0.928 0.966";
-constexpr const char* kResume = "0.5 0.568";
-constexpr const char* kPauseRestart = "0.5 0.453";
-constexpr const char* kHome = "0.5 0.339";
+constexpr const char* kResume = "0.5 0.620";
+constexpr const char* kPauseRestart = "0.5 0.510";
+constexpr const char* kHome = "0.5 0.401";
 constexpr const char* kNext = "0.5 0.344";
 constexpr const char* kRestart = "0.5 0.344";
-constexpr const char* kLogin = "0.5 0.104";
+constexpr const char* kLogin = "0.778 0.880";
 
 class InterfaceRunTest : public ::testing::Test {
 protected:

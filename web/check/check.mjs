@@ -115,9 +115,15 @@ try {
   await sleep(2500); // the first layout comes 1.5 s after the start
   await shot(page, '1-title');
 
+  // Browsers hold sound until the first touch: the page's audio context waits, then runs.
+  const audio = () => page.evaluate(() => [window.AL?.currentCtx?.audioCtx?.state ?? 'none', Module._spinblade_audio_plays()]);
+  const [before] = await audio();
   const t = page.touchscreen;
   await t.tap(180, 420);
   await sleep(300);
+  const [afterTouch, firstPlays] = await audio();
+  console.log(`audio context ${before} before the first touch, ${afterTouch} after it`);
+  if (afterTouch !== 'running') problems.push(`the audio context is ${afterTouch} after the first touch`);
   await t.touchStart(180, 420); // hold: push the carrier
   await sleep(1500);
   await shot(page, '2-play-hud');
@@ -130,6 +136,9 @@ try {
   await shot(page, '3-swipe');
   await t.touchEnd();
   await sleep(1000);
+  const [, plays] = await audio();
+  console.log(`sounds started: ${plays} (${firstPlays} by the first touch)`);
+  if (plays <= firstPlays) problems.push(`no sound started in play (${plays} in all)`);
   console.log(`frame time: ${idle.stepMs.toFixed(2)} ms in the game's step, ${idle.intervalMs.toFixed(2)} ms between frames (${idle.frames} frames)`);
 
   // The stored level survives a reload: a level reached is written through the
@@ -150,6 +159,24 @@ try {
   console.log(`stored level before the reload ${reached}, after it ${after}`);
   if (after !== reached) problems.push(`the stored level did not survive the reload: ${after} instead of ${reached}`);
   await shot(page, '4-after-reload');
+
+  // A hidden page is heard no more, and sounds again when it comes back.
+  await page.touchscreen.tap(180, 420);
+  await sleep(300);
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await sleep(300);
+  const [whileHidden] = await audio();
+  await setHidden(false);
+  await sleep(300);
+  const [shownAgain] = await audio();
+  console.log(`audio context ${whileHidden} while the page is hidden, ${shownAgain} when it shows again`);
+  if (whileHidden !== 'suspended' || shownAgain !== 'running')
+    problems.push(`the audio context is ${whileHidden} while hidden and ${shownAgain} when shown again`);
 } finally {
   await browser.close();
   server.close();

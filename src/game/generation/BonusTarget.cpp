@@ -8,7 +8,7 @@ namespace sb {
 
 SB_REGISTER(BonusTarget, Component)
 void BonusTarget::Bind(ClassBinder<BonusTarget>& b) {
-    b.Field<&BonusTarget::ShurikenLayer>("ShurikenLayer").LayerName().Field<&BonusTarget::IsSliced>("IsSliced");
+    b.Field<&BonusTarget::ShurikenLayer>("ShurikenLayer").LayerName().Field<&BonusTarget::IsSliced>("IsSliced").Field<&BonusTarget::slicedEvent>("slicedEvent");
 }
 
 void BonusTarget::Start() {
@@ -22,6 +22,7 @@ void BonusTarget::OnTriggerEnter(Collider& other) {
     IsSliced = true;
     if (anim) anim->SetTrigger("Slice");
     if (onSliced) onSliced(*this);
+    Raise(slicedEvent);
 }
 
 } // namespace sb

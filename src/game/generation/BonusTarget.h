@@ -4,6 +4,7 @@
 
 #include "engine/render/Animator.h"
 #include "engine/scene/Component.h"
+#include "game/flow/GameEvent.h"
 
 namespace sb {
 
@@ -14,6 +15,7 @@ class BonusTarget : public Component {
 public:
     std::string ShurikenLayer = "Shuriken";
     bool IsSliced = false;
+    Ref<GameEvent> slicedEvent; // raised at each slice
 
     // Told of every slice, after the trigger is set (the screen effects burst the
     // object there); empty by default.
