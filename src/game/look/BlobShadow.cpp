@@ -13,7 +13,8 @@ void BlobShadow::Bind(ClassBinder<BlobShadow>& b) {
         .Field<&BlobShadow::fadeHeight>("fadeHeight")
         .Range(0.01f, 1000)
         .Field<&BlobShadow::minScale>("minScale")
-        .Range(0, 1);
+        .Range(0, 1)
+        .Field<&BlobShadow::scaleWithParent>("scaleWithParent", "Size in the parent's units");
 }
 
 float BlobShadow::ScaleAt(float height) const {
@@ -29,6 +30,10 @@ void BlobShadow::LateUpdate() {
     const float k = ScaleAt(above.y - groundHeight);
     t.SetPosition(Vec3(above.x, groundHeight, above.z));
     t.SetRotation(Quat(1, 0, 0, 0));
+    if (scaleWithParent) {
+        t.SetLocalScale(Vec3(size.x * k, 1.0f, size.y * k));
+        return;
+    }
     // The local scale is divided by the parent's so the world footprint is the one asked for.
     const Vec3 ps = parent->lossyScale();
     auto safe = [](float v) { return std::abs(v) > 1e-6f ? v : 1.0f; };

@@ -16,6 +16,8 @@ public:
     Vec2 size{1.5f, 1.5f};      // footprint on the ground at height 0 (x, z)
     float fadeHeight = 8;       // height at which it has shrunk to minScale
     float minScale = 0.35f;
+    // True: size is in the parent's units, so a smaller parent (a spare blade) casts a smaller shadow.
+    bool scaleWithParent = false;
 
     // The scale factor for a parent at this height above the ground.
     float ScaleAt(float height) const;

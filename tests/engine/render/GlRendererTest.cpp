@@ -17,6 +17,8 @@
 #include "engine/ui/ImmediateGui.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include <cmath>
+
 #include "support/EngineFixture.h"
 
 namespace sb {
@@ -102,6 +104,42 @@ TEST_F(GlRendererTest, LinearFogIsPureFogColourAtTheEndDistance) {
     RenderSettings::fog = false;
     { Vec3 p = wall->transform().localPosition(); p.z = 500; wall->transform().SetLocalPosition(p); }
     ExpectPixel(At(270, 480), {255, 0, 0});
+}
+
+TEST_F(GlRendererTest, AnUnfoggedMaterialKeepsItsColourInTheFog) {
+    RenderSettings::fog = true;
+    RenderSettings::fogColor = Rgba{0, 0, 1, 1};
+    RenderSettings::fogStartDistance = 0;
+    RenderSettings::fogEndDistance = 20;
+    MeshRenderer* sky = Wall(Rgba{1, 0, 0, 1}, 50);
+    ExpectPixel(At(270, 480), {0, 0, 255});
+    sky->material()->fogged = false;
+    ExpectPixel(At(270, 480), {255, 0, 0});
+}
+
+// A disc facing the camera, 8 units across at 10 units: its opacity falls
+// linearly from the centre to the rim (the plain program draws no such edge).
+TEST_F(GlRendererTest, ASoftEdgedDiscFadesFromItsCentreToItsRim) {
+    GameObject* o = Make("Shadow");
+    o->transform().SetLocalPosition(Vec3(0, 0, 10));
+    o->transform().SetLocalEulerAngles(Vec3(-90, 0, 0));
+    o->transform().SetLocalScale(Vec3(8, 1, 8));
+    o->AddComponent<MeshFilter>()->shape = MeshShape::Disc;
+    auto* r = o->AddComponent<MeshRenderer>();
+    Material* m = r->material();
+    m->lit = false;
+    m->softEdge = true;
+    m->SetMainColor(Rgba{1, 1, 1, 1});
+    Frame();
+    const int centre = At(270, 480).r;
+    EXPECT_GE(centre, 240);
+    // 4 units of radius over tan(30°)·10 units of half height: the rim is ≈ 333 px from the centre.
+    const float rim = 4.0f / (std::tan(30.0f * 3.14159265f / 180.0f) * 10.0f) * 480.0f;
+    EXPECT_NEAR(At(270, 480 - static_cast<int>(rim * 0.5f)).r, 128, 12) << "half way out, half as opaque";
+    EXPECT_LE(At(270, 480 - static_cast<int>(rim * 0.95f)).r, 20);
+    EXPECT_EQ(At(5, 5).r, 0);
+    m->softEdge = false; // the plain program: flat to the rim
+    EXPECT_GE(At(270, 480 - static_cast<int>(rim * 0.9f)).r, 250);
 }
 
 TEST_F(GlRendererTest, TransparentSurfacesBlendBackToFrontOverOpaqueOnes) {

@@ -138,5 +138,19 @@ TEST_F(BlobShadowTest, TheShadowLiesFlatOnTheGroundUnderItsTurningParentAndShrin
     }
 }
 
+TEST_F(BlobShadowTest, ASmallerParentCastsASmallerShadowWhenTheSizeIsInItsUnits) {
+    for (const float parentScale : {1.1f, 0.715f}) {
+        GameObject* blade = Make("Blade");
+        blade->transform().SetLocalScale(Vec3(parentScale));
+        BlobShadow* shadow = Make("Shadow", &blade->transform())->AddComponent<BlobShadow>();
+        shadow->size = Vec2(1.2f);
+        shadow->scaleWithParent = true;
+        blade->transform().SetPosition(Vec3(0, shadow->groundHeight, 0)); // on the ground: full size
+        Step();
+        EXPECT_NEAR(shadow->transform().lossyScale().x, 1.2f * parentScale, 1e-4f);
+        EXPECT_NEAR(shadow->transform().lossyScale().z, 1.2f * parentScale, 1e-4f);
+    }
+}
+
 } // namespace
 } // namespace sb::test
