@@ -226,6 +226,19 @@ bool GlRenderer::Init(bool gles, std::string& error) {
     return true;
 }
 
+bool GlRenderer::Rebuild(bool gles, std::string& error) {
+    meshes.clear();
+    meshProgram = MeshProgram{};
+    spriteProgram = SpriteProgram{};
+    spriteVao = spriteVbo = atlas = 0;
+    spriteVboBytes = 0;
+    boundMaterial = nullptr;
+    materialBound = false;
+    boundFrontFace = 0;
+    ready = false;
+    return Init(gles, error);
+}
+
 const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     auto it = meshes.find(mesh.Id());
     if (it != meshes.end()) return it->second;

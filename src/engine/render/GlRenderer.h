@@ -30,6 +30,10 @@ public:
     // False (with the reason) when the shaders do not build.
     bool Init(bool gles, std::string& error);
 
+    // After the context was lost and given back: forgets the GL objects (the
+    // context took them) and makes them anew, meshes again as they are drawn.
+    bool Rebuild(bool gles, std::string& error);
+
     void Draw(World& world) override;
     void DrawImmediate() override;
 
