@@ -152,7 +152,9 @@ GlRenderer::GlRenderer() {
     cameras.reserve(16);
 }
 
-GlRenderer::~GlRenderer() {
+GlRenderer::~GlRenderer() { Release(); }
+
+void GlRenderer::Release() {
     if (!ready) return;
     for (auto& [id, m] : meshes) {
         glDeleteVertexArrays(1, &m.vao);
@@ -166,7 +168,8 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(spriteProgram.id);
 }
 
-bool GlRenderer::Init(bool gles, std::string& error) {
+bool GlRenderer::Init(bool useGles, std::string& error) {
+    gles = useGles;
     meshProgram.id = Link(gles, kMeshVertex, kMeshFragment, error);
     if (!meshProgram.id) return false;
     spriteProgram.id = Link(gles, kSpriteVertex, kSpriteFragment, error);
@@ -226,7 +229,10 @@ bool GlRenderer::Init(bool gles, std::string& error) {
     return true;
 }
 
-bool GlRenderer::Rebuild(bool gles, std::string& error) {
+bool GlRenderer::Rebuild(std::string& error) {
+    // A lost context has taken the objects already; deleting them then only
+    // frees their names.
+    Release();
     meshes.clear();
     meshProgram = MeshProgram{};
     spriteProgram = SpriteProgram{};

@@ -30,9 +30,10 @@ public:
     // False (with the reason) when the shaders do not build.
     bool Init(bool gles, std::string& error);
 
-    // After the context was lost and given back: forgets the GL objects (the
-    // context took them) and makes them anew, meshes again as they are drawn.
-    bool Rebuild(bool gles, std::string& error);
+    // After the context was lost and given back: lets go of the GL objects
+    // (the lost context took them) and makes them anew, meshes again as they
+    // are drawn. False (with the reason) when the shaders do not build.
+    bool Rebuild(std::string& error);
 
     void Draw(World& world) override;
     void DrawImmediate() override;
@@ -69,6 +70,7 @@ private:
         int matrix, texture;
     };
 
+    void Release();
     const GpuMesh& Upload(const Mesh& mesh);
     void DrawCamera(const Camera& camera);
     void DrawMesh(const DrawItem& item);
@@ -90,6 +92,7 @@ private:
     bool materialBound = false;
     unsigned boundFrontFace = 0;
     bool ready = false;
+    bool gles = false; // as Init was told, for Rebuild
 };
 
 } // namespace sb
