@@ -3,9 +3,9 @@
 // against its budget, loading, tap, hold, swipes in four directions that each
 // move the blade (read through the page's watch), a level finished through the
 // game and kept across a reload, a lost WebGL context that comes back, the
-// message of a browser without WebGL2, a second visit with the server gone
-// (offline, from the service worker's cache), and screenshots of four screen
-// shapes. Fails when any of these does not hold or the page logs an error.
+// message of a browser without WebGL2, a new build deployed that takes over
+// cleanly, a second visit with the server gone (offline, from the service
+// worker's cache), and screenshots of four screen shapes. Fails when any of these does not hold or the page logs an error.
 //
 //   node web/check/check.mjs [build folder with spinblade.html] [screenshot folder] [--measure]
 //
@@ -13,7 +13,7 @@
 // first and a cached visit, unthrottled and at 9 Mbit/s, and the frame
 // interval at device pixel ratios 2 and 3 with and without the ratio cap.
 import { execFileSync, spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -50,9 +50,12 @@ async function freePort() {
   await new Promise((ok) => probe.close(ok));
   return port;
 }
+// A copy of the build is served, so the check can deploy a "new build" into it.
+const siteDir = mkdtempSync(join(tmpdir(), 'spinblade-site-'));
+cpSync(buildDir, siteDir, { recursive: true, filter: (f) => !f.includes('CMakeFiles') });
 const port = await freePort();
 const serveScript = fileURLToPath(new URL('../../scripts/serve-web.py', import.meta.url));
-const server = spawn('python3', [serveScript, '--bind', '127.0.0.1', '--port', String(port), buildDir], { stdio: ['ignore', 'pipe', 'inherit'] });
+const server = spawn('python3', [serveScript, '--bind', '127.0.0.1', '--port', String(port), siteDir], { stdio: ['ignore', 'pipe', 'inherit'] });
 // Its lines name every response and the bytes of body it sent, compressed.
 const served = { bytes: 0, lines: [] };
 await new Promise((ok, fail) => {
@@ -354,6 +357,34 @@ try {
 
   if (measure) await measureTimings(page);
 
+  // A new build deployed: the next visit still plays the old one while the
+  // new service worker installs beside it; the visit after starts on the new
+  // build alone, the old cache gone.
+  const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('spinblade-')));
+  const [oldCache] = await cacheNames();
+  const workerFile = join(siteDir, 'sw.js');
+  const oldBuild = /const BUILD = '([^']*)'/.exec(readFileSync(workerFile, 'utf8'))[1];
+  writeFileSync(workerFile, readFileSync(workerFile, 'utf8').replace(oldBuild, `${oldBuild}next`));
+  for (const copy of ['sw.js.gz', 'sw.js.br']) rmSync(join(siteDir, copy), { force: true });
+  await page.reload({ waitUntil: 'load' });
+  await waitForFirstFrame(page);
+  await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, { timeout: 30000 }).catch(() => {});
+  expect(JSON.stringify(await cacheNames()) === JSON.stringify([oldCache, `spinblade-${oldBuild}next`].sort()), `the new build did not install beside the old one: ${await cacheNames()}`);
+  await page.reload({ waitUntil: 'load' });
+  let newCaches = [];
+  for (let i = 0; i < 60; ++i) { // the page starts again once the new build takes over
+    await sleep(500);
+    try {
+      if (await page.evaluate('window.spinbladeFirstFrameAt !== undefined')) {
+        newCaches = await cacheNames();
+        if (newCaches.length === 1) break;
+      }
+    } catch {} // the page was starting again
+  }
+  console.log(`a new build deployed: caches ${oldCache} -> ${newCaches}`);
+  expect(JSON.stringify(newCaches) === JSON.stringify([`spinblade-${oldBuild}next`]), `after the update the caches are ${newCaches}`);
+  await sleep(2000);
+
   // A second visit with the server gone plays from the service worker's cache.
   stopServer();
   await sleep(300);
@@ -367,6 +398,7 @@ try {
   await browser.close();
   stopServer();
   rmSync(profile, { recursive: true, force: true });
+  rmSync(siteDir, { recursive: true, force: true });
 }
 
 // Timings for the notes; none of them fails the check.
