@@ -4,7 +4,7 @@
 types for the wasm and the manifest, and no caching of the page and its
 service worker so a new build is seen on the next visit.
 
-    scripts/serve-web.py [--port 8000] [--bind 0.0.0.0] [folder, default build-web/src/app]
+    scripts/serve-web.py [--port 8000] [--bind 0.0.0.0] [--rate BYTES_A_SECOND] [folder, default build-web/src/app]
 """
 import argparse
 import email.utils
@@ -12,6 +12,8 @@ import functools
 import http.server
 import os
 import sys
+import threading
+import time
 
 TYPES = {
     ".html": "text/html; charset=utf-8",
@@ -69,6 +71,22 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         return f
 
+    # --rate: every response shares one link of that many bytes a second, as
+    # a phone's connection would (measurements of loading).
+    rate = 0
+    link = threading.Lock()
+    link_free_at = [0.0]
+
+    def copyfile(self, source, outputfile):
+        if not self.rate:
+            return super().copyfile(source, outputfile)
+        while chunk := source.read(16384):
+            with Handler.link:
+                start = max(time.monotonic(), Handler.link_free_at[0])
+                Handler.link_free_at[0] = start + len(chunk) / self.rate
+            time.sleep(max(0.0, start + len(chunk) / self.rate - time.monotonic()))
+            outputfile.write(chunk)
+
     # One line a response: what went out and how many bytes of body, as sent.
     def log_request(self, code="-", size="-"):
         sent, encoding = getattr(self, "sent", (0, None))
@@ -79,8 +97,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=8000)
     parser.add_argument("--bind", default="0.0.0.0")
+    parser.add_argument("--rate", type=float, default=0, help="bytes a second for all responses together (0: as fast as it goes)")
     parser.add_argument("folder", nargs="?", default="build-web/src/app")
     args = parser.parse_args()
+    Handler.rate = args.rate
     if not os.path.isfile(os.path.join(args.folder, "spinblade.html")):
         sys.exit(f"serve-web: no spinblade.html in {args.folder}: build the web target first")
     handler = functools.partial(Handler, directory=args.folder)

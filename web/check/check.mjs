@@ -53,30 +53,35 @@ async function freePort() {
 // A copy of the build is served, so the check can deploy a "new build" into it.
 const siteDir = mkdtempSync(join(tmpdir(), 'spinblade-site-'));
 cpSync(buildDir, siteDir, { recursive: true, filter: (f) => !f.includes('CMakeFiles') });
-const port = await freePort();
 const serveScript = fileURLToPath(new URL('../../scripts/serve-web.py', import.meta.url));
-const server = spawn('python3', [serveScript, '--bind', '127.0.0.1', '--port', String(port), siteDir], { stdio: ['ignore', 'pipe', 'inherit'] });
 // Its lines name every response and the bytes of body it sent, compressed.
-const served = { bytes: 0, lines: [] };
-await new Promise((ok, fail) => {
-  let rest = '';
-  server.stdout.on('data', (d) => {
-    const lines = (rest + d).split('\n');
-    rest = lines.pop();
-    for (const line of lines) {
-      const m = /^serve-web: \S+ (\S+) (\d+) (\d+)/.exec(line);
-      if (m) {
-        served.bytes += Number(m[3]);
-        served.lines.push(line);
+async function startServer(dir, extra = []) {
+  const port = await freePort();
+  const child = spawn('python3', [serveScript, '--bind', '127.0.0.1', '--port', String(port), ...extra, dir], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const counts = { bytes: 0, lines: [] };
+  await new Promise((ok, fail) => {
+    let rest = '';
+    child.stdout.on('data', (d) => {
+      const lines = (rest + d).split('\n');
+      rest = lines.pop();
+      for (const line of lines) {
+        const m = /^serve-web: \S+ (\S+) (\d+) (\d+)/.exec(line);
+        if (m) {
+          counts.bytes += Number(m[3]);
+          counts.lines.push(line);
+        }
+        if (process.env.VERBOSE) console.log(line);
+        ok();
       }
-      if (process.env.VERBOSE) console.log(line);
-      ok();
-    }
+    });
+    child.on('exit', (code) => fail(new Error(`serve-web.py stopped (${code})`)));
   });
-  server.on('exit', (code) => fail(new Error(`serve-web.py stopped (${code})`)));
-});
-const stopServer = () => { if (server.exitCode === null) server.kill('SIGTERM'); };
-const url = `http://127.0.0.1:${port}/spinblade.html`;
+  const stop = () => { if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM'); };
+  return { url: `http://127.0.0.1:${port}/spinblade.html`, served: counts, stop };
+}
+const site = await startServer(siteDir);
+const { url, served } = site;
+const stopServer = site.stop;
 
 const profile = mkdtempSync(join(tmpdir(), 'spinblade-check-'));
 const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
@@ -209,9 +214,35 @@ try {
   const t = page.touchscreen;
   await t.tap(180, 420);
   await sleep(300);
+  // A level finished through the game (Space counts an objective, as slicing
+  // the target does) before the carrier moves, so no obstacle can fail it;
+  // its next level is saved, kept across a reload and shown.
+  const levelBefore = (await storedLevel(page)) ?? 1;
+  const complete = async () => (await watch(page, 'Canvas/Level Complete'))['Canvas/Level Complete']?.active;
+  for (let i = 0; i < 12 && !(await complete()); ++i) {
+    await page.keyboard.press('Space');
+    await sleep(400);
+  }
+  await sleep(1500);
+  expect(await complete(), 'the level-complete screen did not come');
+  await shot(page, '2-level-complete');
+  // Next, once its screen takes touches.
+  for (let i = 0; i < 6 && (await complete()); ++i) {
+    await t.tap(180, 420);
+    await sleep(1000);
+  }
+  await sleep(1500);
+  const reached = await storedLevel(page);
+  console.log(`level stored before finishing ${levelBefore}, after it and Next ${reached}`);
+  const store = await page.evaluate(() => { try { return Module.FS.readFile('/data/settings.json', { encoding: 'utf8' }); } catch (e) { return String(e); } });
+  expect(reached === levelBefore + 1, `finishing level ${levelBefore} stored level ${reached} (the store holds ${store.replace(/\s+/g, ' ')}; level-complete screen ${await complete() ? 'still up' : 'gone'})`);
+
+  // The next level: tap to play, hold to push the carrier, swipe.
+  await t.tap(180, 420);
+  await sleep(300);
   await t.touchStart(180, 420); // hold: push the carrier
   await sleep(1500);
-  await shot(page, '2-play-hud');
+  await shot(page, '3-play-hud');
   const idle = await frameTime(page, 3000);
   console.log(`frame time: ${idle.stepMs.toFixed(2)} ms in the game's step, ${idle.intervalMs.toFixed(2)} ms between frames (${idle.frames} frames)`);
 
@@ -239,30 +270,9 @@ try {
     await sleep(400); // the dart comes back before the next
   }
   expect(Math.sign(across.left) === -Math.sign(across.right), `swipes left and right darted the same way (${across.left}, ${across.right})`);
-  await shot(page, '3-swipe');
+  await shot(page, '4-swipe');
   await t.touchEnd();
   await sleep(500);
-
-  // A level finished through the game (Space counts an objective, as slicing
-  // the target does), its next level saved, kept across a reload and shown.
-  const levelBefore = (await storedLevel(page)) ?? 1;
-  const complete = async () => (await watch(page, 'Canvas/Level Complete'))['Canvas/Level Complete']?.active;
-  for (let i = 0; i < 12 && !(await complete()); ++i) {
-    await page.keyboard.press('Space');
-    await sleep(400);
-  }
-  await sleep(1500);
-  expect(await complete(), 'the level-complete screen did not come');
-  await shot(page, '4-level-complete');
-  // Next, once its screen takes touches.
-  for (let i = 0; i < 6 && (await complete()); ++i) {
-    await t.tap(180, 420);
-    await sleep(1000);
-  }
-  await sleep(1500);
-  const reached = await storedLevel(page);
-  console.log(`level stored before finishing ${levelBefore}, after it and Next ${reached}`);
-  expect(reached === levelBefore + 1, `finishing level ${levelBefore} stored level ${reached}`);
 
   // The WebGL context lost and given back: the game waits, then draws again.
   const lost = await page.evaluate(() => {
@@ -355,7 +365,13 @@ try {
     await incognito.close();
   }
 
-  if (measure) await measureTimings(page);
+  if (measure) {
+    await page.goto('about:blank'); // its frames would take the processor from the measured pages
+    await measureTimings();
+    await page.goto(url, { waitUntil: 'load' });
+    await waitForFirstFrame(page);
+    await page.bringToFront();
+  }
 
   // A new build deployed: the next visit still plays the old one while the
   // new service worker installs beside it; the visit after starts on the new
@@ -368,21 +384,27 @@ try {
   for (const copy of ['sw.js.gz', 'sw.js.br']) rmSync(join(siteDir, copy), { force: true });
   await page.reload({ waitUntil: 'load' });
   await waitForFirstFrame(page);
-  await page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting, { timeout: 30000 }).catch(() => {});
+  for (let i = 0; i < 60 && !(await page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting)); ++i) await sleep(500);
   expect(JSON.stringify(await cacheNames()) === JSON.stringify([oldCache, `spinblade-${oldBuild}next`].sort()), `the new build did not install beside the old one: ${await cacheNames()}`);
-  await page.reload({ waitUntil: 'load' });
+  // The page starts again once the new build takes over; should it not take
+  // over in time, the old build plays on and the next visit asks again.
   let newCaches = [];
-  for (let i = 0; i < 60; ++i) { // the page starts again once the new build takes over
-    await sleep(500);
-    try {
-      if (await page.evaluate('window.spinbladeFirstFrameAt !== undefined')) {
-        newCaches = await cacheNames();
-        if (newCaches.length === 1) break;
-      }
-    } catch {} // the page was starting again
+  let visits = 0;
+  while (visits < 3 && newCaches.length !== 1) {
+    ++visits;
+    await page.reload({ waitUntil: 'load' });
+    for (let i = 0; i < 30; ++i) {
+      await sleep(500);
+      try {
+        if (await page.evaluate('window.spinbladeFirstFrameAt !== undefined')) {
+          newCaches = await cacheNames();
+          if (newCaches.length === 1) break;
+        }
+      } catch {} // the page was starting again
+    }
   }
-  console.log(`a new build deployed: caches ${oldCache} -> ${newCaches}`);
-  expect(JSON.stringify(newCaches) === JSON.stringify([`spinblade-${oldBuild}next`]), `after the update the caches are ${newCaches}`);
+  console.log(`a new build deployed: caches ${oldCache} -> ${newCaches} after ${visits} visit(s)`);
+  expect(JSON.stringify(newCaches) === JSON.stringify([`spinblade-${oldBuild}next`]), `after the update the caches are ${newCaches} (page: ${page.lines.slice(-4).join(' | ')})`);
   await sleep(2000);
 
   // A second visit with the server gone plays from the service worker's cache.
@@ -402,33 +424,34 @@ try {
 }
 
 // Timings for the notes; none of them fails the check.
-async function measureTimings(page) {
+async function measureTimings() {
   const context = await browser.createBrowserContext();
-  for (const [label, throttle] of [['unthrottled', null], ['9 Mbit/s', { offline: false, latency: 40, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 }]]) {
+  // Each on a server of its own (a new origin: nothing cached yet).
+  for (const [label, rate] of [['unthrottled', 0], ['9 Mbit/s', 9e6 / 8]]) {
+    const own = await startServer(siteDir, rate ? ['--rate', String(rate)] : []);
     const p = await phonePage(context, { width: 360, height: 640, deviceScaleFactor: 2 });
-    const cdp = await p.target().createCDPSession();
-    await cdp.send('Network.enable');
-    if (throttle) await cdp.send('Network.emulateNetworkConditions', throttle);
+    await p.bringToFront();
     for (const visit of ['first', 'second']) {
-      if (visit === 'first') await cdp.send('Network.clearBrowserCache');
-      await p.goto(url, { waitUntil: 'load' });
+      const bytesBefore = own.served.bytes;
+      await p.goto(own.url, { waitUntil: 'load' });
       const at = await waitForFirstFrame(p);
-      console.log(`measure: ${label}, ${visit} visit: first frame at ${at.toFixed(0)} ms`);
+      console.log(`measure: ${label}, ${visit} visit: first frame at ${at.toFixed(0)} ms, ${own.served.bytes - bytesBefore} bytes served by then`);
       await p.evaluate(() => navigator.serviceWorker.ready);
-      await sleep(500);
+      await sleep(rate ? 2000 : 500);
     }
-    await p.evaluate(async () => { for (const r of await navigator.serviceWorker.getRegistrations()) await r.unregister(); for (const k of await caches.keys()) await caches.delete(k); });
     await p.close();
+    own.stop();
   }
   for (const [dpr, cap] of [[2, 2], [3, 2], [3, 3]]) {
     const p = await phonePage(context, { width: 360, height: 640, deviceScaleFactor: dpr });
+    await p.bringToFront(); // a page behind others gets few frames
     await p.goto(`${url}?pixelRatio=${cap}`, { waitUntil: 'load' });
     await waitForFirstFrame(p);
     await sleep(2000);
     await p.touchscreen.tap(180, 420);
     await sleep(300);
     await p.touchscreen.touchStart(180, 420);
-    await sleep(1500);
+    await sleep(4000); // well into the level: obstacles, particles and the HUD
     const f = await frameTime(p, 5000);
     await p.touchscreen.touchEnd();
     console.log(`measure: DPR ${dpr}, pixel ratio cap ${cap}: ${(1000 / f.intervalMs).toFixed(1)} fps, ${f.stepMs.toFixed(2)} ms in the step`);

@@ -213,7 +213,7 @@ void WebPlatform::Restore() {
     contextRestored = false;
     emscripten_webgl_make_context_current(context);
     std::string why;
-    if (!renderer->Rebuild(why)) {
+    if (!renderer->Rebuild(why, true)) {
         Log::Error("WebGL context restored, but drawing cannot be set up again: " + why);
         return; // stays lost: a later restore may do better
     }

@@ -229,10 +229,8 @@ bool GlRenderer::Init(bool useGles, std::string& error) {
     return true;
 }
 
-bool GlRenderer::Rebuild(std::string& error) {
-    // A lost context has taken the objects already; deleting them then only
-    // frees their names.
-    Release();
+bool GlRenderer::Rebuild(std::string& error, bool objectsGone) {
+    if (!objectsGone) Release();
     meshes.clear();
     meshProgram = MeshProgram{};
     spriteProgram = SpriteProgram{};

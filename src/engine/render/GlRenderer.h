@@ -30,10 +30,12 @@ public:
     // False (with the reason) when the shaders do not build.
     bool Init(bool gles, std::string& error);
 
-    // After the context was lost and given back: lets go of the GL objects
-    // (the lost context took them) and makes them anew, meshes again as they
-    // are drawn. False (with the reason) when the shaders do not build.
-    bool Rebuild(std::string& error);
+    // After the context was lost and given back: lets go of the GL objects and
+    // makes them anew, meshes again as they are drawn. With objectsGone (a
+    // restored WebGL context) the old names are only forgotten, since deleting
+    // another context's objects is an error there. False (with the reason)
+    // when the shaders do not build.
+    bool Rebuild(std::string& error, bool objectsGone = false);
 
     void Draw(World& world) override;
     void DrawImmediate() override;
