@@ -237,22 +237,22 @@ try {
   const store = await page.evaluate(() => { try { return Module.FS.readFile('/data/settings.json', { encoding: 'utf8' }); } catch (e) { return String(e); } });
   expect(reached === levelBefore + 1, `finishing level ${levelBefore} stored level ${reached} (the store holds ${store.replace(/\s+/g, ' ')}; level-complete screen ${await complete() ? 'still up' : 'gone'})`);
 
-  // The next level: tap to play, hold to push the carrier, swipe.
+  // In the next level, swipes one each way, each with a short hold of its own
+  // so the carrier barely moves (an obstacle could end the level): the blade
+  // darts out along the swipe's axis and back, up for up, down for down, and
+  // opposite ways across.
   await t.tap(180, 420);
-  await sleep(300);
-  await t.touchStart(180, 420); // hold: push the carrier
-  await sleep(1500);
+  await sleep(800);
   await shot(page, '3-play-hud');
-  const idle = await frameTime(page, 3000);
+  const idle = await frameTime(page, 2000);
   console.log(`frame time: ${idle.stepMs.toFixed(2)} ms in the game's step, ${idle.intervalMs.toFixed(2)} ms between frames (${idle.frames} frames)`);
-
-  // Swipes while holding, one each way: the blade darts out along the swipe's
-  // axis (and back), up for up, down for down, and opposite ways across.
   const swipes = [['up', 0, -1], ['right', 1, 0], ['down', 0, 1], ['left', -1, 0]];
   const across = {};
-  let x = 180, y = 420;
   for (const [name, dx, dy] of swipes) {
-    const reach = bladeReach(page, 700);
+    let x = 180, y = 420;
+    await t.touchStart(x, y);
+    await sleep(100);
+    const reach = bladeReach(page, 600);
     for (let i = 1; i <= 6; ++i) {
       x += dx * 20;
       y += dy * 20;
@@ -260,6 +260,8 @@ try {
       await sleep(16);
     }
     const [rx, ry] = (await reach) ?? [0, 0];
+    if (name === 'left') await shot(page, '4-swipe');
+    await t.touchEnd();
     console.log(`swipe ${name}: the blade reached ${rx.toFixed(2)} across, ${ry.toFixed(2)} up`);
     if (dx) {
       expect(Math.abs(rx) > 0.1, `swipe ${name}: the blade did not dart across (${rx}, ${ry})`);
@@ -267,11 +269,9 @@ try {
     } else {
       expect(ry * -dy > 0.1, `swipe ${name}: the blade did not dart ${name} (${rx}, ${ry})`);
     }
-    await sleep(400); // the dart comes back before the next
+    await sleep(300); // the dart comes back before the next
   }
   expect(Math.sign(across.left) === -Math.sign(across.right), `swipes left and right darted the same way (${across.left}, ${across.right})`);
-  await shot(page, '4-swipe');
-  await t.touchEnd();
   await sleep(500);
 
   // The WebGL context lost and given back: the game waits, then draws again.
