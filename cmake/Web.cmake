@@ -46,6 +46,15 @@ endforeach()
 set(SKIP_INSTALL_ALL ON CACHE BOOL "" FORCE)
 add_subdirectory(${SB_FREETYPE_SOURCE} ${CMAKE_BINARY_DIR}/freetype EXCLUDE_FROM_ALL SYSTEM)
 
+# emcc's JavaScript passes at link time load acorn from Debian's node module
+# folder, which a node not built by Debian does not search: the link sets it.
+set(SB_NODE_MODULES /usr/share/nodejs)
+if(DEFINED ENV{NODE_PATH} AND NOT "$ENV{NODE_PATH}" STREQUAL "")
+  string(APPEND SB_NODE_MODULES ":$ENV{NODE_PATH}")
+endif()
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${SB_NODE_MODULES})
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${SB_NODE_MODULES})
+
 # Runs wasm programs under node for CTest (node 20's own fetch breaks the loader).
 find_program(SB_NODE node REQUIRED)
 set(SB_NODE_RUN ${SB_NODE} --no-experimental-fetch)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The web build and its checks: the wasm test suite under node (CTest), the
 # same headless report under node as natively, and the page in headless
-# Chromium on a phone viewport (screenshots in build-web/browser-check/).
+# Chromium as a phone meets it, served by scripts/serve-web.py (screenshots in
+# build-web/browser-check/; web/check/check.mjs lists what it checks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup-web.sh
-export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
-cmake --build build-web -j4
+# The README's web build line, run as it stands there (and checked to be there).
+build_line='./scripts/setup-web.sh && emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web -j4'
+grep -qxF "    $build_line" README.md || { echo "check-web: README.md no longer has the web build line: $build_line" >&2; exit 1; }
+eval "$build_line"
 ctest --test-dir build-web --output-on-failure -j4
 
 # One run, two builds, one report.

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(emscripten chromium dpkg-dev fonts-dejavu-core libglm-dev nlohmann-json3-dev libstb-dev libgtest-dev cmake make)
+PACKAGES=(emscripten chromium dpkg-dev fonts-dejavu-core fonttools brotli libglm-dev nlohmann-json3-dev libstb-dev libgtest-dev cmake make)
 # A node and npm of the machine's own (another vendor's nodejs conflicts with Debian's npm) are kept.
 command -v node >/dev/null && command -v npm >/dev/null || PACKAGES+=(nodejs npm)
 

@@ -7,8 +7,12 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/InputOption.h"
+#include "app/Watch.h"
 #include "app/WindowGame.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -27,10 +31,21 @@ struct WebSession {
     WindowGame game;
     std::unique_ptr<MainLoop> loop;
     double stepSeconds = 0; // summed time inside Step, for the page's frame-time readout
+    bool suspended = false;
 };
 
 void StepFrame(void* user) {
     auto& s = *static_cast<WebSession*>(user);
+    // Held frames do not run, so no game time passes while the page is held
+    // or the context is lost.
+    if (s.platform.Suspended()) {
+        s.suspended = true;
+        return;
+    }
+    if (s.suspended) {
+        s.suspended = false;
+        s.loop->Resume();
+    }
     const auto begin = std::chrono::steady_clock::now();
     if (!s.loop->Step()) {
         emscripten_cancel_main_loop();
@@ -40,6 +55,8 @@ void StepFrame(void* user) {
     // The page hides its loading message at the first frame and shows the timings.
     EM_ASM({ if (Module['onFrame']) Module['onFrame']($0, $1); }, static_cast<double>(s.loop->Frames()), s.stepSeconds * 1000.0);
 }
+
+WebSession* running = nullptr; // the page's session, for spinblade_watch
 
 void SyncStore() {
     EM_ASM({ if (Module['syncStore']) Module['syncStore'](); });
@@ -51,6 +68,24 @@ void SyncStore() {
 extern "C" EMSCRIPTEN_KEEPALIVE int spinblade_audio_plays() {
     const Audio* audio = Audio::Current();
     return audio ? static_cast<int>(audio->PlayCount()) : 0;
+}
+
+// The page's view of --watch: the objects named by the lines of `paths` as the
+// report's "watch" would show them now, as JSON ({} before the game runs). The
+// browser check reads the blade's position through it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* spinblade_watch(const char* paths) {
+    static std::string answer;
+    answer = "{}";
+    if (!running || !paths) return answer.c_str();
+    std::vector<std::string> names;
+    std::istringstream lines(paths);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) names.push_back(line);
+    Watch watch(std::move(names), -1);
+    nlohmann::json report;
+    watch.Write(running->game.engine.world, report);
+    answer = report.value("watch", nlohmann::json::object()).dump();
+    return answer.c_str();
 }
 
 WindowRun RunWindowed(const Options& options) {
@@ -65,7 +100,16 @@ WindowRun RunWindowed(const Options& options) {
         run.exitCode = 2;
         return run;
     }
-    if (!session->platform.Open("#canvas", run.error)) return run;
+    if (!session->platform.Open("#canvas", run.error)) {
+        // Under node there is no page and the game runs headless; a page whose
+        // browser has no WebGL2 says so to the player instead.
+        if (!EM_ASM_INT({ return typeof document !== 'undefined' ? 1 : 0; })) return run;
+        Log::Error("Cannot run in this browser: " + run.error);
+        EM_ASM({ if (Module['onNoDisplay']) Module['onNoDisplay'](UTF8ToString($0)); }, run.error.c_str());
+        run.opened = true;
+        run.exitCode = 1;
+        return run;
+    }
     run.opened = true;
     FileSettingsStore::afterSave = SyncStore;
     if (!session->game.Start(options)) {
@@ -76,6 +120,7 @@ WindowRun RunWindowed(const Options& options) {
     loop.seconds = options.seconds;
     session->loop = std::make_unique<MainLoop>(session->game.engine, session->platform, session->input, loop);
     // Frames at the display's rate; never returns (the page owns the session from here).
+    running = session.get();
     emscripten_set_main_loop_arg(StepFrame, session.release(), 0, 1);
     return run;
 }

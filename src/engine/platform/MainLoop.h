@@ -48,6 +48,9 @@ public:
     // platform reported a quit).
     bool Step();
     int64_t Frames() const { return frames; }
+    // After frames were held back (a page on hold, a lost context): the next
+    // frame's time counts from now, not from the last frame run.
+    void Resume() { last = std::chrono::steady_clock::now(); }
 
 private:
     bool TimeUp() const;

@@ -83,6 +83,21 @@ struct WebEvents {
         return EM_TRUE;
     }
 
+    // The browser gives a lost context back only when the loss is accepted (true).
+    static EM_BOOL OnContextLost(int, const void*, void* user) {
+        WebPlatform& p = Self(user);
+        if (!p.contextLost) Log::Info("WebGL context lost: the game waits for it");
+        p.contextLost = true;
+        p.contextRestored = false;
+        p.QueueFocus(false);
+        return EM_TRUE;
+    }
+
+    static EM_BOOL OnContextRestored(int, const void*, void* user) {
+        Self(user).contextRestored = true;
+        return EM_TRUE;
+    }
+
     static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
         Self(user).QueueFocus(!e->hidden);
         // A hidden page is heard no more; the mixer's clocks run on.
@@ -139,6 +154,8 @@ bool WebPlatform::Open(const std::string& selector, std::string& error) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, WebEvents::OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, WebEvents::OnKey);
     emscripten_set_visibilitychange_callback(this, EM_TRUE, WebEvents::OnVisibility);
+    emscripten_set_webglcontextlost_callback(c, this, EM_TRUE, WebEvents::OnContextLost);
+    emscripten_set_webglcontextrestored_callback(c, this, EM_TRUE, WebEvents::OnContextRestored);
     Log::Info("Canvas " + std::to_string(Screen::width()) + " x " + std::to_string(Screen::height()) + " with WebGL2");
     return true;
 }
@@ -148,7 +165,11 @@ void WebPlatform::UpdateScreenSize() {
     emscripten_get_element_css_size(canvas.c_str(), &w, &h);
     cssWidth = std::max(1.0, w);
     cssHeight = std::max(1.0, h);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    // Past twice the CSS pixels the picture is no sharper to the eye but the
+    // fill costs more than a phone's frame: a software renderer at 3 drops to
+    // about 50 frames a second.
+    const double cap = EM_ASM_DOUBLE({ return Module['maxPixelRatio'] > 0 ? Module['maxPixelRatio'] : 2; });
+    const double ratio = std::min(emscripten_get_device_pixel_ratio(), cap);
     const int pw = static_cast<int>(std::lround(cssWidth * ratio));
     const int ph = static_cast<int>(std::lround(cssHeight * ratio));
     if (pw == Screen::width() && ph == Screen::height()) return;
@@ -180,6 +201,26 @@ bool WebPlatform::PumpEvents(Engine& engine, EventInput& input) {
     for (const InputEvent& e : pending) input.Push(e);
     pending.clear();
     return true;
+}
+
+bool WebPlatform::Suspended() {
+    const bool hold = EM_ASM_INT({ return Module['holdGame'] ? 1 : 0; }) != 0;
+    if (hold && !held) QueueFocus(false);
+    held = hold;
+    if (contextLost && contextRestored) Restore();
+    return contextLost || held;
+}
+
+void WebPlatform::Restore() {
+    contextRestored = false;
+    emscripten_webgl_make_context_current(context);
+    std::string why;
+    if (!renderer->Rebuild(why, true)) {
+        Log::Error("WebGL context restored, but drawing cannot be set up again: " + why);
+        return; // stays lost: a later restore may do better
+    }
+    contextLost = false;
+    Log::Info("WebGL context restored: drawing again");
 }
 
 RenderSystem* WebPlatform::Renderer() { return renderer.get(); }

@@ -170,7 +170,9 @@ GlRenderer::GlRenderer() {
     cameras.reserve(16);
 }
 
-GlRenderer::~GlRenderer() {
+GlRenderer::~GlRenderer() { Release(); }
+
+void GlRenderer::Release() {
     if (!ready) return;
     for (auto& [id, m] : meshes) {
         glDeleteVertexArrays(1, &m.vao);
@@ -184,7 +186,8 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(spriteProgram.id);
 }
 
-bool GlRenderer::Init(bool gles, std::string& error) {
+bool GlRenderer::Init(bool useGles, std::string& error) {
+    gles = useGles;
     for (int soft = 0; soft < 2; ++soft) {
         meshPrograms[soft].id = Link(gles, kMeshVertex, kMeshFragment, error, soft ? "#define SOFT_EDGE 1\n" : "");
         if (!meshPrograms[soft].id) return false;
@@ -245,6 +248,20 @@ bool GlRenderer::Init(bool gles, std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ready = true;
     return true;
+}
+
+bool GlRenderer::Rebuild(std::string& error, bool objectsGone) {
+    if (!objectsGone) Release();
+    meshes.clear();
+    for (MeshProgram& m : meshPrograms) m = MeshProgram{};
+    spriteProgram = SpriteProgram{};
+    spriteVao = spriteVbo = atlas = 0;
+    spriteVboBytes = 0;
+    boundMaterial = nullptr;
+    materialBound = false;
+    boundFrontFace = 0;
+    ready = false;
+    return Init(gles, error);
 }
 
 const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {

@@ -30,6 +30,13 @@ public:
     // False (with the reason) when the shaders do not build.
     bool Init(bool gles, std::string& error);
 
+    // After the context was lost and given back: lets go of the GL objects and
+    // makes them anew, meshes again as they are drawn. With objectsGone (a
+    // restored WebGL context) the old names are only forgotten, since deleting
+    // another context's objects is an error there. False (with the reason)
+    // when the shaders do not build.
+    bool Rebuild(std::string& error, bool objectsGone = false);
+
     void Draw(World& world) override;
     void DrawImmediate() override;
 
@@ -65,6 +72,7 @@ private:
         int matrix, texture;
     };
 
+    void Release();
     const GpuMesh& Upload(const Mesh& mesh);
     void DrawCamera(const Camera& camera);
     void DrawMesh(const DrawItem& item);
@@ -87,6 +95,7 @@ private:
     unsigned boundFrontFace = 0;
     int boundProgram = 0;
     bool ready = false;
+    bool gles = false; // as Init was told, for Rebuild
 };
 
 } // namespace sb

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Time.h"
 #include "engine/input/EventInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
@@ -42,6 +46,21 @@ TEST(MainLoopFrameLimit, IsTheRoundedCountAndSaturatesForHugeRuns) {
         s.fixedFrameTime = c.frameTime;
         EXPECT_EQ(FrameLimit(s), c.frames) << c.seconds << " s of " << c.frameTime << " s frames";
     }
+}
+
+TEST_F(MainLoopTest, AFrameAfterResumeCountsFromTheResumeNotFromTheLastFrame) {
+    NullPlatform platform;
+    EventInput input;
+    LoopSettings s; // frames follow the real clock
+    MainLoop loop(*engine, platform, input, s);
+    ASSERT_TRUE(loop.Step());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // frames held back
+    loop.Resume();
+    ASSERT_TRUE(loop.Step());
+    EXPECT_LT(Time::unscaledDeltaTime, 0.1f) << "the held time went into the frame";
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(loop.Step());
+    EXPECT_GE(Time::unscaledDeltaTime, 0.14f) << "without a resume a late frame keeps its time";
 }
 
 TEST_F(MainLoopTest, AStopFlagEndsTheRunAfterTheCurrentFrame) {

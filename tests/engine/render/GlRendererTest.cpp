@@ -218,5 +218,21 @@ TEST_F(GlRendererTest, ImmediateLabelsDrawAtTheTopLeft) {
     EXPECT_EQ(ImmediateGui::LabelCount(), 1u);
 }
 
+TEST_F(GlRendererTest, ARebuiltRendererDrawsTheSameFrameWithNewObjects) {
+    Wall(Rgba{1, 0, 0, 1}, 20, 4);
+    Make("Label")->AddComponent<Labeller>();
+    Frame();
+    const std::vector<uint8_t> before = pixels;
+    std::string error;
+    // The old objects are deleted, as a lost context would have them gone:
+    // any still used afterwards would draw nothing.
+    ASSERT_TRUE(platform.Gl()->Rebuild(error)) << error;
+    Frame();
+    EXPECT_TRUE(pixels == before) << "the frame after the rebuild differs";
+    // A mesh first drawn after the rebuild uploads as before.
+    Wall(Rgba{0, 0, 1, 1}, 10, 2);
+    ExpectPixel(At(270, 480), {0, 0, 255});
+}
+
 } // namespace
 } // namespace sb
