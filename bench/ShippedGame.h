@@ -8,13 +8,16 @@
 #include "app/CommandLine.h"
 #include "app/MainScene.h"
 #include "engine/Engine.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/EventInput.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Screen.h"
+#include "engine/preferences/Preferences.h"
 #include "engine/settings/MemorySettingsStore.h"
+#include "game/audio/SoundDirector.h"
 #include "game/GameModule.h"
 #include "game/services/Analytics.h"
 #include "game/services/MemoryAnalytics.h"
@@ -28,10 +31,16 @@ constexpr int kSwipePeriod = 20;
 // Pointer movement of one swipe, in viewport units: well above the scene's threshold.
 constexpr float kSwipeStep = 0.1f;
 
-// The player's saved progress stays untouched: progress goes to memory for the run.
+// The player's saved progress and preferences stay untouched: both go to memory for the run.
 struct MemorySettings {
-    MemorySettings() { SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>()); }
-    ~MemorySettings() { SettingsStore::SetCurrent(nullptr); }
+    MemorySettings() {
+        SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>());
+        Preferences::SetCurrent(std::make_unique<Preferences>());
+    }
+    ~MemorySettings() {
+        SettingsStore::SetCurrent(nullptr);
+        Preferences::SetCurrent(nullptr);
+    }
 };
 
 // Counts the log lines and shows the errors only: the content's information lines
@@ -57,9 +66,14 @@ struct ShippedGame {
     int frame = 0;
     bool loaded = false;
 
-    ShippedGame() {
+    // device: the sound device to open (the null device when none); sound false turns the
+    // player's sound and music off, as the switches do.
+    explicit ShippedGame(std::unique_ptr<AudioDevice> device = {}, bool sound = true) {
         RegisterEngineTypes();
         RegisterGameTypes();
+        if (device) engine.audio.Open(std::move(device));
+        Preferences::Current().Set(kSoundOn, sound);
+        Preferences::Current().Set(kMusicOn, sound);
         // Level starts and ends are reported to memory, not to the user's analytics file.
         Analytics::Install(std::make_unique<MemoryAnalytics>());
         Random::InitState(0);

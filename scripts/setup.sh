@@ -10,6 +10,7 @@ PACKAGES=(
   libbullet-dev
   libsdl2-dev libepoxy-dev libgles-dev libegl-dev libgl1-mesa-dri
   libstb-dev libfreetype-dev fonts-dejavu-core
+  libopenal-dev sox
   clang libclang-rt-14-dev
   xvfb xauth
 )

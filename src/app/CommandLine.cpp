@@ -32,6 +32,7 @@ const char* Usage() {
            "  --levels N            with --autoplay: play levels until N have been cleared or given up, then exit\n"
            "  --balance FILE        with --levels: write the per-level figures of the run to FILE (JSON)\n"
            "  --plot SVG FILE...    draw balance files as an SVG plot (clear rate and time per level) and exit\n"
+           "  --render-audio DIR    write every sound clip and music loop as a WAV file in DIR and exit\n"
            "  -h, --help            print this message\n";
 }
 
@@ -90,6 +91,8 @@ bool ParsePlayOption(const std::vector<std::string>& args, size_t& i, Options& o
         else o.levels = static_cast<int>(n);
     } else if (a == "--balance") {
         value(o.balanceFile);
+    } else if (a == "--render-audio") {
+        value(o.renderAudioDir);
     } else if (a == "--plot") {
         if (!value(o.plotFile)) return true;
         while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.plotInputs.push_back(args[++i]);

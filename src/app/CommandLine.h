@@ -30,6 +30,7 @@ struct Options {
     std::optional<float> skill; // with --autoplay human: 0 (new) to 1 (practised)
     int levels = 0;          // above 0: play this many levels (with --autoplay), then stop
     std::string balanceFile; // the per-level figures of a --levels run
+    std::string renderAudioDir; // write every clip and music loop as WAV files there, then exit
     std::string plotFile;    // an SVG plot of balance files...
     std::vector<std::string> plotInputs; // ...these
 };

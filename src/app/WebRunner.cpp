@@ -10,6 +10,7 @@
 
 #include "app/InputOption.h"
 #include "app/WindowGame.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventInput.h"
 #include "engine/platform/MainLoop.h"
@@ -45,6 +46,12 @@ void SyncStore() {
 }
 
 } // namespace
+
+// The browser check reads how many sounds the page's game has started.
+extern "C" EMSCRIPTEN_KEEPALIVE int spinblade_audio_plays() {
+    const Audio* audio = Audio::Current();
+    return audio ? static_cast<int>(audio->PlayCount()) : 0;
+}
 
 WindowRun RunWindowed(const Options& options) {
     WindowRun run;

@@ -1,6 +1,7 @@
 #include "app/WindowGame.h"
 
 #include "app/MainScene.h"
+#include "engine/audio/OpenAlAudioDevice.h"
 #include "engine/core/Random.h"
 #include "engine/render/RenderSettings.h"
 
@@ -11,6 +12,8 @@ bool WindowGame::Start(const Options& options) {
     Random::InitState(seed);
     RenderSettings::Reset();
     engine.physics = &physics;
+    // Sound before the scene, whose clips are prepared as it loads; none opens: silent.
+    engine.audio.Open(std::make_unique<OpenAlAudioDevice>());
     if (!SetUpMainScenes(engine, options)) return false;
     if (!HasSomethingToDraw(engine.world)) BuildFirstLookScene(engine.world, assets);
     return true;

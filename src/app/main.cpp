@@ -6,10 +6,12 @@
 #include "app/CheckContent.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/RenderAudio.h"
 #include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/EchoText.h"
 #include "engine/core/Log.h"
+#include "engine/preferences/Preferences.h"
 #include "engine/settings/FileSettingsStore.h"
 #include "game/GameModule.h"
 #include "game/services/Analytics.h"
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     }
     if (!options.dataDir.empty()) {
         sb::SettingsStore::SetCurrent(std::make_unique<sb::FileSettingsStore>(options.dataDir));
+        // The player's preferences sit beside the settings store, in a file of their own.
+        sb::Preferences::SetCurrent(std::make_unique<sb::Preferences>(options.dataDir));
         // The outside services keep their files in the same folder.
         sb::Analytics::Install(std::make_unique<sb::FileAnalytics>(options.dataDir + "/" + sb::FileAnalytics::kFileName));
         sb::SocialSDK::Install(std::make_unique<sb::LocalSocialSDK>(sb::ServiceAccounts::Load(options.dataDir).social));
@@ -38,6 +42,7 @@ int main(int argc, char** argv) {
     sb::RegisterGameTypes();
     if (options.checkContent) return sb::app::RunCheckContent(options);
     if (!options.plotFile.empty()) return sb::app::RunPlot(options);
+    if (!options.renderAudioDir.empty()) return sb::app::RunRenderAudio(options);
     // A screenshot needs a window; otherwise a window is tried unless --headless,
     // and a machine without a display runs headless.
     if (!options.screenshotFile.empty() || !options.headless) {

@@ -15,6 +15,7 @@ Engine::Engine() {
     Time::Reset();
     current = this;
     TweenSystem::SetCurrent(&tweens);
+    Audio::SetCurrent(&audio);
 }
 
 Engine::~Engine() {
@@ -82,6 +83,8 @@ void Engine::Frame(float realDeltaTime) {
     world.Routines().ResumeFrame();
     // 5. Late frame ticks.
     world.LateTick();
+    //    Then sound: fades and finished voices, on real time (a pause still fades out).
+    audio.Update(realDeltaTime);
     // 6. Drawing (interpolated objects at their drawn poses, the physics poses put
     //    back right after) and the immediate-mode interface pass.
     ImmediateGui::Clear();

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/audio/Audio.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/World.h"
 #include "engine/tween/TweenSystem.h"
@@ -44,6 +45,8 @@ public:
     SceneManager scenes;
     // Position tweens, stepped once per frame after the frame ticks.
     TweenSystem tweens;
+    // The mixer; its fades and finished sounds advance once a frame on real time.
+    Audio audio;
     PhysicsSystem* physics = nullptr;
     InputSystem* input = nullptr;
     RenderSystem* renderer = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/EngineTypes.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/MusicTrack.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -36,6 +38,9 @@ void RegisterEngineTypes() {
     Transform::StaticClass();
     PhysicsInterpolation::StaticClass();
     Asset::StaticClass();
+    // Sound.
+    AudioClip::StaticClass();
+    MusicTrack::StaticClass();
     // Drawing.
     Camera::StaticClass();
     Material::StaticClass();

@@ -4,6 +4,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
+#include "game/audio/AudioResponse.h"
+#include "game/audio/SoundDirector.h"
+#include "game/audio/SoundSwitch.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/GameEventTrigger.h"
 #include "game/flow/GameManager.h"
@@ -80,6 +83,7 @@ void RegisterGameTypes() {
     AddReportSection(&GameManager::WriteReport);
     AddReportSection(&UIScreen::WriteReport);
     AddReportSection(&CountIn::WriteReport);
+    AddReportSection(&SoundDirector::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -128,6 +132,9 @@ void RegisterGameTypes() {
     ClickResponse::StaticClass();
     ToggleResponse::StaticClass();
     CountIn::StaticClass();
+    AudioResponse::StaticClass();
+    SoundDirector::StaticClass();
+    SoundSwitch::StaticClass();
 }
 
 } // namespace sb

@@ -40,7 +40,7 @@ await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
 const url = `http://127.0.0.1:${server.address().port}/spinblade.html`;
 
 const profile = mkdtempSync(join(tmpdir(), 'spinblade-check-'));
-const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
+const args = [''--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic'];
 if (process.getuid?.() === 0) args.push('--no-sandbox'); // Chromium will not start as root otherwise
 const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, userDataDir: profile });
@@ -115,9 +115,15 @@ try {
   await sleep(2500); // the first layout comes 1.5 s after the start
   await shot(page, '1-title');
 
+  // Browsers hold sound until the first touch: the page's audio context waits, then runs.
+  const audio = () => page.evaluate(() => [window.AL?.currentCtx?.audioCtx?.state ?? 'none', Module._spinblade_audio_plays()]);
+  const [before] = await audio();
   const t = page.touchscreen;
   await t.tap(180, 420);
   await sleep(300);
+  const [afterTouch, firstPlays] = await audio();
+  console.log(`audio context ${before} before the first touch, ${afterTouch} after it`);
+  if (afterTouch !== 'running') problems.push(`the audio context is ${afterTouch} after the first touch`);
   await t.touchStart(180, 420); // hold: push the carrier
   await sleep(1500);
   await shot(page, '2-play-hud');
@@ -130,6 +136,9 @@ try {
   await shot(page, '3-swipe');
   await t.touchEnd();
   await sleep(1000);
+  const [, plays] = await audio();
+  console.log(`sounds started: ${plays} (${firstPlays} by the first touch)`);
+  if (plays <= firstPlays) problems.push(`no sound started in play (${plays} in all)`);
   console.log(`frame time: ${idle.stepMs.toFixed(2)} ms in the game's step, ${idle.intervalMs.toFixed(2)} ms between frames (${idle.frames} frames)`);
 
   // The stored level survives a reload: a level reached is written through the

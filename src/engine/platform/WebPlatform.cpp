@@ -85,6 +85,8 @@ struct WebEvents {
 
     static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
         Self(user).QueueFocus(!e->hidden);
+        // A hidden page is heard no more; the mixer's clocks run on.
+        if (Audio* audio = Audio::Current()) audio->SetSuspended(e->hidden);
         return EM_FALSE;
     }
 };

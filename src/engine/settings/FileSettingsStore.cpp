@@ -1,6 +1,7 @@
 #include "engine/settings/FileSettingsStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/RegularFile.h"
 
 #include <nlohmann/json.hpp>
@@ -27,11 +28,8 @@ namespace sb {
 namespace {
 
 constexpr std::string_view kFileName = "settings.json";
-constexpr std::string_view kTempInfix = ".tmp-";
 // The file holds a handful of keys; anything near this size is not a settings file.
 constexpr size_t kMaxFileBytes = 1u << 20;
-
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 std::string EnvOrEmpty(const char* name) {
     const char* value = std::getenv(name);
@@ -97,30 +95,6 @@ bool FileSettingsStore::ParseText(std::string_view text, std::map<std::string, i
     return true;
 }
 
-namespace {
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-std::string UtcTimestamp() {
-    auto now = std::chrono::system_clock::now();
-    std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
-} // namespace
-
 FileSettingsStore::FileSettingsStore(std::string dir)
     : directory(dir.empty() ? "." : std::move(dir)), filePath((fs::path(directory) / kFileName).string()) {
     Load();
@@ -171,40 +145,19 @@ void FileSettingsStore::Load() {
     values = std::move(parsed);
 }
 
-// Temporary files are named settings.json.tmp-<pid>-<n>; only those of dead processes are removed.
-void FileSettingsStore::RemoveStaleTemporaries() const {
-    const std::string prefix = std::string(kFileName) + std::string(kTempInfix);
-    std::error_code ec;
-    fs::directory_iterator it(directory, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        char* end = nullptr;
-        long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
-        if (end == name.c_str() + prefix.size() || *end != '-' || pid <= 0 || pid == getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        std::error_code removeError;
-        fs::remove(it->path(), removeError);
-    }
-}
+void FileSettingsStore::RemoveStaleTemporaries() const { sb::RemoveStaleTemporaries(directory, kFileName); }
 
 void FileSettingsStore::MoveAside(const std::string& what) {
     inSync = false; // The next write replaces whatever is left at the path.
-    std::string base = filePath + ".corrupt-" + UtcTimestamp();
-    std::string target = base;
-    std::error_code ec;
-    // Never over an earlier copy: that would lose the very data this keeps.
-    for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
-    if (!ec) fs::rename(filePath, target, ec);
-    if (ec) {
-        Log::Error("Settings: " + filePath + " " + what + "; could not move it aside (" + ec.message() + "); starting empty");
+    std::string target, error;
+    if (!MoveFileAside(filePath, target, error)) {
+        Log::Error("Settings: " + filePath + " " + what + "; could not move it aside (" + error + "); starting empty");
         return;
     }
     Log::Error("Settings: " + filePath + " " + what + "; moved it to " + target + "; starting empty");
 }
 
 bool FileSettingsStore::Save() const {
-    static std::atomic<unsigned> tempCounter{0};
     std::string text;
     try {
         text = json(values).dump(2) + "\n";
@@ -212,36 +165,12 @@ bool FileSettingsStore::Save() const {
         Log::Error("Settings: could not save " + filePath + ": " + e.what());
         return false;
     }
-    const std::string tempPath = filePath + std::string(kTempInfix) + std::to_string(getpid()) + "-" +
-                                 std::to_string(tempCounter.fetch_add(1));
-    auto fail = [&](const char* step, int error, bool created) {
-        if (created) ::unlink(tempPath.c_str());
-        Log::Error("Settings: could not save " + filePath + " (" + step + "): " + ErrnoText(error));
+    std::string error, warning;
+    if (!WriteFileAtomically(directory, filePath, text, error, warning)) {
+        Log::Error("Settings: could not save " + filePath + " " + error);
         return false;
-    };
-
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("create temporary file", errno, false);
-    if (!WriteAll(fd, text)) {
-        int error = errno;
-        ::close(fd);
-        return fail("write", error, true);
     }
-    if (::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        return fail("fsync", error, true);
-    }
-    if (::close(fd) != 0) return fail("close", errno, true);
-    if (::rename(tempPath.c_str(), filePath.c_str()) != 0) return fail("rename", errno, true);
-
-    // Make the rename itself durable. Some filesystems cannot fsync a directory (EINVAL).
-    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0 || (::fsync(dirFd) != 0 && errno != EINVAL)) {
-        int error = errno;
-        Log::Error("Settings: saved " + filePath + " but could not fsync its directory: " + ErrnoText(error));
-    }
-    if (dirFd >= 0) ::close(dirFd);
+    if (!warning.empty()) Log::Error("Settings: saved " + filePath + " but " + warning);
     if (afterSave) afterSave();
     return true;
 }

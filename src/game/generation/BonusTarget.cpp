@@ -8,7 +8,7 @@ namespace sb {
 
 SB_REGISTER(BonusTarget, Component)
 void BonusTarget::Bind(ClassBinder<BonusTarget>& b) {
-    b.Field<&BonusTarget::ShurikenLayer>("ShurikenLayer").Field<&BonusTarget::IsSliced>("IsSliced");
+    b.Field<&BonusTarget::ShurikenLayer>("ShurikenLayer").Field<&BonusTarget::IsSliced>("IsSliced").Field<&BonusTarget::slicedEvent>("slicedEvent");
 }
 
 void BonusTarget::Start() {
@@ -21,6 +21,7 @@ void BonusTarget::OnTriggerEnter(Collider& other) {
     if (layer < 0 || other.gameObject().layer() != layer) return;
     IsSliced = true;
     if (anim) anim->SetTrigger("Slice");
+    Raise(slicedEvent);
 }
 
 } // namespace sb

@@ -3,6 +3,7 @@
 
 #include "engine/render/Animator.h"
 #include "engine/scene/Component.h"
+#include "game/flow/GameEvent.h"
 
 namespace sb {
 
@@ -13,6 +14,7 @@ class BonusTarget : public Component {
 public:
     std::string ShurikenLayer = "Shuriken";
     bool IsSliced = false;
+    Ref<GameEvent> slicedEvent; // raised at each slice
 
 protected:
     void Start() override;

@@ -55,6 +55,7 @@ void LevelGenerator::Bind(ClassBinder<LevelGenerator>& b) {
         .Field<&LevelGenerator::shuriken>("shuriken")
         .Field<&LevelGenerator::targetBoard>("targetBoard")
         .Field<&LevelGenerator::bonusTargetGroup>("bonusTargetGroup")
+        .Field<&LevelGenerator::bonusSlicedEvent>("bonusSlicedEvent")
         .Field<&LevelGenerator::generateLevelInterval>("generateLevelInterval")
         .Range(0, 60)
         .Field<&LevelGenerator::keptTargetLayouts>("keptTargetLayouts", "Layouts whose target and board stay in the scene")
@@ -277,7 +278,7 @@ void LevelGenerator::GenerateBonusTargets() {
             if (!t) break;
             GameObject* clone = Instantiate(*t->targetObj);
             if (bonusLayer >= 0) clone->SetLayer(bonusLayer);
-            clone->AddComponent<BonusTarget>();
+            clone->AddComponent<BonusTarget>()->slicedEvent = bonusSlicedEvent;
             if (auto* box = clone->GetComponent<BoxCollider>()) box->SetTrigger(true);
             Transform& c = clone->transform();
             c.SetPosition(p - c.forward() * (static_cast<float>(j) * 5.0f));

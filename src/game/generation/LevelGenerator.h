@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
+#include "game/flow/GameEvent.h"
 #include "game/util/ReportSections.h"
 
 namespace sb {
@@ -51,6 +52,7 @@ public:
     Ref<Transform> shuriken; // the lead blade, kept up to date by the carrier
     Ref<GameObject> targetBoard;
     Ref<GameObject> bonusTargetGroup;
+    Ref<GameEvent> bonusSlicedEvent; // given to each bonus object, raised at its slice
     Vec3 targetPosition{0.0f}; // world position of the current target
 
     static inline LevelGenerator* levelGeneratorInstance = nullptr;

@@ -89,6 +89,7 @@ void Bullet::Bind(ClassBinder<Bullet>& b) {
         .Field<&Bullet::gameOverState>("gameOverState")
         .Private()
         .Field<&Bullet::nextLevel>("nextLevel")
+        .Field<&Bullet::obstacleHitEvent>("obstacleHitEvent")
         .Private()
         .Field<&Bullet::levelCompleteState>("levelCompleteState")
         .Private()
@@ -333,6 +334,7 @@ void Bullet::Shake(float intensity) {
 
 void Bullet::ObstacleHit() {
     if (onBreathTime || targetSliced) return;
+    Raise(obstacleHitEvent);
     if (onFeverMode) {
         Shake(collisionShakeIntensity);
         // Centred on the blade template: only a carrier within 5 units of it is pushed.

@@ -148,6 +148,7 @@ private:
     Ref<GameEvent> nextLevel;
     Ref<GameEvent> levelCompleteState;
     Ref<GameEvent> nearMissEvent; // held for the editor; nothing raises it
+    Ref<GameEvent> obstacleHitEvent; // each obstacle strike that counts (outside the grace period)
 
     std::vector<Ref<GameObject>> column;
     Ref<Shuriken> leadBlade;

@@ -7,7 +7,10 @@
 namespace sb {
 
 SB_REGISTER(Fader, Component)
-void Fader::Bind(ClassBinder<Fader>& b) { b.Field<&Fader::overlayImage>("overlayImage", "The overlay that covers the screen"); }
+void Fader::Bind(ClassBinder<Fader>& b) {
+    b.Field<&Fader::overlayImage>("overlayImage", "The overlay that covers the screen")
+        .Field<&Fader::flashEvent>("flashEvent", "Raised as each flash begins");
+}
 
 Fader* Fader::Instance() {
     if (Fader* f = instance.Get(); f && !f->IsDestroyed()) return f;
@@ -30,6 +33,7 @@ void Fader::Flash(float inTime, float outTime, bool unscaledTime, bool interacta
     StopAllRoutines();
     flashing = false;
     StartRoutine(FlashOverTime(inTime, outTime, unscaledTime, std::move(onBlackOut)));
+    Raise(flashEvent);
 }
 
 // Each step blends from the colour of the step before with a growing t, so the

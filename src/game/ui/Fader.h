@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Image.h"
+#include "game/flow/GameEvent.h"
 
 namespace sb {
 
@@ -17,6 +18,7 @@ public:
     static Fader* Instance();
 
     Ref<Image> overlayImage;
+    Ref<GameEvent> flashEvent; // raised as each flash begins
     Rgba color{0, 0, 0, 0}; // the overlay's colour as the flash last set it
 
     // Cancels a flash in progress where it stands (its callback is not called),

@@ -201,6 +201,9 @@ TEST_F(ObstacleBehavioursTest, BonusTargetFiresSliceOnEveryBladeEntryAndLogsAMis
     slice.length = 0.1f;
     anim->clips.push_back(slice);
     auto* target = fruit->AddComponent<BonusTarget>();
+    GameEvent sliced; // the bonus sound listens here
+    sliced.SetResponse(EventCallback{});
+    target->slicedEvent = &sliced;
     GameObject* bare = Object("Bare", {10, 0, 0});
     AddBox(bare, Vec3(1.0f), true);
     auto* bareTarget = bare->AddComponent<BonusTarget>();
@@ -212,6 +215,7 @@ TEST_F(ObstacleBehavioursTest, BonusTargetFiresSliceOnEveryBladeEntryAndLogsAMis
     blade->transform().SetLocalPosition({0, 0, 0});
     PhysicsSteps(1);
     EXPECT_TRUE(target->IsSliced);
+    EXPECT_EQ(sliced.RaiseCount(), 1);
     ASSERT_NE(anim->CurrentClip(), nullptr);
     EXPECT_EQ(anim->CurrentClip()->name, "Split");
 

@@ -125,7 +125,7 @@ protected:
         bullet->projectileLayerName = "Projectile";
         bullet->bonusLayerName = "Bonus";
         for (const char* field : {"dangerState", "safeState", "levelFailedState", "gameOverState", "nextLevel",
-                                  "levelCompleteState"}) {
+                                  "levelCompleteState", "obstacleHitEvent"}) {
             auto& channel = channels.emplace_back(std::make_unique<GameEvent>());
             channel->name = field;
             channel->SetResponse(EventCallback{});
@@ -245,6 +245,7 @@ TEST_P(ObstacleHits, CostALifeDropTheLeadBladeAndPushBackOnlyWithLivesToSpare) {
     EXPECT_EQ(bullet->projectileLife, c.livesAfter);
     EXPECT_EQ(bullet->projectiles().size(), c.bladesAfter);
     EXPECT_EQ(Raises("dangerState"), c.danger);
+    EXPECT_EQ(Raises("obstacleHitEvent"), 1); // in fever too: the strike is heard and felt
     EXPECT_EQ(bullet->onBreathTime, c.graceAfter);
     EXPECT_TRUE(bullet->hasCollided());
     EXPECT_TRUE(shake->isShaking);
