@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -70,7 +71,7 @@ TEST_F(AutoplayRunTest, TheHoldingPlayerNeverSwipes) {
 TEST_F(AutoplayRunTest, TheHumanLikePlayerSwipesAndTheSameSeedPlaysTheSameGame) {
     nlohmann::json files[2];
     for (int run = 0; run < 2; ++run) {
-        const std::string name = "h" + std::to_string(run) + ".json";
+        const std::string name = run == 0 ? "h0.json" : "h1.json"; // "h" + to_string trips g++ 12's false -Wrestrict
         fs::remove_all(dir / "data");
         fs::create_directories(dir / "data");
         GameRun r = RunGame("--headless --autoplay human --skill 0.7 --levels 3 --seed 5 --balance '" + (dir / name).string() + "'",
@@ -84,6 +85,33 @@ TEST_F(AutoplayRunTest, TheHumanLikePlayerSwipesAndTheSameSeedPlaysTheSameGame) 
     EXPECT_NEAR(files[0]["skill"].get<double>(), 0.7, 1e-6);
     EXPECT_GE(files[0]["levels"].size(), 3u);
     EXPECT_EQ(files[0]["levels"], files[1]["levels"]) << "its slips come from the seed";
+}
+
+// A run that once ended with the lead blade pressed for good against the side of a
+// static block: after a fever-mode hit the carrier, which cannot leave an obstacle
+// sideways, stood still under a held finger from 80 s on, with no hit counted and the
+// level never ending.
+TEST_F(AutoplayRunTest, TheDodgingPlayerIsNeverLeftPinnedAgainstAnObstacle) {
+    {
+        std::ofstream settings(dir / "data" / "settings.json");
+        settings << R"({"BonusLevel":0,"HasData":0,"LevelNumber":390,"MaxObjectives":3,"Restarting":0})";
+    }
+    const std::string report = (dir / "r.json").string();
+    GameRun r = RunGame("--headless --autoplay dodge --seconds 400 --seed 133 --watch Carrier --trace-every 1 --report '" +
+                            report + "'",
+                        (dir / "data").string());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const nlohmann::json j = Read("r.json");
+    ASSERT_TRUE(j["trace"].is_array());
+    double stillSince = 0, longestStill = 0, lastZ = -1;
+    for (const auto& sample : j["trace"]) {
+        const double t = sample["seconds"], z = sample["objects"]["Carrier"]["position"][2];
+        if (z != lastZ) stillSince = t;
+        longestStill = std::max(longestStill, t - stillSince);
+        lastZ = z;
+    }
+    EXPECT_LT(longestStill, 10.0) << "seconds the carrier stood still at a time";
+    EXPECT_GT(j["store"]["LevelNumber"].get<int>(), 392) << "levels kept being won";
 }
 
 TEST_F(AutoplayRunTest, OptionsThatDoNotGoTogetherAreErrors) {

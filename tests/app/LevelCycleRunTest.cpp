@@ -143,7 +143,9 @@ TEST_F(LevelCycleRunTest, TheCounterAnnouncesEachObjectiveAndTheBonusRoundWhileT
     for (const auto& t : r["trace"]) {
         const auto& counter = t["objects"]["Canvas/Level Counter"]["components"]["Text"];
         const auto& hud = t["objects"]["Canvas/HUD/Level"];
-        if (hud["active"] == true) EXPECT_EQ(hud["components"]["Text"]["text"], "Level 1") << "the stored level, all through";
+        if (hud["active"] == true) {
+            EXPECT_EQ(hud["components"]["Text"]["text"], "Level 1") << "the stored level, all through";
+        }
         const std::string text = counter["text"];
         // The first pop-up rises with the empty text the scene gave the label, until its midpoint.
         if (counter["color"][3].get<float>() > 0.5f && !(shown.empty() ? text.empty() : shown.back() == text)) shown.push_back(text);

@@ -71,6 +71,34 @@ TEST(OutsideInputTest, EveryExampleInputScriptReplaysCleanly) {
     EXPECT_GE(scripts, 3);
 }
 
+// The README's runs with the tap script: its one-second frame is play, not the title, and
+// the carrier it watches moves down the track.
+TEST(OutsideInputTest, TheTapExamplePlaysWithinASecondAndItsHoldFliesTheCarrier) {
+    TempDirectory data;
+    const std::string tap = Quoted(std::string(SPINBLADE_SOURCE_DIR) + "/examples/input/tap.txt");
+    GameRun first = RunGame("--headless --seconds 1 --input " + tap + " --report " + Quoted(data / "first.json"), data.Path());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const nlohmann::json firstSecond = ReadReport(data / "first.json");
+    EXPECT_EQ(firstSecond["ui"]["screens"]["TitleScreen"], false);
+    EXPECT_EQ(firstSecond["ui"]["screens"]["GameplayScreen"], true);
+
+    GameRun run = RunGame("--headless --input " + tap + " --watch Carrier --trace-every 0.5 --report " + Quoted(data / "r.json"),
+                          data.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const nlohmann::json trace = ReadReport(data / "r.json")["trace"];
+    ASSERT_TRUE(trace.is_array());
+    float lastZ = 0;
+    for (const nlohmann::json& sample : trace) {
+        const float z = sample["objects"]["Carrier"]["position"][2];
+        const float seconds = sample["seconds"];
+        if (seconds >= 3.0f && seconds <= 4.0f) {
+            EXPECT_GT(z, lastZ + 1) << "held at " << seconds << " s";
+        }
+        lastZ = z;
+    }
+    EXPECT_GT(lastZ, 20.0f) << "where the carrier ended";
+}
+
 TEST(OutsideInputTest, ASigtermEndsAHeadlessRunWithItsReport) {
     TempDirectory dir;
     const std::string report = dir / "r.json";

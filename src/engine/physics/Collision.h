@@ -16,7 +16,8 @@ struct ContactPoint {
     float separation = 0.0f; // negative while penetrating
 };
 
-// What OnCollisionEnter hears: the other side of a new contact. Valid only during the call.
+// What OnCollisionEnter and OnCollisionStay hear: the other side of a contact. Valid only
+// during the call.
 struct Collision {
     Collider* thisCollider = nullptr; // the receiver's collider in the contact
     Collider* collider = nullptr;     // the other collider

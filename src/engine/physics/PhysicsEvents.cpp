@@ -15,6 +15,7 @@ namespace sb {
 class PhysicsNotifier {
 public:
     static void CollisionEnter(Component& c, const Collision& collision) { c.OnCollisionEnter(collision); }
+    static void CollisionStay(Component& c, const Collision& collision) { c.OnCollisionStay(collision); }
     static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
     static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
     static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
@@ -29,6 +30,12 @@ public:
 namespace physics_detail {
 
 namespace {
+// Touching: at or inside the surface, or held there. Bullet's solver also acts on the
+// points of a manifold that are still a little apart, stopping a body that would reach
+// the surface within the step exactly at it; one pressed against another can rest so,
+// its points a hair outside, for as long as it is pushed. That is a contact too.
+bool Touching(const btManifoldPoint& p) { return p.getDistance() <= 0 || p.m_appliedImpulse > 0; }
+
 bool Dynamic(const ColliderRecord& r) { return r.inCompound && !r.body->kinematic; }
 
 // A dynamic body's velocity before the step resolved its contacts; a kinematic one's move.
@@ -83,7 +90,7 @@ void WorldState::CollectPairs() {
         // Manifolds keep points slightly apart too; only touching counts.
         int touching = -1;
         for (int j = 0; j < points && touching < 0; ++j)
-            if (m->getContactPoint(j).getDistance() <= 0) touching = j;
+            if (Touching(m->getContactPoint(j))) touching = j;
         int index0 = 0, index1 = 0;
         if (touching >= 0) {
             index0 = m->getContactPoint(touching).m_index0;
@@ -129,12 +136,12 @@ void WorldState::CollectPairs() {
         ev.b = e.b;
         ev.serialA = e.serialA;
         ev.serialB = e.serialB;
-        if (kind == EventKind::CollisionEnter) {
+        if (kind == EventKind::CollisionEnter || kind == EventKind::CollisionStay) {
             // Bullet's normal points from body 1 to body 0.
             float towardsA = e.aIsBody0 ? 1.0f : -1.0f;
             for (int j = 0; j < e.manifold->getNumContacts() && ev.contactCount < 4; ++j) {
                 const btManifoldPoint& cp = e.manifold->getContactPoint(j);
-                if (cp.getDistance() > 0) continue;
+                if (!Touching(cp)) continue;
                 ContactPoint& out = ev.contacts[static_cast<size_t>(ev.contactCount++)];
                 out.point = FromBt((cp.m_positionWorldOnA + cp.m_positionWorldOnB) * 0.5f);
                 out.normal = FromBt(cp.m_normalWorldOnB) * towardsA;
@@ -159,7 +166,7 @@ void WorldState::CollectPairs() {
             const PairEntry& e = currentPairs[pairOrder[i++].index];
             const PairEntry& last = previousPairs[j++];
             if (e.trigger == last.trigger) {
-                if (e.trigger) emit(EventKind::TriggerStay, e);
+                emit(e.trigger ? EventKind::TriggerStay : EventKind::CollisionStay, e);
             } else {
                 // A collider turned into a trigger or back: the old overlap ends, a new one begins.
                 exitIfAlive(last);
@@ -172,7 +179,8 @@ void WorldState::CollectPairs() {
 }
 
 namespace {
-constexpr unsigned kPhysicsHooks = kHookCollisionEnter | kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit;
+constexpr unsigned kPhysicsHooks =
+    kHookCollisionEnter | kHookCollisionStay | kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit;
 
 // The objects whose components hear a collider: its own, then its body's.
 std::array<GameObject*, 2> TargetsOf(const ColliderRecord& r) {
@@ -261,7 +269,8 @@ void Deliver(const PhysicsEvent& e, bool fromA) {
     auto notify = [&](unsigned hook, const auto& call) { Notify(self, selfSerial, other, otherSerial, hook, call); };
 
     switch (e.kind) {
-    case EventKind::CollisionEnter: {
+    case EventKind::CollisionEnter:
+    case EventKind::CollisionStay: {
         Collision collision;
         float sign = fromA ? 1.0f : -1.0f;
         collision.thisCollider = self->component;
@@ -273,7 +282,10 @@ void Deliver(const PhysicsEvent& e, bool fromA) {
             collision.contacts[static_cast<size_t>(k)] = e.contacts[static_cast<size_t>(k)];
             collision.contacts[static_cast<size_t>(k)].normal *= sign;
         }
-        notify(kHookCollisionEnter, [&](Component& c) { PhysicsNotifier::CollisionEnter(c, collision); });
+        if (e.kind == EventKind::CollisionEnter)
+            notify(kHookCollisionEnter, [&](Component& c) { PhysicsNotifier::CollisionEnter(c, collision); });
+        else
+            notify(kHookCollisionStay, [&](Component& c) { PhysicsNotifier::CollisionStay(c, collision); });
         break;
     }
     case EventKind::TriggerEnter:

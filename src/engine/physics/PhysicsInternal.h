@@ -1,13 +1,18 @@
 #pragma once
 // Inside the physics module only: the records behind colliders and rigid bodies and the
 // Bullet world that holds them. Bullet's headers stay out of the public ones.
-// g++ 12 flags Bullet's inline btBoxShape::getPlane once our BoxShape instantiates it.
+// g++ 12 flags Bullet's inline btBoxShape::getPlane once our BoxShape instantiates it;
+// clang (and emscripten's) has no such warning and would flag the unknown name instead.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include <array>
 #include <cstdint>
@@ -135,7 +140,7 @@ struct PairOrder {
     uint32_t index = 0;
 };
 
-enum class EventKind : uint8_t { CollisionEnter, TriggerEnter, TriggerStay, TriggerExit };
+enum class EventKind : uint8_t { CollisionEnter, CollisionStay, TriggerEnter, TriggerStay, TriggerExit };
 
 struct PhysicsEvent {
     EventKind kind = EventKind::TriggerEnter;

@@ -24,8 +24,8 @@ struct WorldState;
 // Each Step: transforms, field and layer changes go to the physics engine; forces,
 // gravity and drag change the velocities; one Bullet step of dt; dynamic bodies are
 // written back to their transforms; the contacts and trigger overlaps of the step are
-// compared with the last step's. DispatchNotifications then calls OnCollisionEnter and
-// OnTriggerEnter / Stay / Exit on the components of each collider's object and of its
+// compared with the last step's. DispatchNotifications then calls OnCollisionEnter / Stay
+// and OnTriggerEnter / Stay / Exit on the components of each collider's object and of its
 // body's object. A collider deactivated, disabled or destroyed inside a volume just
 // drops out: no exit and no later call for it.
 class PhysicsWorld final : public PhysicsSystem {

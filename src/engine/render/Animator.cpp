@@ -77,7 +77,7 @@ void Animator::Bind(ClassBinder<Animator>& b) {
 void Animator::SetTrigger(const std::string& trigger) {
     for (size_t i = 0; i < clips.size(); ++i)
         if (clips[i].trigger == trigger) {
-            Start(static_cast<int>(i));
+            StartClip(static_cast<int>(i));
             return;
         }
     Log::Error("Animator on \"" + gameObject().name + "\" has no clip for the trigger \"" + trigger + "\"");
@@ -86,7 +86,7 @@ void Animator::SetTrigger(const std::string& trigger) {
 void Animator::Play(std::string_view clipName) {
     for (size_t i = 0; i < clips.size(); ++i)
         if (clips[i].name == clipName) {
-            Start(static_cast<int>(i));
+            StartClip(static_cast<int>(i));
             return;
         }
     Log::Error("Animator on \"" + gameObject().name + "\" has no clip \"" + std::string(clipName) + "\"");
@@ -96,7 +96,7 @@ const AnimationClip* Animator::CurrentClip() const {
     return current >= 0 && current < static_cast<int>(clips.size()) ? &clips[static_cast<size_t>(current)] : nullptr;
 }
 
-void Animator::Start(int clipIndex) {
+void Animator::StartClip(int clipIndex) {
     current = clipIndex;
     time = 0;
     finished = false;

@@ -63,7 +63,7 @@ protected:
     void Update() override;
 
 private:
-    void Start(int clipIndex);
+    void StartClip(int clipIndex);
     void Evaluate();
 
     std::vector<Ref<Transform>> targets; // one per track of the current clip

@@ -25,6 +25,7 @@ enum ComponentHook : unsigned {
     kHookTriggerEnter = 1u << 5,
     kHookTriggerStay = 1u << 6,
     kHookTriggerExit = 1u << 7,
+    kHookCollisionStay = 1u << 8,
 };
 constexpr int kComponentHookCount = 4;
 constexpr unsigned kListedHooks = (1u << kComponentHookCount) - 1;
@@ -77,6 +78,8 @@ protected:
     virtual void OnGUI() {}
     // Physics notifications, delivered after each physics step.
     virtual void OnCollisionEnter(const Collision& collision) {}
+    // Each later step the contact still touches.
+    virtual void OnCollisionStay(const Collision& collision) {}
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnTriggerStay(Collider& other) {}
     virtual void OnTriggerExit(Collider& other) {}
@@ -112,6 +115,7 @@ struct HookProbe {
         if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Plain>) m |= kHookLateUpdate;
         if constexpr (!std::is_same_v<decltype(&T::OnGUI), Plain>) m |= kHookOnGUI;
         if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), PlainCollision>) m |= kHookCollisionEnter;
+        if constexpr (!std::is_same_v<decltype(&T::OnCollisionStay), PlainCollision>) m |= kHookCollisionStay;
         if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), PlainTrigger>) m |= kHookTriggerEnter;
         if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), PlainTrigger>) m |= kHookTriggerStay;
         if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), PlainTrigger>) m |= kHookTriggerExit;

@@ -6,7 +6,6 @@
 
 namespace sb {
 namespace {
-constexpr float kPi = 3.14159265f;
 // A frame at 60 fps, for "now or in the next frame" tests.
 constexpr float kFrame = 1.0f / 60.0f;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
@@ -22,10 +23,11 @@ struct Seen {
 };
 Values Of(const GeneratedObject& r) { return {r.spawnBias, r.tweeningVariables.duration, r.tweeningVariables.rotationSpeed}; }
 // Records outlive scenes. One that does not hold what was last written to it is
-// new (or was edited): what it holds now is authored.
+// new (or was edited): what it holds now is authored. Keyed by instance id, never
+// by address: a record made where a freed one stood is another record.
 Seen& Remembered(const GeneratedObject& record) {
-    static std::unordered_map<const GeneratedObject*, Seen> seen;
-    auto [it, fresh] = seen.try_emplace(&record);
+    static std::unordered_map<uint64_t, Seen> seen;
+    auto [it, fresh] = seen.try_emplace(record.InstanceId());
     if (fresh || !(Of(record) == it->second.written)) it->second.authored = Of(record);
     return it->second;
 }

@@ -317,6 +317,16 @@ void Bullet::OnCollisionEnter(const Collision& collision) {
     // The bonus layer, and any other, does nothing here.
 }
 
+void Bullet::OnCollisionStay(const Collision& collision) {
+    // A contact strikes when it begins, unless fever mode or the grace period passes it
+    // over. The carrier cannot leave an obstacle sideways, so the blade may still be
+    // pressed against one when they are over: it strikes then, or the carrier would stay
+    // pinned there with the level never ending. (After any strike the grace period drops
+    // the contact, so one that cost a life does not come back here.)
+    if (onFeverMode || onBreathTime || projectileLife < 1 || !collision.collider) return;
+    if (Layers::LayerToName(collision.collider->gameObject().layer()) == obstacleLayerName) ObstacleHit();
+}
+
 void Bullet::OnTriggerEnter(Collider& other) {
     if (collided) return;
     const std::string& layer = Layers::LayerToName(other.gameObject().layer());

@@ -128,6 +128,7 @@ protected:
     void FixedUpdate() override;
     void LateUpdate() override;
     void OnCollisionEnter(const Collision& collision) override;
+    void OnCollisionStay(const Collision& collision) override;
     void OnTriggerEnter(Collider& other) override;
 
 private:

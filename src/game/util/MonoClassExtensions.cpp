@@ -17,7 +17,8 @@ Component* MonoClassExtensions::CopyComponentOf(const Component& original, GameO
     // A type without a binding of its own reports its nearest bound base, which
     // would copy as that base: refuse it rather than add the wrong type.
     std::unique_ptr<Object> sample = cls && cls->create ? cls->create() : nullptr;
-    if (!sample || typeid(*sample) != typeid(original)) {
+    const Object* made = sample.get();
+    if (!made || typeid(*made) != typeid(original)) {
         Log::Error("CopyComponent: the component on \"" + original.gameObject().name +
                    "\" has no class binding of its own type; nothing copied");
         return nullptr;

@@ -153,6 +153,71 @@ TEST_F(PhysicsWorldTest, ChildColliderContactReachesTheBodysComponents) {
     EXPECT_NEAR(blade->transform().position().z, 2.0f, 1e-4f);
 }
 
+// Pushes its body along +z with a force re-applied at every physics tick, as a held
+// finger pushes the carrier.
+class Presser : public Component {
+public:
+    Rigidbody* body = nullptr;
+    float force = 0;
+
+protected:
+    void FixedUpdate() override { body->AddForce(Vec3(0, 0, force)); }
+};
+
+// A carrier that moves only along z presses its blade against a box turned by `turn`
+// degrees about y. Bullet's solver stops a body that would reach a surface within the
+// step exactly at it, so the blade may rest with its points a hair outside the face.
+struct PressCase {
+    const char* name;
+    float turn;
+    friend void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+};
+class PressedContacts : public PhysicsFixture, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(PressedContacts, BeginAtTheFirstTouchLastEachStepOfThePressAndEndWhenTheBodyLeaves) {
+    Physics::gravity = Vec3(0.0f);
+    BoxCollider* wall = Box("Wall", Vec3(0.3f, 0, 3), Vec3(1.8f));
+    wall->transform().SetLocalEulerAngles(Vec3(0, GetParam().turn, 0));
+    ContactLog* wallLog = Watch(&wall->gameObject());
+    GameObject* carrier = Object("Carrier", Vec3(0.0f));
+    Rigidbody* rb = AddBody(carrier, false);
+    rb->constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionY |
+                      RigidbodyConstraints::FreezeRotation;
+    rb->mass = 10;
+    rb->drag = 1;
+    rb->SetVelocity(Vec3(0, 0, 0.2f));
+    auto* presser = carrier->AddComponent<Presser>();
+    presser->body = rb;
+    presser->force = 20;
+    ContactLog* log = Watch(carrier);
+    AddSphere(Object("Blade", Vec3(0, 0, 1.2f), &carrier->transform()), 0.2f);
+
+    PhysicsSteps(150); // there within a second, then pressed
+    ASSERT_EQ(log->lines, (std::vector<std::string>{"collision Wall"}));
+    EXPECT_NEAR(rb->velocity().z, 0.0f, 1e-3f) << "held by the wall";
+    const int stays = log->collisionStays;
+    PhysicsSteps(50);
+    EXPECT_EQ(log->collisionStays, stays + 50) << "the contact lasts as long as the press";
+    EXPECT_EQ(wallLog->collisionStays, log->collisionStays) << "both sides hear it";
+    EXPECT_EQ(log->lastStay.collider, wall);
+    EXPECT_GT(log->lastStay.contactCount, 0);
+
+    presser->force = 0; // backing off
+    rb->SetVelocity(Vec3(0, 0, -1));
+    PhysicsSteps(2);
+    const int afterLeaving = log->collisionStays;
+    PhysicsSteps(20);
+    EXPECT_EQ(log->collisionStays, afterLeaving);
+    presser->force = 20; // and back: a contact anew
+    PhysicsSteps(150);
+    EXPECT_EQ(log->collisions, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PressedContacts,
+                         ::testing::Values(PressCase{"FacingIt", 0}, PressCase{"TurnedTenDegrees", 10},
+                                           PressCase{"TurnedFortyFiveDegrees", 45}),
+                         ::sb::test::NamedByPrint());
+
 TEST_F(PhysicsWorldTest, MovedChildColliderCollidesWhereItIsNow) {
     Physics::gravity = Vec3(0.0f);
     BoxCollider* wall = Box("Wall", Vec3(5, 0, 0));
@@ -343,7 +408,7 @@ TEST_F(PhysicsWorldTest, DestroyingInsideAVolumeEndsItsStayAtOnce) {
     MakeRunnerInsideGate();
     // Destroyed from the first stay; the two further fixed steps of that frame and
     // the frames after report nothing more.
-    gateLog->onTrigger = [this](const std::string& kind, Collider& other) {
+    gateLog->onTrigger = [](const std::string& kind, Collider& other) {
         if (kind == "stay") Destroy(&other.gameObject());
     };
     PhysicsSteps(1);

@@ -11,8 +11,6 @@
 namespace sb::test {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 class TweenSystemTest : public EngineFixture {
 protected:
     TweenSystem& tweens() { return engine->tweens; }

@@ -147,7 +147,9 @@ TEST_F(LevelManagerTest, NextLevelCountsThroughBonusRoundsForEachDivisor) {
         for (int expected : c.counters) {
             manager->NextLevel(0);
             EXPECT_EQ(LevelManager::activeBonusRound, expected == 0);
-            if (expected) EXPECT_EQ(manager->currentLevel, expected);
+            if (expected) {
+                EXPECT_EQ(manager->currentLevel, expected);
+            }
         }
     }
     EXPECT_TRUE(errors.empty()) << errors.front();

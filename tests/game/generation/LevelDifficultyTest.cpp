@@ -55,5 +55,23 @@ TEST_F(LevelDifficultyTest, ACurveWithoutKeysLeavesItsValueAlone) {
     EXPECT_FLOAT_EQ(slider.tweeningVariables.duration, 2);
 }
 
+TEST_F(LevelDifficultyTest, ARecordMadeWhereAFreedOneStoodIsReadAsAuthored) {
+    // The freed record left 250 authored and 750 written; the new one in its place is
+    // authored with 750, which a table keyed by address would take for the old one's level.
+    alignas(GeneratedObject) unsigned char storage[sizeof(GeneratedObject)];
+    auto* old = new (storage) GeneratedObject;
+    old->spawnBias = 250;
+    generator->Obstacles = {old};
+    difficulty->Apply(21);
+    ASSERT_FLOAT_EQ(old->spawnBias, 750);
+    old->~GeneratedObject();
+    auto* fresh = new (storage) GeneratedObject;
+    fresh->spawnBias = 750;
+    generator->Obstacles = {fresh};
+    difficulty->Apply(21);
+    EXPECT_FLOAT_EQ(fresh->spawnBias, 1000) << "three times its own 750, held at 1000";
+    fresh->~GeneratedObject();
+}
+
 } // namespace
 } // namespace sb

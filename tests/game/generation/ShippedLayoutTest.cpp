@@ -161,7 +161,7 @@ TEST_F(ShippedLayoutTest, FallingPolesDropAcrossThePathJustAheadOfTheBlade) {
             }
     }
     for (size_t i = 0; i < placed.size(); ++i) {
-        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there ";
+        EXPECT_LT(yWhenReached[i], 6.0f) << "pole " << i << " still up when the blade got there, or gone before it did";
         EXPECT_GT(yWhenReached[i], -3.0f) << "pole " << i << " fell long before the blade got there";
     }
 }

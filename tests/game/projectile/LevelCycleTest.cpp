@@ -21,6 +21,7 @@
 #include "game/projectile/Bullet.h"
 #include "game/services/Analytics.h"
 #include "game/services/MemoryAnalytics.h"
+#include "support/CaseName.h"
 #include "support/EngineFixture.h"
 
 namespace sb::test {
@@ -352,6 +353,64 @@ TEST_F(LevelCycleTest, TheGracePeriodIgnoresObstaclesFadesAndBlinksTheBladeAndEn
     StepSeconds(0.3f);
     EXPECT_EQ(lead->sharedMaterial.Get(), bullet->projectileMaterial()) << "the blink stopped on the normal material";
 }
+
+// The carrier cannot leave an obstacle sideways: pushed on, its blade stays pressed
+// against one. A contact that fever mode or the grace period passed over strikes once
+// they are over, if the blade is still pressed against the obstacle.
+struct PassedOverCase {
+    const char* name;
+    bool fever; // else the grace period, with the layers made to collide
+    int lives;
+    int livesAfter;
+    friend void PrintTo(const PassedOverCase& c, std::ostream* os) { *os << c.name; }
+};
+class PassedOverContacts : public LevelCycleTest, public ::testing::WithParamInterface<PassedOverCase> {
+protected:
+    // Holds the screen for `seconds` of frames.
+    void Press(float seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60)); ++i) {
+            bullet->MoveBullet();
+            Step(1);
+        }
+    }
+};
+
+TEST_P(PassedOverContacts, StrikeWhenTheBladeIsStillPressedAgainstTheObstacleOnceTheyAreOver) {
+    const PassedOverCase& c = GetParam();
+    blade->transform().SetPosition({0, 0, -1000}); // out of the fever explosion's reach
+    BuildPlaying(c.lives);
+    if (c.fever) {
+        bullet->onFeverMode = true;
+    } else {
+        Wall(kObstacle, 1);
+        Coast(5, 0.3f);
+        ASSERT_TRUE(bullet->onBreathTime);
+        Layers::IgnoreLayerCollision(kProjectile, kObstacle, false);
+    }
+    const int livesBefore = bullet->projectileLife;
+    GameObject* wall = Wall(kObstacle, 0.5f);
+    Press(1.0f);
+    EXPECT_EQ(bullet->projectileLife, livesBefore) << "passed over";
+    const float pressedAt = bullet->transform().position().z;
+    EXPECT_LT(pressedAt, wall->transform().position().z) << "held in front of the wall";
+    EXPECT_NEAR(body->velocity().z, 0.0f, 0.1f);
+
+    if (c.fever) bullet->onFeverMode = false;
+    Press(c.fever ? 0.1f : 2.5f); // the grace period has 3 s, of which 1.3 are gone
+    EXPECT_EQ(bullet->projectileLife, c.livesAfter);
+    EXPECT_EQ(bullet->gameOver(), c.livesAfter == 0);
+    if (c.livesAfter > 0) {
+        EXPECT_TRUE(bullet->onBreathTime) << "a strike like any other";
+        Press(1.0f);
+        EXPECT_GT(bullet->transform().position().z, pressedAt + 3) << "through the wall while obstacles are ignored";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PassedOverContacts,
+                         ::testing::Values(PassedOverCase{"FeverModeWithTheLastLife", true, 1, 0},
+                                           PassedOverCase{"FeverModeWithLivesToSpare", true, 2, 1},
+                                           PassedOverCase{"TheGracePeriod", false, 3, 1}),
+                         ::sb::test::NamedByPrint());
 
 TEST_F(LevelCycleTest, TreasureAndUnknownLayersOnlyLogOrDoNothing) {
     BuildPlaying(2);

@@ -24,8 +24,10 @@ namespace sb::test {
 class ContactLog : public Component {
 public:
     int collisions = 0, enters = 0, stays = 0, exits = 0;
+    int collisionStays = 0; // counted only: lines holds the beginnings
     std::vector<std::string> lines; // "enter Gate", "collision Floor", ...
-    Collision last;
+    Collision last;     // of the last beginning
+    Collision lastStay;
     // Runs inside each trigger call, after it is logged.
     std::function<void(const std::string& kind, Collider& other)> onTrigger;
     std::function<void(const Collision&)> onCollision;
@@ -42,6 +44,10 @@ protected:
         last = c;
         lines.push_back("collision " + c.gameObject().name);
         if (onCollision) onCollision(c);
+    }
+    void OnCollisionStay(const Collision& c) override {
+        ++collisionStays;
+        lastStay = c;
     }
     void OnTriggerEnter(Collider& o) override { Trigger("enter", o, enters); }
     void OnTriggerStay(Collider& o) override { Trigger("stay", o, stays); }
