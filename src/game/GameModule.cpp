@@ -31,6 +31,7 @@
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
+#include "game/records/BestRecords.h"
 #include "game/services/Analytics.h"
 #include "game/services/FacebookSDK.h"
 #include "game/ui/ClickResponse.h"
@@ -83,6 +84,7 @@ void RegisterGameTypes() {
     AddReportSection(&GameManager::WriteReport);
     AddReportSection(&UIScreen::WriteReport);
     AddReportSection(&CountIn::WriteReport);
+    AddReportSection(&BestRecords::WriteReport);
     AddReportSection(&SoundDirector::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
@@ -132,6 +134,7 @@ void RegisterGameTypes() {
     ClickResponse::StaticClass();
     ToggleResponse::StaticClass();
     CountIn::StaticClass();
+    BestRecords::StaticClass();
     AudioResponse::StaticClass();
     SoundDirector::StaticClass();
     SoundSwitch::StaticClass();
