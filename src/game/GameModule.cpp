@@ -28,6 +28,7 @@
 #include "game/generation/TweenMove.h"
 #include "game/generation/TweenRotate.h"
 #include "game/generation/TweenScale.h"
+#include "game/hints/FirstPlayHints.h"
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
@@ -85,6 +86,7 @@ void RegisterGameTypes() {
     AddReportSection(&UIScreen::WriteReport);
     AddReportSection(&CountIn::WriteReport);
     AddReportSection(&BestRecords::WriteReport);
+    AddReportSection(&FirstPlayHints::WriteReport);
     AddReportSection(&SoundDirector::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
@@ -135,6 +137,7 @@ void RegisterGameTypes() {
     ToggleResponse::StaticClass();
     CountIn::StaticClass();
     BestRecords::StaticClass();
+    FirstPlayHints::StaticClass();
     AudioResponse::StaticClass();
     SoundDirector::StaticClass();
     SoundSwitch::StaticClass();
