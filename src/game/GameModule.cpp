@@ -32,9 +32,11 @@
 #include "game/look/ImpactEffects.h"
 #include "game/look/LevelTheme.h"
 #include "game/look/Theme.h"
+#include "game/hints/FirstPlayHints.h"
 #include "game/projectile/Bullet.h"
 #include "game/projectile/CameraShake.h"
 #include "game/projectile/Shuriken.h"
+#include "game/records/BestRecords.h"
 #include "game/services/Analytics.h"
 #include "game/services/FacebookSDK.h"
 #include "game/ui/ClickResponse.h"
@@ -88,6 +90,8 @@ void RegisterGameTypes() {
     AddReportSection(&GameManager::WriteReport);
     AddReportSection(&UIScreen::WriteReport);
     AddReportSection(&CountIn::WriteReport);
+    AddReportSection(&BestRecords::WriteReport);
+    AddReportSection(&FirstPlayHints::WriteReport);
     AddReportSection(&SoundDirector::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
@@ -142,6 +146,8 @@ void RegisterGameTypes() {
     BlobShadow::StaticClass();
     ImpactEffects::StaticClass();
     LivesDisplay::StaticClass();
+    BestRecords::StaticClass();
+    FirstPlayHints::StaticClass();
     AudioResponse::StaticClass();
     SoundDirector::StaticClass();
     SoundSwitch::StaticClass();

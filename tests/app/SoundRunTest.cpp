@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(SoundRunTest, TheNullDeviceRecordsTheHitsSlicesFeverAndButtonsOfARun) {
-    // A player who slips now and then: hits and danger as well as slices, fever and a level end.
-    const nlohmann::json r = Run("--autoplay human --skill 0.3 --seconds 60 --seed 2");
+    // A thumb-like player on a seed that clears levels, earns fever and still takes hits.
+    const nlohmann::json r = Run("--autoplay human --seconds 60 --seed 2");
     ASSERT_TRUE(r.is_object());
     const nlohmann::json& a = r["audio"];
     EXPECT_EQ(a["device"], "null");
@@ -60,8 +60,13 @@ TEST_F(SoundRunTest, TheNullDeviceRecordsTheHitsSlicesFeverAndButtonsOfARun) {
     EXPECT_EQ(a["playsPerClip"]["slice"], r["channels"]["nextLevel"]["raises"]);
     EXPECT_LE(a["maxVoicesInUse"].get<int>(), a["voiceCap"].get<int>());
     EXPECT_GT(a["vibrations"].get<int>(), 0);
-    // The calm loop on the title, the faster one in play.
-    EXPECT_EQ(a["music"], r["ui"]["inGameplay"] == true ? "play" : "title");
+    EXPECT_EQ(a["music"], "play");
+    // A level cleared by its objectives and NEXT reloads onto the title: the calm loop again.
+    const std::string next = "0.5 press 0.5 0.3\n0.6 release\n2.0 key space\n2.3 key space\n2.6 key space\n2.9 key space\n"
+                             "5.2 press 0.5 0.344\n5.3 release\n";
+    const nlohmann::json title = Run(Script(next) + " --seconds 7.5 --seed 3");
+    EXPECT_EQ(title["ui"]["screens"]["TitleScreen"], true);
+    EXPECT_EQ(title["audio"]["music"], "title");
 }
 
 // The title's sound switch, at the bottom left of the screen.

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
+#include "engine/preferences/Preferences.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/PhysicsInterpolation.h"
 #include "engine/settings/SettingsStore.h"
@@ -43,6 +45,10 @@ void FreshProcessState::OnTestStart(const ::testing::TestInfo&) {
     std::filesystem::create_directories(dataDir);
     setenv("SPINBLADE_DATA_DIR", dataDir.c_str(), 1);
     SettingsStore::SetCurrent(nullptr);
+    Preferences::SetCurrent(nullptr);
+    // An engine sets the process's mixer and leaves it set when it goes: no test may reach
+    // the one a test before it destroyed.
+    Audio::SetCurrent(nullptr);
     SocialSDK::Install(nullptr);
     // Carriers report to analytics: keep the events in memory, not in a file.
     Analytics::Install(std::make_unique<MemoryAnalytics>());
@@ -51,6 +57,8 @@ void FreshProcessState::OnTestStart(const ::testing::TestInfo&) {
 void FreshProcessState::OnTestEnd(const ::testing::TestInfo&) {
     // The lazy stores hold the folder open by name: let them go before it does.
     SettingsStore::SetCurrent(nullptr);
+    Preferences::SetCurrent(nullptr);
+    Audio::SetCurrent(nullptr);
     SocialSDK::Install(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
