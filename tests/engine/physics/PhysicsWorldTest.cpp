@@ -1,4 +1,5 @@
 // Contacts, trigger volumes and the layer-pair switch, seen through the notifications.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include "engine/scene/World.h"
@@ -240,6 +241,36 @@ TEST_F(PhysicsWorldTest, LayerSwitchEndsAndRestartsATriggerOverlap) {
     PhysicsSteps(2);
     EXPECT_EQ(gateLog->enters, 2);
     EXPECT_EQ(gateLog->stays, 3);
+}
+
+// Bullet keeps every pair of its list up at every step: pairs that can never answer
+// (nothing to push, layers that never meet) stay out of it, and come in when a change
+// lets them answer.
+TEST_F(PhysicsWorldTest, PairsThatCanNeverAnswerStayOutOfBulletsPairListUntilTheyCan) {
+    Box("Block", Vec3(0.0f), Vec3(4.0f, 2.0f, 4.0f));
+    GameObject* mover = Object("Mover", Vec3(0, 1.49f, 0)); // resting on the block once it falls
+    AddSphere(mover, 0.5f);
+    Rigidbody* body = AddBody(mover);
+    ContactLog* log = Watch(mover);
+    auto pairs = [&] { return physics->BulletWorld().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(); };
+
+    body->isKinematic = true; // a kinematic body over a static block: nothing to push
+    PhysicsSteps(2);
+    EXPECT_EQ(pairs(), 0);
+
+    body->isKinematic = false;
+    PhysicsSteps(1);
+    EXPECT_EQ(pairs(), 1);
+    EXPECT_EQ(log->collisions, 1);
+
+    Physics::IgnoreLayerCollision(0, 0);
+    PhysicsSteps(2);
+    EXPECT_EQ(pairs(), 0);
+
+    Physics::IgnoreLayerCollision(0, 0, false);
+    PhysicsSteps(1);
+    EXPECT_EQ(pairs(), 1);
+    EXPECT_EQ(log->collisions, 2);
 }
 
 TEST_F(PhysicsWorldTest, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
