@@ -57,13 +57,14 @@ struct ShippedGame {
     int frame = 0;
     bool loaded = false;
 
-    ShippedGame() {
+    // physicsSystem: what the engine steps, when not the world itself (one that wraps it).
+    explicit ShippedGame(uint64_t seed = 0, PhysicsSystem* physicsSystem = nullptr) {
         RegisterEngineTypes();
         RegisterGameTypes();
         // Level starts and ends are reported to memory, not to the user's analytics file.
         Analytics::Install(std::make_unique<MemoryAnalytics>());
-        Random::InitState(0);
-        engine.physics = &physics;
+        Random::InitState(seed);
+        engine.physics = physicsSystem ? physicsSystem : &physics;
         engine.input = &input;
         loaded = app::SetUpMainScenes(engine, app::Options{});
     }

@@ -843,6 +843,8 @@ int PhysicsWorld::BodyCount() const {
     state->EnterPending();
     return static_cast<int>(state->bodies.size());
 }
+int PhysicsWorld::ContactRecordCount() const { return static_cast<int>(state->currentPairs.size()); }
+
 int PhysicsWorld::ColliderCount() const {
     state->EnterPending();
     return static_cast<int>(state->colliders.size());
