@@ -121,6 +121,7 @@ void BareFollower::Remove(btCollisionObject* copy) {
 
 void BareFollower::Follow() {
     live.clear();
+    moved.clear();
     const btCollisionObjectArray& all = game->getCollisionObjectArray();
     for (int i = 0; i < all.size(); ++i) {
         const btCollisionObject* from = all[i];
@@ -136,7 +137,7 @@ void BareFollower::Follow() {
     copies.swap(live);
     for (auto& [from, e] : copies) {
         btCollisionObject* to = e.copy;
-        const bool moved = !(to->getWorldTransform().getOrigin() == from->getWorldTransform().getOrigin()) ||
+        const bool shifted = !(to->getWorldTransform().getOrigin() == from->getWorldTransform().getOrigin()) ||
                            !(to->getWorldTransform().getBasis() == from->getWorldTransform().getBasis());
         to->setWorldTransform(from->getWorldTransform());
         const btRigidBody* src = btRigidBody::upcast(from);
@@ -145,9 +146,8 @@ void BareFollower::Follow() {
             dst->setInterpolationWorldTransform(src->getInterpolationWorldTransform());
             dst->setLinearVelocity(src->getLinearVelocity());
             dst->setAngularVelocity(src->getAngularVelocity());
-        } else if (moved && !(to->getUserIndex() & kMoves) && settings == Settings::Tuned) {
-            // A sleeping collider that was moved: refitted once, as the game's layer does.
-            world.updateSingleAabb(to);
+        } else if (shifted && !(to->getUserIndex() & kMoves) && settings == Settings::Tuned) {
+            moved.push_back(to); // asleep, so refitted in the step, as the game's layer does
         }
         const btCollisionShape* fs = from->getCollisionShape();
         if (fs->isCompound() && to->getCollisionShape()->isCompound()) {
@@ -160,7 +160,10 @@ void BareFollower::Follow() {
     }
 }
 
-void BareFollower::Step(float dt) { world.stepSimulation(dt, 0, dt); }
+void BareFollower::Step(float dt) {
+    for (btCollisionObject* o : moved) world.updateSingleAabb(o);
+    world.stepSimulation(dt, 0, dt);
+}
 
 int BareFollower::ContactRecords() {
     int n = 0;

@@ -32,7 +32,8 @@ public:
     // Takes over the game's objects: those it removed leave, those it added (or gave
     // another shape) are copied; then every pose and velocity is the game's.
     void Follow();
-    // One bare step of dt, as the game steps (one step, no interpolation).
+    // One bare step of dt, as the game steps (one step, no interpolation), with the
+    // refit of the sleeping objects the game moved, as the game's step has it.
     void Step(float dt);
 
     // Manifolds with a point at distance <= 0 after the last step: the contact records
@@ -63,6 +64,7 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unordered_map<const btCollisionObject*, std::unique_ptr<btCollisionObject>> owned;
     std::unordered_map<const btCollisionObject*, Entry> copies, live;
+    std::vector<btCollisionObject*> moved; // sleeping copies the game moved since the last step
     btDiscreteDynamicsWorld* game = nullptr;
     int skipped = 0;
 };

@@ -704,7 +704,8 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     } else {
         r.object->setWorldTransform(ToBt(p, q));
         if (changed) Refit(*r.object);
-        else world->updateSingleAabb(r.object.get());
+        // A body's trigger never sleeps: Bullet refits its box in the step anyway.
+        else if (!r.object->isActive()) world->updateSingleAabb(r.object.get());
     }
 }
 
