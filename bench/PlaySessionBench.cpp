@@ -9,8 +9,11 @@
 //   bare_default_us, bare_tuned_us: one step of each follower;
 //   frame_over_tuned, step_over_tuned, step_over_default: the ratios the goals name;
 //   contacts_game, contacts_bare: contact records per step, which must agree;
-//   allocs_per_frame, bullet_allocs_per_frame: heap allocations in the game's part of
-//   the frames after the first minute (operator new, and Bullet's own).
+//   allocs_per_frame, bullet_allocs_per_frame, process_allocs_per_frame: heap
+//   allocations in the game's part of the frames after the first minute (operator new;
+//   Bullet's past the layer's pools; every malloc-family call of the process), the
+//   share of those frames that allocate at all, and allocs_from_<library>: the
+//   process's allocations per frame by the library that asked.
 // Besides the costs it shows that the session played as recorded: hits, fever starts,
 // levels completed and the share of frames in a bonus level.
 #include <benchmark/benchmark.h>
@@ -52,6 +55,7 @@ struct TimedPhysics final : PhysicsSystem {
         world->Step(dt);
         stepTime += Seconds(Clock::now() - t0);
         const size_t h0 = bench::HeapAllocations(), b0 = bench::BulletAllocations();
+        bench::HoldAllocationCount(true);
         const auto t1 = Clock::now();
         if (!defaults) {
             defaults = std::make_unique<bench::BareFollower>(world->BulletWorld(), bench::BareFollower::Settings::Defaults);
@@ -69,6 +73,7 @@ struct TimedPhysics final : PhysicsSystem {
         followTime += Seconds(t4 - t1);
         contactsGame += world->ContactRecordCount();
         contactsBare += tuned->ContactRecords();
+        bench::HoldAllocationCount(false);
         followHeap += bench::HeapAllocations() - h0;
         followBullet += bench::BulletAllocations() - b0;
         ++steps;
@@ -99,18 +104,23 @@ void BM_PlaySession(benchmark::State& state) {
         int64_t bonusFrames = 0;
 
         double frameTime = 0;
-        size_t heap0 = 0, bullet0 = 0, followHeap0 = 0, followBullet0 = 0;
+        size_t heap0 = 0, bullet0 = 0, followHeap0 = 0, followBullet0 = 0, process0 = 0;
+        int64_t allocatingFrames = 0;
         for (int f = 0; f < kSessionFrames; ++f) {
             if (f == kWarmUpFrames) {
                 heap0 = bench::HeapAllocations();
                 bullet0 = bench::BulletAllocations();
                 followHeap0 = timed.followHeap;
                 followBullet0 = timed.followBullet;
+                process0 = bench::ProcessAllocations();
+                bench::StartAllocationTrace();
             }
+            const size_t frameProcess0 = bench::ProcessAllocations();
             const double followBefore = timed.followTime;
             const auto t0 = Clock::now();
             game.engine.Frame(bench::kFrameTime);
             frameTime += Seconds(Clock::now() - t0) - (timed.followTime - followBefore);
+            if (f >= kWarmUpFrames && bench::ProcessAllocations() != frameProcess0) ++allocatingFrames;
             bonusFrames += SettingsStore::Current().GetInt("BonusLevel", 0) == 1 || LevelManager::activeBonusRound;
         }
         nlohmann::json channels;
@@ -135,6 +145,10 @@ void BM_PlaySession(benchmark::State& state) {
             static_cast<double>(bench::HeapAllocations() - heap0 - (timed.followHeap - followHeap0)) / counted;
         state.counters["bullet_allocs_per_frame"] =
             static_cast<double>(bench::BulletAllocations() - bullet0 - (timed.followBullet - followBullet0)) / counted;
+        state.counters["process_allocs_per_frame"] = static_cast<double>(bench::ProcessAllocations() - process0) / counted;
+        state.counters["allocating_frame_share"] = static_cast<double>(allocatingFrames) / counted;
+        for (const auto& [library, count] : bench::AllocationsByLibrary())
+            state.counters["allocs_from_" + library] = static_cast<double>(count) / counted;
         state.counters["hits"] = raises("dangerState");
         state.counters["fevers"] = raises("feverMode");
         state.counters["levels"] = raises("levelCompleteEvent");

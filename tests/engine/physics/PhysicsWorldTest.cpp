@@ -2,6 +2,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include "engine/physics/BulletMemory.h"
 #include "engine/scene/World.h"
 #include "helpers/PhysicsFixture.h"
 
@@ -271,6 +272,22 @@ TEST_F(PhysicsWorldTest, PairsThatCanNeverAnswerStayOutOfBulletsPairListUntilThe
     PhysicsSteps(1);
     EXPECT_EQ(pairs(), 1);
     EXPECT_EQ(log->collisions, 2);
+}
+
+// Pairs of a body of several parts forming and breaking make and drop Bullet's compound
+// pair algorithms, which allocate: once a first pass has filled the pools, a second asks
+// the system for nothing.
+TEST_F(PhysicsWorldTest, BulletsAllocationsComeFromThePoolsOnceWarm) {
+    MakeGateAndRunner();
+    AddSphere(Object("Upper part", Vec3(0, 0.4f, 0), &runner->transform()), 0.3f);
+    AddSphere(Object("Lower part", Vec3(0, -0.4f, 0), &runner->transform()), 0.3f);
+    PhysicsSteps(110); // through the volume and out
+    runner->transform().SetLocalPosition(Vec3(-5.05f, 0, 0));
+    const size_t requests = BulletMemory::Requests(), system = BulletMemory::SystemAllocations();
+    PhysicsSteps(110);
+    EXPECT_EQ(gateLog->enters, 6); // three parts, two passes
+    EXPECT_GT(BulletMemory::Requests(), requests);
+    EXPECT_EQ(BulletMemory::SystemAllocations(), system);
 }
 
 TEST_F(PhysicsWorldTest, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
