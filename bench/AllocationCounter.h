@@ -1,10 +1,27 @@
 #pragma once
 #include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
 
-// Counts calls of the global operator new in the benchmark binary, and apart
-// from them Bullet3's own allocations (its aligned allocator, which takes
-// malloc directly).
+// Counts the heap allocations of the whole benchmark process: every call of the
+// malloc family (malloc, calloc, realloc, the aligned ones), from any library, the GL
+// driver's and Bullet's included, and apart from them the calls of the global operator
+// new. Within a trace, the caller of each allocation is kept, so the count can be told
+// per library.
 namespace sb::bench {
+// Calls of operator new (ours and the standard library's on our behalf).
 std::size_t HeapAllocations();
+// Every allocation of the process, operator new's included.
+std::size_t ProcessAllocations();
+// Bullet's allocations that reached the system's allocator (past the physics layer's pools).
 std::size_t BulletAllocations();
-}
+
+// Keeps the caller of each allocation from now on (the first 262,144), until
+// AllocationsByLibrary, which returns the count per library file, most first.
+void StartAllocationTrace();
+// While held, allocations are neither traced nor counted as the process's (a part of
+// the benchmark's own work, as a bare world beside the game's).
+void HoldAllocationCount(bool held);
+std::vector<std::pair<std::string, std::size_t>> AllocationsByLibrary();
+} // namespace sb::bench

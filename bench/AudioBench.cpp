@@ -81,7 +81,7 @@ void BM_GameFrameHeldWithSound(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     std::unique_ptr<AudioDevice> device;
     if (mode == 2) device = std::make_unique<OpenAlAudioDevice>();
-    bench::ShippedGame game(std::move(device), mode != 0);
+    bench::ShippedGame game(0, nullptr, std::move(device), mode != 0);
     if (mode == 2 && !game.engine.audio.DeviceOpened()) {
         state.SkipWithError("no OpenAL device opened (try ALSOFT_DRIVERS=null)");
         return;

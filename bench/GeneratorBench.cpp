@@ -3,20 +3,17 @@
 //   allocations per call; the frame between calls, which destroys the old layout,
 //   is not timed).
 //   BusyLayoutFrame / BareBulletStep: a frame of 0.02 s (one physics step) of that
-//   layout, every obstacle still ahead and moving, the carrier at its start, against
-//   Bullet3's own step of the same world; the engine's share is the difference.
-//   BusyLayoutAgainstBare: the same frame against an independent bare Bullet world
-//   copied from that layout, stepped side by side; the ratio is ours over bare.
+//   layout, every obstacle still ahead and moving, the carrier held at its start (so
+//   little touches), against Bullet3's own step of the same world. The layer against
+//   an independent bare world in real play is PlaySessionBench.
 //   LongSession/N: N layouts laid out one after another as the carrier runs on,
 //   then frames of the last layout: frame time, objects alive and resident memory,
 //   for N = 10 and N = 500.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -125,192 +122,6 @@ void BM_BareBulletStep(benchmark::State& state) {
     state.counters["colliders"] = g.game.physics.ColliderCount();
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
-
-// An independent bare Bullet world copied from the game's: its own dispatcher,
-// broadphase and solver, its own copies of the shapes, and the pair rule a game on bare
-// Bullet would write (layers that meet, never two static objects). Before each bare
-// step, untimed, every object takes the game's pose and every body its velocity, so
-// both worlds step the same scene.
-struct BareCopy {
-    struct Filter final : btOverlapFilterCallback {
-        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-            auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
-            auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
-            if (oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject() && !btRigidBody::upcast(oa) && !btRigidBody::upcast(ob))
-                return false;
-            return (a->m_collisionFilterGroup & b->m_collisionFilterMask) && (b->m_collisionFilterGroup & a->m_collisionFilterMask);
-        }
-    };
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    Filter filter;
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
-    struct Entry {
-        btCollisionObject* copy = nullptr;
-        const btCollisionShape* source = nullptr; // the game's shape it was copied from
-    };
-    std::unordered_map<const btCollisionObject*, Entry> copies;
-    btDiscreteDynamicsWorld* game = nullptr;
-    int skipped = 0;
-
-    btCollisionShape* Copy(const btCollisionShape* s) {
-        std::unique_ptr<btCollisionShape> out;
-        switch (s->getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE:
-            out = std::make_unique<btBoxShape>(static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin());
-            break;
-        case SPHERE_SHAPE_PROXYTYPE: out = std::make_unique<btSphereShape>(static_cast<const btSphereShape*>(s)->getRadius()); break;
-        case CAPSULE_SHAPE_PROXYTYPE: {
-            auto* c = static_cast<const btCapsuleShape*>(s);
-            const int axis = c->getUpAxis();
-            if (axis == 0) out = std::make_unique<btCapsuleShapeX>(c->getRadius(), 2 * c->getHalfHeight());
-            else if (axis == 2) out = std::make_unique<btCapsuleShapeZ>(c->getRadius(), 2 * c->getHalfHeight());
-            else out = std::make_unique<btCapsuleShape>(c->getRadius(), 2 * c->getHalfHeight());
-            break;
-        }
-        case CONVEX_HULL_SHAPE_PROXYTYPE: {
-            auto* h = static_cast<const btConvexHullShape*>(s);
-            out = std::make_unique<btConvexHullShape>(&h->getPoints()->getX(), h->getNumPoints(), static_cast<int>(sizeof(btVector3)));
-            break;
-        }
-        case COMPOUND_SHAPE_PROXYTYPE: {
-            auto* c = static_cast<const btCompoundShape*>(s);
-            auto compound = std::make_unique<btCompoundShape>(true, c->getNumChildShapes());
-            for (int i = 0; i < c->getNumChildShapes(); ++i) {
-                btCollisionShape* part = Copy(c->getChildShape(i));
-                if (part) compound->addChildShape(c->getChildTransform(i), part);
-            }
-            out = std::move(compound);
-            break;
-        }
-        default: return nullptr;
-        }
-        out->setMargin(s->getMargin());
-        shapes.push_back(std::move(out));
-        return shapes.back().get();
-    }
-
-    explicit BareCopy(btDiscreteDynamicsWorld& from) : game(&from) {
-        world.setGravity(btVector3(0, 0, 0)); // gravity and drag come with the copied velocities
-        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
-        Follow();
-    }
-
-    // One object of the game's world, copied.
-    btCollisionObject* Add(const btCollisionObject* o) {
-        btCollisionShape* shape = Copy(o->getCollisionShape());
-        if (!shape) {
-            ++skipped;
-            return nullptr;
-        }
-        std::unique_ptr<btCollisionObject> copy;
-        if (const btRigidBody* rb = btRigidBody::upcast(o)) {
-            const btScalar mass = rb->getInvMass() > 0 ? 1 / rb->getInvMass() : 0;
-            const btVector3 d = rb->getInvInertiaDiagLocal();
-            const btVector3 inertia(d.x() > 0 ? 1 / d.x() : 0, d.y() > 0 ? 1 / d.y() : 0, d.z() > 0 ? 1 / d.z() : 0);
-            auto body = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
-            body->setCollisionFlags(rb->getCollisionFlags());
-            body->setLinearFactor(rb->getLinearFactor());
-            body->setAngularFactor(rb->getAngularFactor());
-            body->setFlags(rb->getFlags());
-            body->setDamping(0, 0);
-            body->forceActivationState(DISABLE_DEACTIVATION);
-            copy = std::move(body);
-        } else {
-            copy = std::make_unique<btCollisionObject>();
-            copy->setCollisionShape(shape);
-            copy->setCollisionFlags(o->getCollisionFlags());
-        }
-        copy->setWorldTransform(o->getWorldTransform());
-        // The game keeps each object's layers and the layers it meets beside it.
-        const int group = o->getUserIndex2(), mask = o->getUserIndex3();
-        if (auto* body = btRigidBody::upcast(copy.get())) world.addRigidBody(body, group, mask);
-        else world.addCollisionObject(copy.get(), group, mask);
-        objects.push_back(std::move(copy));
-        return objects.back().get();
-    }
-
-    ~BareCopy() {
-        for (auto& [from, e] : copies) world.removeCollisionObject(e.copy);
-    }
-
-    // The copy keeps the game's objects: those it removed leave, those it added (or
-    // gave another shape) are copied; then every pose and velocity is taken over.
-    void Follow() {
-        std::unordered_map<const btCollisionObject*, Entry> live;
-        const btCollisionObjectArray& all = game->getCollisionObjectArray();
-        for (int i = 0; i < all.size(); ++i) {
-            const btCollisionObject* from = all[i];
-            auto it = copies.find(from);
-            if (it != copies.end() && it->second.source == from->getCollisionShape()) {
-                live.emplace(*it);
-                copies.erase(it);
-                continue;
-            }
-            if (btCollisionObject* copy = Add(from)) live.emplace(from, Entry{copy, from->getCollisionShape()});
-        }
-        for (auto& [from, e] : copies) world.removeCollisionObject(e.copy);
-        copies.swap(live);
-        for (auto& [from, e] : copies) {
-            btCollisionObject* to = e.copy;
-            to->setWorldTransform(from->getWorldTransform());
-            const btRigidBody* src = btRigidBody::upcast(from);
-            btRigidBody* dst = btRigidBody::upcast(to);
-            if (src && dst) {
-                dst->setInterpolationWorldTransform(src->getInterpolationWorldTransform());
-                dst->setLinearVelocity(src->getLinearVelocity());
-                dst->setAngularVelocity(src->getAngularVelocity());
-            }
-            const btCollisionShape* fs = from->getCollisionShape();
-            if (fs->isCompound() && to->getCollisionShape()->isCompound()) {
-                auto* fc = static_cast<const btCompoundShape*>(fs);
-                auto* tc = static_cast<btCompoundShape*>(to->getCollisionShape());
-                for (int i = 0; i < fc->getNumChildShapes() && i < tc->getNumChildShapes(); ++i)
-                    tc->updateChildTransform(i, fc->getChildTransform(i), false);
-                tc->recalculateLocalAabb();
-            }
-        }
-    }
-};
-
-void BM_BusyLayoutAgainstBare(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    Generated g;
-    if (!g.Ready(state, 1000)) return;
-    g.gen->GenerateLevel();
-    g.Frames(10, 0);
-    BareCopy bare(g.game.physics.BulletWorld());
-    double oursTime = 0, bareTime = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        g.Frames(1, 0);
-        const auto t1 = Clock::now();
-        bare.Follow();
-        const auto t2 = Clock::now();
-        bare.world.stepSimulation(kStep, 0, kStep);
-        const auto t3 = Clock::now();
-        const double ours = std::chrono::duration<double>(t1 - t0).count();
-        oursTime += ours;
-        bareTime += std::chrono::duration<double>(t3 - t2).count();
-        state.SetIterationTime(ours);
-        ++frames;
-    }
-    const double n = static_cast<double>(frames);
-    state.counters["ours_us"] = oursTime / n * 1e6;
-    state.counters["bare_us"] = bareTime / n * 1e6;
-    state.counters["ratio"] = oursTime / bareTime;
-    state.counters["objects"] = static_cast<double>(bare.copies.size());
-    state.counters["game_objects"] = g.game.physics.BulletWorld().getNumCollisionObjects();
-    state.counters["not_copied"] = bare.skipped;
-    state.counters["bare_manifolds"] = bare.dispatcher.getNumManifolds();
-    state.counters["our_manifolds"] = g.game.physics.BulletWorld().getDispatcher()->getNumManifolds();
-}
-BENCHMARK(BM_BusyLayoutAgainstBare)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 double ResidentMegabytes() {
     std::ifstream statm("/proc/self/statm");

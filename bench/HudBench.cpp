@@ -1,6 +1,7 @@
 // The gameplay screen with its heads-up display, from the shipped main scene
 // after a tap has started play (title faded out, HUD faded in, speed lines on),
-// the finger held on a track without obstacles, in a level of four objectives,
+// the finger held on a track with the obstacle generation switched off (no
+// obstacles: the display's cost alone, nothing to hit), in a level of four objectives,
 // so the display stays up for the whole measurement:
 //   Drawn: 540 x 960 on Mesa's software renderer (SDL's offscreen driver through
 //   EGL, llvmpipe): frames per second, draw calls and heap allocations per

@@ -3,7 +3,7 @@
 // step, write-back, contact and trigger notifications) and then one bare Bullet step
 // of the same world, so both see the same scene. Reports the time of each, their
 // ratio, and the heap allocations per step in steady state: ours (global operator
-// new) and Bullet's own (its aligned allocator, counted through btAlignedAllocSetCustom).
+// new) and Bullet's that reach the system past the layer's pools (BulletMemory).
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <benchmark/benchmark.h>

@@ -2,9 +2,11 @@
 // generated layout (its own dispatcher, broadphase and solver, none of our filters),
 // at 50, 200 and 800 dynamic bodies over four static colliders each (one in ten a
 // trigger volume with a listener). Each iteration steps ours, then the bare world,
-// side by side in one run; both get the same kicks. "step" times our step with its
+// side by side in one run; all get the same kicks. "step" times our step with its
 // notifications; "frame" times a whole engine frame of one fixed step (every tick
-// pass, the step, the notifications). The ratio is ours over bare.
+// pass, the step, the notifications). Two bare worlds: Bullet's defaults, and tuned
+// with the settings the layer uses (boxes refitted only when they move, static
+// colliders asleep); the goal's ratio is ours over the tuned one.
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <benchmark/benchmark.h>
@@ -105,6 +107,8 @@ struct Ours {
     }
 };
 
+// Tuned, it takes the settings the layer uses: boxes refitted only when they move,
+// static colliders asleep. Untuned, Bullet's defaults.
 struct Bare {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -115,8 +119,9 @@ struct Bare {
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btRigidBody*> bodies;
 
-    explicit Bare(const std::vector<Piece>& layout) {
+    Bare(const std::vector<Piece>& layout, bool tuned) {
         world.setGravity(btVector3(Physics::gravity.x, Physics::gravity.y, Physics::gravity.z));
+        if (tuned) world.setForceUpdateAllAabbs(false);
         for (const Piece& p : layout) {
             if (p.sphere) shapes.push_back(std::make_unique<btSphereShape>(p.size.x / 2));
             else shapes.push_back(std::make_unique<btBoxShape>(btVector3(p.size.x, p.size.y, p.size.z) * 0.5f));
@@ -141,6 +146,7 @@ struct Bare {
                 o->setWorldTransform(pose);
                 if (p.trigger) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
                 world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+                if (tuned) o->forceActivationState(ISLAND_SLEEPING);
                 objects.push_back(std::move(o));
             }
         }
@@ -153,15 +159,17 @@ struct Bare {
 using Clock = std::chrono::steady_clock;
 
 // The same few bodies get the same upward kick in both worlds, so pairs keep forming and breaking.
-void Kick(Ours& ours, Bare& bare, int64_t step) {
+void Kick(Ours& ours, Bare& defaults, Bare& tuned, int64_t step) {
     if (step % 25 != 0) return;
     const size_t n = ours.bodies.size();
     for (size_t k = 0; k < std::max<size_t>(1, n / 10); ++k) {
         const size_t i = (static_cast<size_t>(step / 25) * 7 + k * 13) % n;
         ours.bodies[i]->AddForce(Vec3(0, 6, 0), ForceMode::VelocityChange);
-        btRigidBody* b = bare.bodies[i];
-        b->activate(true);
-        b->setLinearVelocity(b->getLinearVelocity() + btVector3(0, 6, 0));
+        for (Bare* bare : {&defaults, &tuned}) {
+            btRigidBody* b = bare->bodies[i];
+            b->activate(true);
+            b->setLinearVelocity(b->getLinearVelocity() + btVector3(0, 6, 0));
+        }
     }
 }
 
@@ -171,13 +179,13 @@ void BM_PhysicsLayerAgainstBare(benchmark::State& state) {
     const bool wholeFrame = state.range(1) != 0;
     const std::vector<Piece> layout = Generate(count);
     Ours ours(layout);
-    Bare bare(layout);
+    Bare defaults(layout, false), tuned(layout, true);
     const float dt = Time::fixedDeltaTime;
     int64_t step = 0;
-    double oursTime = 0, bareTime = 0;
+    double oursTime = 0, defaultsTime = 0, tunedTime = 0;
     size_t heap = 0;
-    auto both = [&](bool measure) {
-        Kick(ours, bare, step++);
+    auto all = [&](bool measure) {
+        Kick(ours, defaults, tuned, step++);
         const size_t heap0 = bench::HeapAllocations();
         const auto t0 = Clock::now();
         if (wholeFrame) {
@@ -188,29 +196,34 @@ void BM_PhysicsLayerAgainstBare(benchmark::State& state) {
         }
         const auto t1 = Clock::now();
         const size_t heap1 = bench::HeapAllocations();
-        bare.world.stepSimulation(dt, 0, dt);
+        defaults.world.stepSimulation(dt, 0, dt);
         const auto t2 = Clock::now();
+        tuned.world.stepSimulation(dt, 0, dt);
+        const auto t3 = Clock::now();
         const double o = std::chrono::duration<double>(t1 - t0).count();
         if (measure) {
             oursTime += o;
-            bareTime += std::chrono::duration<double>(t2 - t1).count();
+            defaultsTime += std::chrono::duration<double>(t2 - t1).count();
+            tunedTime += std::chrono::duration<double>(t3 - t2).count();
             heap += heap1 - heap0;
         }
         return o;
     };
-    for (int i = 0; i < 200; ++i) both(false); // settle, warm the pools
+    for (int i = 0; i < 200; ++i) all(false); // settle, warm the pools
     int64_t steps = 0;
     for (auto _ : state) {
-        state.SetIterationTime(both(true));
+        state.SetIterationTime(all(true));
         ++steps;
     }
     const double n = static_cast<double>(steps);
     state.counters["ours_us"] = oursTime / n * 1e6;
-    state.counters["bare_us"] = bareTime / n * 1e6;
-    state.counters["ratio"] = oursTime / bareTime;
+    state.counters["bare_default_us"] = defaultsTime / n * 1e6;
+    state.counters["bare_tuned_us"] = tunedTime / n * 1e6;
+    state.counters["ratio_default"] = oursTime / defaultsTime;
+    state.counters["ratio_tuned"] = oursTime / tunedTime; // the goal's ratio
     state.counters["heap_allocs_per_step"] = static_cast<double>(heap) / n;
-    // Unequal counts mean the two worlds simulate differently, not that one layer costs more.
-    state.counters["bare_manifolds"] = bare.dispatcher.getNumManifolds();
+    // Unequal counts mean the worlds simulate differently, not that one layer costs more.
+    state.counters["bare_manifolds"] = tuned.dispatcher.getNumManifolds();
     state.counters["our_manifolds"] = ours.physics.BulletWorld().getDispatcher()->getNumManifolds();
 }
 BENCHMARK(BM_PhysicsLayerAgainstBare)

@@ -22,6 +22,10 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/settings/MemorySettingsStore.h"
 #include "game/GameModule.h"
+#include "game/autoplay/AutoplayInput.h"
+#include "game/flow/GameEvent.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 using namespace sb;
@@ -52,8 +56,18 @@ void BM_DrawFirstLookScene(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFirstLookScene)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
-// The shipped main scene in play (the carrier held down the track, its layout
-// and the heads-up display on screen), drawn as the window would draw it.
+// Raises of a channel so far in this run.
+double Raises(World& world, const char* channel) {
+    nlohmann::json section;
+    GameEvent::WriteReport(world, [&](const std::string&, nlohmann::json v) { section = std::move(v); });
+    return section.contains(channel) ? section[channel]["raises"].get<double>() : 0.0;
+}
+
+// The shipped main scene in play, the automatic player (dodge) at the finger, so
+// the game plays on through layouts, hits, fever and level ends as a player's would,
+// drawn as the window would draw it at the size given (width x height): frames per
+// second, draw calls, heap allocations per frame, and the levels completed and the player's
+// swipes while measured (play went on). The goal is 60 frames per second.
 void BM_DrawShippedSceneInPlay(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -64,6 +78,8 @@ void BM_DrawShippedSceneInPlay(benchmark::State& state) {
     {
         SdlPlatform platform;
         WindowOptions window;
+        window.width = static_cast<int>(state.range(0));
+        window.height = static_cast<int>(state.range(1));
         window.vsync = false;
         std::string error;
         if (!platform.Open(window, error)) {
@@ -81,20 +97,37 @@ void BM_DrawShippedSceneInPlay(benchmark::State& state) {
             state.SkipWithError("the shipped main scene did not load");
             return;
         }
-        InputEvent press;
-        press.type = InputEvent::Type::Press;
-        press.position = Vec2(0.5f, 0.4f) * Screen::size(); // clear of the buttons
-        for (int i = 0; i < 180; ++i) { // the first layout is laid out 1.5 s in
-            if (i == 120) input.Push(press);
+        AutoplayInput bot(AutoPlayer(AutoPlayer::Kind::Dodge), input);
+        auto frame = [&] {
+            bot.BeforeFrame(engine.world);
             engine.Frame(1.0f / 60.0f);
             platform.Gl()->Finish(); // no queue of unfinished frames into the measured ones
             platform.Present();
+        };
+        for (int i = 0; i < 180; ++i) frame(); // the first layout is laid out 1.5 s in
+        const size_t before = bench::HeapAllocations();
+        const int swipes0 = bot.Player().Swipes();
+        const double levels0 = Raises(engine.world, "levelCompleteEvent");
+        int64_t frames = 0;
+        for (auto _ : state) {
+            frame();
+            ++frames;
         }
-        bench::DrawFrames(state, engine, platform, 1.0f / 60.0f);
+        const double counted = static_cast<double>(frames > 0 ? frames : 1);
+        state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+        state.counters["allocs_per_frame"] = static_cast<double>(bench::HeapAllocations() - before) / counted;
+        state.counters["draw_calls"] = platform.Gl()->LastDrawCalls();
+        state.counters["bot_swipes"] = bot.Player().Swipes() - swipes0;
+        state.counters["levels_completed"] = Raises(engine.world, "levelCompleteEvent") - levels0;
     }
     SettingsStore::SetCurrent(nullptr);
     Log::SetSink(nullptr);
 }
-BENCHMARK(BM_DrawShippedSceneInPlay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-
+BENCHMARK(BM_DrawShippedSceneInPlay)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 } // namespace

@@ -66,9 +66,11 @@ struct ShippedGame {
     int frame = 0;
     bool loaded = false;
 
-    // device: the sound device to open (the null device when none); sound false turns the
-    // player's sound and music off, as the switches do.
-    explicit ShippedGame(std::unique_ptr<AudioDevice> device = {}, bool sound = true) {
+    // seed: the engine's generator; physicsSystem: what the engine steps, when not the world
+    // itself (one that wraps it); device: the sound device to open (the null device when
+    // none); sound false turns the player's sound and music off, as the switches do.
+    explicit ShippedGame(uint64_t seed = 0, PhysicsSystem* physicsSystem = nullptr, std::unique_ptr<AudioDevice> device = {},
+                         bool sound = true) {
         RegisterEngineTypes();
         RegisterGameTypes();
         if (device) engine.audio.Open(std::move(device));
@@ -76,8 +78,8 @@ struct ShippedGame {
         Preferences::Current().Set(kMusicOn, sound);
         // Level starts and ends are reported to memory, not to the user's analytics file.
         Analytics::Install(std::make_unique<MemoryAnalytics>());
-        Random::InitState(0);
-        engine.physics = &physics;
+        Random::InitState(seed);
+        engine.physics = physicsSystem ? physicsSystem : &physics;
         engine.input = &input;
         loaded = app::SetUpMainScenes(engine, app::Options{});
     }

@@ -308,6 +308,7 @@ struct WorldState {
     // The collider's pose for its placement (world, or relative to its body) and its scale.
     void PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Quat& rotation, Vec3& scale) const;
     void CleanPairs(btCollisionObject* object);
+    void RefilterPairs(btCollisionObject& object);
     // The layer bits and mask the dispatcher reads, kept on the Bullet object itself.
     static void CopyFilter(btCollisionObject& object, uint32_t layers, uint32_t mask);
     // Fits the object's broadphase leaf to its present box (after a shape change).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BulletMemory.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsInternal.h"
@@ -79,25 +80,39 @@ bool SameShape(const ColliderShape& a, const ColliderShape& b) {
 
 namespace physics_detail {
 
+// Whether two of our objects can ever answer each other: a trigger, or something to
+// push, on layers that meet. Both filters ask it of the objects' own copies of the
+// layers, so they never disagree.
+bool CanRespond(const btCollisionObject* a, const btCollisionObject* b) {
+    const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
+    if (!trigger && !Pushed(a) && !Pushed(b)) return false; // nothing to push
+    return (MaskOf(a) & LayersOf(b)) != 0;                  // the layer-pair switch
+}
+
 bool Dispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     // Asked for every pair at every step: it reads only the two objects, which Bullet
     // has at hand, never our records. Two static colliders and one body's own parts
-    // never get here: the pair filter refuses them when the pair is made.
-    if (Ours(a) && Ours(b)) {
-        const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
-        if (!trigger && !Pushed(a) && !Pushed(b)) return false; // nothing to push
-        if ((MaskOf(a) & LayersOf(b)) == 0) return false;      // the layer-pair switch
-    }
+    // never get here: the pair filter refuses them when the pair is made. The pair
+    // filter refuses the rest too; this stays for the step between a change and the
+    // re-filtering of the changed object's pairs.
+    if (Ours(a) && Ours(b) && !CanRespond(a, b)) return false;
     return btCollisionDispatcher::needsCollision(a, b);
 }
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    FilterInfo fa = InfoOf(static_cast<btCollisionObject*>(p0->m_clientObject));
-    FilterInfo fb = InfoOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+    FilterInfo fa = InfoOf(a);
+    FilterInfo fb = InfoOf(b);
     if (!fa.known || !fb.known)
         return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) && (p1->m_collisionFilterGroup & p0->m_collisionFilterMask);
     if (!fa.body && !fb.body) return false;
-    return !(fa.body && fa.body == fb.body);
+    if (fa.body && fa.body == fb.body) return false;
+    // A pair that can never answer stays out of Bullet's pair list, where it would be
+    // kept up and refused at every step. Whatever can change the answer (layers, the
+    // kinematic switch, the trigger switch) puts the object back into the broadphase,
+    // which asks again.
+    return CanRespond(a, b) || CanRespond(b, a);
 }
 
 ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
@@ -133,6 +148,7 @@ bool Doomed(const GameObject& go) {
 }
 
 WorldState::WorldState() {
+    BulletMemory::Install();
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<Dispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
@@ -402,6 +418,15 @@ void WorldState::DropPairsOf(uint32_t serial) {
 void WorldState::CleanPairs(btCollisionObject* object) {
     if (btBroadphaseProxy* h = object->getBroadphaseHandle())
         broadphase->getOverlappingPairCache()->cleanProxyFromPairs(h, dispatcher.get());
+}
+
+void WorldState::RefilterPairs(btCollisionObject& object) {
+    // The pair filter is asked only when a pair is made, and it may have refused pairs
+    // that the new layers let through: a new proxy has all of its pairs asked again.
+    // Cleaning the pairs alone would keep the refused ones out for good.
+    if (!object.getBroadphaseHandle()) return;
+    world->refreshBroadphaseProxy(&object);
+    Refit(object);
 }
 
 void WorldState::CopyFilter(btCollisionObject& object, uint32_t layers, uint32_t mask) {
@@ -681,7 +706,8 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     } else {
         r.object->setWorldTransform(ToBt(p, q));
         if (changed) Refit(*r.object);
-        else world->updateSingleAabb(r.object.get());
+        // A body's trigger never sleeps: Bullet refits its box in the step anyway.
+        else if (!r.object->isActive()) world->updateSingleAabb(r.object.get());
     }
 }
 
@@ -701,14 +727,14 @@ void WorldState::Sync() {
         if (b->shapeChanged) UpdateMassProperties(*b);
         if (b->pairsDirty) {
             CopyFilter(*b->body, b->layerBits, b->maskUnion);
-            CleanPairs(b->body.get());
+            RefilterPairs(*b->body);
         }
         b->pairsDirty = false;
     }
     for (ColliderRecord* r : changed) {
         if (r->pairsDirty && r->placed && !r->inCompound) {
             CopyFilter(*r->object, r->bit, r->mask);
-            CleanPairs(r->object.get());
+            RefilterPairs(*r->object);
         }
         r->pairsDirty = false;
     }
@@ -820,6 +846,8 @@ int PhysicsWorld::BodyCount() const {
     state->EnterPending();
     return static_cast<int>(state->bodies.size());
 }
+int PhysicsWorld::ContactRecordCount() const { return static_cast<int>(state->currentPairs.size()); }
+
 int PhysicsWorld::ColliderCount() const {
     state->EnterPending();
     return static_cast<int>(state->colliders.size());

@@ -49,6 +49,9 @@ public:
 
     int BodyCount() const;
     int ColliderCount() const;
+    // Touching manifolds the last step counted (contacts and trigger overlaps), before
+    // they were merged by collider pair: for benchmarks that compare it with bare Bullet.
+    int ContactRecordCount() const;
     // The Bullet world itself, for benchmarks that step it bare.
     btDiscreteDynamicsWorld& BulletWorld();
 

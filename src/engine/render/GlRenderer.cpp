@@ -14,6 +14,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/GameObject.h"
@@ -234,7 +235,12 @@ bool GlRenderer::Init(bool useGles, std::string& error) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (const Font* font = Font::Default()) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font->AtlasWidth(), font->AtlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE, font->Atlas().data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The levels made here: glGenerateMipmap on the software renderer took most of the first frame.
+        const std::vector<MipLevel> mips = MipChain(font->Atlas().data(), font->AtlasWidth(), font->AtlasHeight());
+        for (size_t i = 0; i < mips.size(); ++i)
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_R8, mips[i].width, mips[i].height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         mips[i].texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(mips.size()));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         sprites.whiteUv = font->WhiteUv();
     } else {

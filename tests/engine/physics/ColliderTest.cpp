@@ -239,8 +239,9 @@ TEST_F(ColliderTest, AColliderMadeSmallerStopsPairingWithWhatItNoLongerReaches) 
         GameObject* big = Object("Big", Vec3(0.0f));
         BoxCollider* box = AddBox(big, Vec3(4.0f));
         GameObject* near = Object("Near", Vec3(2.3f, 0, 0));
-        AddSphere(near, 0.5f);
-        // Kinematic, so neither pushes the other away.
+        // A trigger on a kinematic body, so neither pushes the other away and the pair
+        // still answers (a pair that never can stays out of Bullet's list).
+        AddSphere(near, 0.5f, true);
         AddBody(c.shrinkingOneIsABody ? big : near, false)->isKinematic = true;
         auto pairs = [&] { return physics->BulletWorld().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(); };
         PhysicsSteps(2);

@@ -1,6 +1,8 @@
 // Contacts, trigger volumes and the layer-pair switch, seen through the notifications.
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include "engine/physics/BulletMemory.h"
 #include "engine/scene/World.h"
 #include "helpers/PhysicsFixture.h"
 
@@ -305,6 +307,52 @@ TEST_F(PhysicsWorldTest, LayerSwitchEndsAndRestartsATriggerOverlap) {
     PhysicsSteps(2);
     EXPECT_EQ(gateLog->enters, 2);
     EXPECT_EQ(gateLog->stays, 3);
+}
+
+// Bullet keeps every pair of its list up at every step: pairs that can never answer
+// (nothing to push, layers that never meet) stay out of it, and come in when a change
+// lets them answer.
+TEST_F(PhysicsWorldTest, PairsThatCanNeverAnswerStayOutOfBulletsPairListUntilTheyCan) {
+    Box("Block", Vec3(0.0f), Vec3(4.0f, 2.0f, 4.0f));
+    GameObject* mover = Object("Mover", Vec3(0, 1.49f, 0)); // resting on the block once it falls
+    AddSphere(mover, 0.5f);
+    Rigidbody* body = AddBody(mover);
+    ContactLog* log = Watch(mover);
+    auto pairs = [&] { return physics->BulletWorld().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(); };
+
+    body->isKinematic = true; // a kinematic body over a static block: nothing to push
+    PhysicsSteps(2);
+    EXPECT_EQ(pairs(), 0);
+
+    body->isKinematic = false;
+    PhysicsSteps(1);
+    EXPECT_EQ(pairs(), 1);
+    EXPECT_EQ(log->collisions, 1);
+
+    Physics::IgnoreLayerCollision(0, 0);
+    PhysicsSteps(2);
+    EXPECT_EQ(pairs(), 0);
+
+    Physics::IgnoreLayerCollision(0, 0, false);
+    PhysicsSteps(1);
+    EXPECT_EQ(pairs(), 1);
+    EXPECT_EQ(log->collisions, 2);
+}
+
+// Pairs of a body of several parts forming and breaking make and drop Bullet's compound
+// pair algorithms, which allocate: once a first pass has filled the pools, a second asks
+// the system for nothing.
+TEST_F(PhysicsWorldTest, BulletsAllocationsComeFromThePoolsOnceWarm) {
+    MakeGateAndRunner();
+    AddSphere(Object("Upper part", Vec3(0, 0.4f, 0), &runner->transform()), 0.3f);
+    AddSphere(Object("Lower part", Vec3(0, -0.4f, 0), &runner->transform()), 0.3f);
+    PhysicsSteps(110); // through the volume and out
+    runner->transform().SetLocalPosition(Vec3(-5.05f, 0, 0));
+    const size_t requests = BulletMemory::Requests(), system = BulletMemory::SystemAllocations();
+    PhysicsSteps(110);
+    EXPECT_EQ(gateLog->enters, 6); // three parts, two passes
+    EXPECT_GT(BulletMemory::Requests(), requests);
+    EXPECT_EQ(BulletMemory::SystemAllocations(), system);
 }
 
 TEST_F(PhysicsWorldTest, ChangingAnObjectsLayerTakesEffectAtTheNextStep) {
