@@ -36,6 +36,23 @@ uint64_t DailySeed(const DailyDate& date) {
     return static_cast<uint64_t>(date.year) * 10000u + static_cast<uint64_t>(date.month) * 100u + static_cast<uint64_t>(date.day);
 }
 
+bool ParseDailyDate(std::string_view text, DailyDate& date) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    int parts[3] = {0, 0, 0};
+    const size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (size_t i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            parts[p] = parts[p] * 10 + (text[i] - '0');
+        }
+    const int y = parts[0], m = parts[1], d = parts[2];
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1970 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
+    date = DailyDate{y, m, d};
+    return true;
+}
+
 DailyDate DailyToday() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return DailyDateAt(std::chrono::duration_cast<std::chrono::seconds>(now).count());

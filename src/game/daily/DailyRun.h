@@ -36,6 +36,8 @@ DailyDate DailyDateAt(int64_t unixSeconds);
 std::string DailyDateText(const DailyDate& date);
 // The day's seed, its date as the number YYYYMMDD: readable, and one a day.
 uint64_t DailySeed(const DailyDate& date);
+// A day written YYYY-MM-DD (years 1970 to 9999); false for anything else or a day the month lacks.
+bool ParseDailyDate(std::string_view text, DailyDate& date);
 // Today, by the machine's clock, in UTC.
 DailyDate DailyToday();
 

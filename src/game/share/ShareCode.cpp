@@ -240,7 +240,7 @@ bool ShareCode::Decode(std::string_view code, SharedRun& out, std::string& error
     r.error.empty() && r.Varint(seed, "seed");
     r.error.empty() && r.Bounded(level, 1, kMaxLevelNumber, "level number");
     if (r.error.empty() && r.Byte(bonus, "bonus flag") && bonus > 1) r.Fail("its bonus flag is neither 0 nor 1");
-    r.error.empty() && r.Bounded(objectives, 1, 4, "objective count");
+    r.error.empty() && r.Bounded(objectives, 0, 4, "objective count");
     r.error.empty() && r.Bounded(micros, 0, static_cast<uint64_t>(kMaxSeconds) * 1000000u, "run length");
     // Each event takes a byte at least: a count beyond what is left is a lie, refused before anything is kept.
     if (r.error.empty() && r.Varint(count, "event count") && count > end - r.pos)

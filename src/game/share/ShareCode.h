@@ -26,7 +26,7 @@ struct SharedRun {
     // The stored level the run started from (a daily run starts from its own).
     int levelNumber = 1;
     bool bonusLevel = false;
-    int maxObjectives = 2;
+    int maxObjectives = 2; // 0: the store held no level data yet
     // The run's length in whole microseconds; the input lies within it.
     int64_t micros = 0;
     InputScript input;

@@ -1,0 +1,167 @@
+#include "app/ShareOption.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+#include "app/InputOption.h"
+#include "app/MainScene.h"
+#include "engine/content/ContentVersion.h"
+#include "engine/core/EchoText.h"
+#include "engine/core/Log.h"
+#include "engine/core/ParseNumber.h"
+#include "engine/platform/MainLoop.h"
+#include "engine/preferences/Preferences.h"
+#include "engine/scene/World.h"
+#include "engine/settings/MemorySettingsStore.h"
+#include "engine/settings/SettingsStore.h"
+#include "game/daily/DailyRun.h"
+#include "game/flow/Level.h"
+#include "game/flow/LevelManager.h"
+#include "game/services/Analytics.h"
+#include "game/services/MemoryAnalytics.h"
+#include "game/share/ShareCode.h"
+
+namespace sb::app {
+
+namespace {
+
+// The stored level a run starts from; objectives 0 when the store holds no level data yet.
+struct LevelStart {
+    int levelNumber = 1;
+    bool bonusLevel = false;
+    int maxObjectives = 0;
+};
+LevelStart runStart;
+SharedRun::Mode runMode = SharedRun::Mode::Level;
+
+LevelStart ReadLevelStart() {
+    const Level level;
+    return LevelStart{level.LevelNumber(), level.BonusLevel(), level.HasData() ? level.MaxObjectives() : 0};
+}
+
+// A store in memory holding `start` as the game itself leaves such a state: the
+// keys it would have written and no others, so a replay's report shows the same store.
+void PlayInMemory(const LevelStart& start) {
+    auto store = std::make_unique<MemorySettingsStore>();
+    if (start.levelNumber != 1) store->SetInts({{Level::kLevelNumberKey, start.levelNumber}, {Level::kBonusLevelKey, start.bonusLevel ? 1 : 0}});
+    else if (start.bonusLevel) store->SetInt(Level::kBonusLevelKey, 1);
+    if (start.maxObjectives > 0) store->SetInts({{Level::kHasDataKey, 1}, {Level::kMaxObjectivesKey, start.maxObjectives}});
+    SettingsStore::SetCurrent(std::move(store));
+    // Nor are its levels the player's progress to report.
+    Analytics::Install(std::make_unique<MemoryAnalytics>());
+}
+
+bool CurrentContentVersion(const Options& options, uint32_t& version) {
+    std::string error;
+    if (ContentVersion(ContentFolder(options), version, error)) return true;
+    Log::Error(error);
+    return false;
+}
+
+} // namespace
+
+int PrepareRunMode(Options& options) {
+    if (options.daily) {
+        DailyDate day = DailyToday();
+        if (!options.dailyDate.empty() && !ParseDailyDate(options.dailyDate, day)) {
+            Log::Error("--daily needs a day as YYYY-MM-DD (1970 or later), got \"" + EchoText(options.dailyDate) + "\"");
+            return 2;
+        }
+        options.dailyDate = DailyDateText(day);
+        options.seed = DailySeed(day);
+        runMode = SharedRun::Mode::Daily;
+        runStart = LevelStart{DailyRules::kFirstLevel, false, DailyRules::kObjectives};
+        PlayInMemory(runStart);
+        Log::Info("Daily run of " + options.dailyDate + " (seed " + std::to_string(*options.seed) + ")");
+        return -1;
+    }
+    if (!options.playCode.empty()) {
+        SharedRun run;
+        std::string error;
+        if (!ShareCode::Decode(options.playCode, run, error)) {
+            Log::Error(error);
+            return 2;
+        }
+        uint32_t version = 0;
+        if (!CurrentContentVersion(options, version)) return 1;
+        if (!ShareCode::CheckContent(run, version, error)) {
+            Log::Error(error);
+            return 2;
+        }
+        options.seed = run.seed;
+        options.inputText = ShareCode::ScriptText(run);
+        // A length given on the command line cuts the replay short or lets the game run on after it.
+        if (options.seconds < 0) ParseNumber(ShareCode::SecondsText(run), options.seconds);
+        runMode = run.mode;
+        runStart = LevelStart{run.levelNumber, run.bonusLevel, run.maxObjectives};
+        PlayInMemory(runStart);
+        Log::Info(std::string("Replaying a shared ") + (run.mode == SharedRun::Mode::Daily ? "daily run" : "run") + " of " + ShareCode::SecondsText(run) +
+                  " s (seed " + std::to_string(run.seed) + ")");
+        return -1;
+    }
+    runMode = SharedRun::Mode::Level;
+    if (!options.shareFile.empty()) runStart = ReadLevelStart();
+    return -1;
+}
+
+bool ShareRecording::Start(const Options& options, uint64_t runSeed, LoopSettings& loop) {
+    if (options.shareFile.empty()) return true;
+    std::string error;
+    if (!recorder.OpenInMemory(runSeed, error)) {
+        Log::Error("--share: " + error);
+        return false;
+    }
+    seed = runSeed;
+    on = true;
+    auto before = loop.afterFrame;
+    loop.afterFrame = [this, before] {
+        if (before) before();
+        recorder.Capture();
+    };
+    return true;
+}
+
+std::string ShareRecording::Finish(const Options& options, int64_t frames) {
+    if (!on) return {};
+    SharedRun run;
+    std::string error;
+    if (!InputScript::Parse(recorder.Text(), "the run's input", run.input, error)) {
+        Log::Error("--share: " + error);
+        return {};
+    }
+    if (!CurrentContentVersion(options, run.contentVersion)) return {};
+    run.mode = runMode;
+    run.seed = seed;
+    run.levelNumber = runStart.levelNumber;
+    run.bonusLevel = runStart.bonusLevel;
+    run.maxObjectives = runStart.maxObjectives;
+    // The length as the replay's --seconds reads it, so the same frames: the run's own
+    // --seconds when it had one, else the frames it ran.
+    double seconds = options.seconds;
+    if (options.seconds < 0) ParseNumber(RunSecondsText(frames), seconds);
+    run.micros = std::llround(seconds * 1e6);
+    const std::string code = ShareCode::Encode(run);
+    std::ofstream out(options.shareFile);
+    if (!out || !(out << code << '\n')) {
+        Log::Error("--share: cannot write the share code to \"" + EchoText(options.shareFile) + "\"");
+        return {};
+    }
+    Log::Info("Share code (" + std::to_string(code.size()) + " characters): " + code);
+    return code;
+}
+
+void FinishDaily(const Options& options, World& world, nlohmann::json* report) {
+    if (!options.daily) return;
+    DailyDate day;
+    ParseDailyDate(options.dailyDate, day);
+    const LevelManager* manager = world.FindObjectOfType<LevelManager>();
+    const Level level;
+    const int done = manager ? level.MaxObjectives() - manager->currentObjectivesCount : 0;
+    const int score = DailyScore(level.LevelNumber(), done);
+    const int best = RecordDailyScore(Preferences::Current(), day, score);
+    Log::Info("Daily run of " + options.dailyDate + ": score " + std::to_string(score) + ", best of the day " + std::to_string(best));
+    if (report) (*report)["daily"] = {{"date", options.dailyDate}, {"seed", DailySeed(day)}, {"score", score}, {"best", best}};
+}
+
+} // namespace sb::app
