@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/ByteCompression.h"
 #include "engine/input/Key.h"
 
 namespace sb {
@@ -19,6 +20,8 @@ namespace {
 // (exact, and small for a finger that moves a little), for a key its number.
 constexpr uint8_t kFormat = 1;
 constexpr size_t kChecksumBytes = 4;
+// What a code may unpack to: far beyond the longest run's input, and a bound on what a hostile one costs.
+constexpr size_t kMaxUnpackedBytes = 1u << 20;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 uint32_t Fnv1a(const std::vector<uint8_t>& bytes, size_t count) {
@@ -188,8 +191,15 @@ std::string ShareCode::Encode(const SharedRun& run) {
 }
 
 std::string ShareCode::FromBytes(std::vector<uint8_t> bytes) {
-    PutU32(bytes, Fnv1a(bytes, bytes.size()));
-    return std::string(kPrefix) + Base64Url(bytes);
+    // The format version stays unpacked, so a later format is told apart before anything is unpacked.
+    std::vector<uint8_t> packed;
+    if (!bytes.empty()) {
+        packed.push_back(bytes[0]);
+        const std::vector<uint8_t> rest = Compress(bytes.data() + 1, bytes.size() - 1);
+        packed.insert(packed.end(), rest.begin(), rest.end());
+    }
+    PutU32(packed, Fnv1a(packed, packed.size()));
+    return std::string(kPrefix) + Base64Url(packed);
 }
 
 bool ShareCode::ToBytes(std::string_view code, std::vector<uint8_t>& bytes, std::string& error) {
@@ -215,7 +225,12 @@ bool ShareCode::ToBytes(std::string_view code, std::vector<uint8_t>& bytes, std:
     uint32_t stored = 0;
     for (size_t i = 0; i < kChecksumBytes; ++i) stored |= static_cast<uint32_t>(bytes[end + i]) << (8 * i);
     if (stored != Fnv1a(bytes, end)) return fail("it is damaged (its checksum does not match; was it cut short or mistyped?)");
-    bytes.resize(end);
+    if (bytes[0] != kFormat)
+        return fail("its format version is " + std::to_string(bytes[0]) + "; this game reads version " + std::to_string(kFormat));
+    std::vector<uint8_t> unpacked;
+    if (!Decompress(bytes.data() + 1, end - 1, kMaxUnpackedBytes, unpacked, why)) return fail(why);
+    bytes.resize(1);
+    bytes.insert(bytes.end(), unpacked.begin(), unpacked.end());
     return true;
 }
 

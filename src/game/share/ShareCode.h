@@ -1,6 +1,6 @@
 #pragma once
 // A run to share as a short text: the mode, the seed, the stored level it
-// started from, the content version and the run's input, packed and checked.
+// started from, the content version and the run's input, compressed and checked.
 // The text is base64url (letters, digits, '-' and '_'), so it goes into a
 // link's address as it stands.
 //
@@ -34,7 +34,7 @@ struct SharedRun {
 
 class ShareCode {
 public:
-    // The longest code decoded (a 60 s run of busy play is some 2 000).
+    // The longest code decoded (a 60 s run of busy play is some 1 000).
     static constexpr size_t kMaxChars = 64 * 1024;
     // The longest run a code holds, in seconds.
     static constexpr int64_t kMaxSeconds = 3600;
