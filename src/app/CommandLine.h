@@ -38,6 +38,7 @@ struct Options {
     std::string shareFile;   // write the run's share code to this file at its end
     // Not from the command line: the input of a --play-code run, as input script text.
     std::string inputText;
+    bool secondsFromCode = false; // --seconds came from the code, not the command line
     std::string plotFile;    // an SVG plot of balance files...
     std::vector<std::string> plotInputs; // ...these
 };

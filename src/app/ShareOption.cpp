@@ -4,12 +4,15 @@
 #include <fstream>
 #include <memory>
 
+#include "app/HeadlessRunner.h"
 #include "app/InputOption.h"
 #include "app/MainScene.h"
 #include "engine/content/ContentVersion.h"
 #include "engine/core/EchoText.h"
 #include "engine/core/Log.h"
 #include "engine/core/ParseNumber.h"
+#include "engine/core/Random.h"
+#include "engine/Engine.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/preferences/Preferences.h"
 #include "engine/scene/World.h"
@@ -17,6 +20,7 @@
 #include "engine/settings/SettingsStore.h"
 #include "game/daily/DailyRun.h"
 #include "game/flow/Level.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/MemoryAnalytics.h"
@@ -34,6 +38,7 @@ struct LevelStart {
 };
 LevelStart runStart;
 SharedRun::Mode runMode = SharedRun::Mode::Level;
+int64_t replayFrames = -1; // a --play-code run's frames; -1 otherwise
 
 LevelStart ReadLevelStart() {
     const Level level;
@@ -91,8 +96,14 @@ int PrepareRunMode(Options& options) {
         }
         options.seed = run.seed;
         options.inputText = ShareCode::ScriptText(run);
+        float replaySeconds = 0;
+        ParseNumber(ShareCode::SecondsText(run), replaySeconds);
+        replayFrames = std::llround(static_cast<double>(replaySeconds) / static_cast<double>(kHeadlessFrameTime));
         // A length given on the command line cuts the replay short or lets the game run on after it.
-        if (options.seconds < 0) ParseNumber(ShareCode::SecondsText(run), options.seconds);
+        if (options.seconds < 0) {
+            options.seconds = replaySeconds;
+            options.secondsFromCode = true;
+        }
         runMode = run.mode;
         runStart = LevelStart{run.levelNumber, run.bonusLevel, run.maxObjectives};
         PlayInMemory(runStart);
@@ -149,6 +160,25 @@ std::string ShareRecording::Finish(const Options& options, int64_t frames) {
     }
     Log::Info("Share code (" + std::to_string(code.size()) + " characters): " + code);
     return code;
+}
+
+void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop) {
+    if (options.playCode.empty() || replayFrames < 0) return;
+    if (options.secondsFromCode) loop.seconds = -1; // until the window is closed
+    auto before = loop.afterFrame;
+    auto frames = std::make_shared<int64_t>(0);
+    const uint64_t seed = options.seed.value_or(0);
+    loop.afterFrame = [before, frames, seed, &engine] {
+        if (before) before();
+        if (++*frames != replayFrames) return;
+        // Between two frames, as at start-up: the same seed and level give the same layouts.
+        Log::Info("Your turn: the same layouts, from the start");
+        Random::InitState(seed);
+        GameManager::fever = 0.0f;
+        LevelManager::activeBonusRound = false;
+        PlayInMemory(runStart);
+        engine.scenes.LoadSceneNow(engine.world, 0);
+    };
 }
 
 void FinishDaily(const Options& options, World& world, nlohmann::json* report) {

@@ -8,6 +8,7 @@
 #include "engine/input/InputRecorder.h"
 
 namespace sb {
+class Engine;
 class World;
 struct LoopSettings;
 }
@@ -37,6 +38,11 @@ private:
     uint64_t seed = 0;
     bool on = false;
 };
+
+// In a window, after a --play-code replay: the player's turn on the same layouts. When
+// the replay's frames are done, the scene loads again from the run's seed and level in
+// memory, and the game runs on, on the player's input, until it is closed.
+void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop);
 
 // At a --daily run's end: its score, recorded as the day's best if it beats it;
 // one log line, and the report's "daily" section when there is a report.

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <memory>
 
+#include "app/HeadlessRunner.h"
 #include "app/InputOption.h"
+#include "app/ShareOption.h"
 #include "app/WindowGame.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
@@ -74,6 +76,10 @@ WindowRun RunWindowed(const Options& options) {
     }
     LoopSettings loop;
     loop.seconds = options.seconds;
+    // A shared run replays frame for frame as it was played (each display frame one
+    // 1/60 s step: at the phone's 60 Hz, its own pace).
+    if (!options.playCode.empty()) loop.fixedFrameTime = kHeadlessFrameTime;
+    TryAfterReplay(options, session->game.engine, loop);
     session->loop = std::make_unique<MainLoop>(session->game.engine, session->platform, session->input, loop);
     // Frames at the display's rate; never returns (the page owns the session from here).
     emscripten_set_main_loop_arg(StepFrame, session.release(), 0, 1);

@@ -109,6 +109,7 @@ WindowRun RunWindowed(const Options& options) {
         run.exitCode = 2;
         return run;
     }
+    TryAfterReplay(options, game.engine, loop);
     ShareRecording share;
     if (!share.Start(options, game.seed, loop)) {
         run.exitCode = 2;
