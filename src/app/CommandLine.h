@@ -36,6 +36,7 @@ struct Options {
     std::string dailyDate;   // with --daily: the day as YYYY-MM-DD; empty: today (UTC)
     std::string playCode;    // replay the run a share code holds
     std::string shareFile;   // write the run's share code to this file at its end
+    bool ghost = false;      // with --play-code: the ghost follows the replay too (a window shows it in the player's turn anyway)
     // Not from the command line: the input of a --play-code run, as input script text.
     std::string inputText;
     bool secondsFromCode = false; // --seconds came from the code, not the command line

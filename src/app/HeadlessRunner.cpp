@@ -122,6 +122,7 @@ int RunHeadless(const Options& options) {
     EventInput input;
     if (!LoadInputOption(options, input)) return 2;
     if (!options.reportFile.empty() && !CanWriteReport(options.reportFile)) return 1;
+    if (!RecordGhostTrack(options, false)) return 1;
     Random::InitState(seed);
     PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
     Engine engine;

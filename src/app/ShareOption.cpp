@@ -1,5 +1,6 @@
 #include "app/ShareOption.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,12 @@
 #include "engine/core/ParseNumber.h"
 #include "engine/core/Random.h"
 #include "engine/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/input/EventInput.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Haptics.h"
+#include "engine/platform/Platform.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/preferences/Preferences.h"
 #include "engine/scene/World.h"
@@ -24,6 +31,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/MemoryAnalytics.h"
+#include "game/share/Ghost.h"
 #include "game/share/ShareCode.h"
 
 namespace sb::app {
@@ -39,6 +47,7 @@ struct LevelStart {
 LevelStart runStart;
 SharedRun::Mode runMode = SharedRun::Mode::Level;
 int64_t replayFrames = -1; // a --play-code run's frames; -1 otherwise
+std::vector<Vec3> ghostTrack; // its lead blade after each frame, for the player's turn
 
 LevelStart ReadLevelStart() {
     const Level level;
@@ -152,6 +161,9 @@ std::string ShareRecording::Finish(const Options& options, int64_t frames) {
     double seconds = options.seconds;
     if (options.seconds < 0) ParseNumber(RunSecondsText(frames), seconds);
     run.micros = std::llround(seconds * 1e6);
+    // The frame clock sums float steps, so the last frame's events can stamp a hair past
+    // the length asked for: the run lasts at least to them (the same frames either way).
+    if (!run.input.Empty()) run.micros = std::max<int64_t>(run.micros, std::llround(run.input.Entries().back().seconds * 1e6));
     const std::string code = ShareCode::Encode(run);
     std::ofstream out(options.shareFile);
     if (!out || !(out << code << '\n')) {
@@ -160,6 +172,41 @@ std::string ShareRecording::Finish(const Options& options, int64_t frames) {
     }
     Log::Info("Share code (" + std::to_string(code.size()) + " characters): " + code);
     return code;
+}
+
+bool RecordGhostTrack(const Options& options, bool windowed) {
+    if (options.playCode.empty() || replayFrames < 0 || (!windowed && !options.ghost)) return true;
+    std::vector<Vec3> track;
+    track.reserve(static_cast<size_t>(replayFrames));
+    {
+        const uint64_t seed = options.seed.value_or(0);
+        EventInput input;
+        if (!LoadInputOption(options, input)) return false;
+        Random::InitState(seed);
+        PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
+        Engine engine;
+        engine.physics = &physics;
+        if (!SetUpMainScenes(engine, options)) return false;
+        NullPlatform platform;
+        LoopSettings loop;
+        loop.fixedFrameTime = kHeadlessFrameTime;
+        loop.seconds = static_cast<float>(static_cast<double>(replayFrames) * static_cast<double>(kHeadlessFrameTime));
+        Ghost::RecordInto(&track);
+        RunMainLoop(engine, platform, input, loop);
+        Ghost::RecordInto(nullptr);
+    }
+    // Start-up's state again: the game's run starts as if the ghost's had never been.
+    Time::Reset();
+    Input::Reset();
+    Haptics::ResetCounts();
+    GameManager::fever = 0.0f;
+    LevelManager::activeBonusRound = false;
+    PlayInMemory(runStart);
+    Random::InitState(options.seed.value_or(0));
+    ghostTrack = std::move(track);
+    // In a window the ghost waits for the player's turn; with --ghost it follows the replay too.
+    if (options.ghost) Ghost::SetTrack(ghostTrack);
+    return true;
 }
 
 void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop) {
@@ -177,6 +224,7 @@ void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop) 
         GameManager::fever = 0.0f;
         LevelManager::activeBonusRound = false;
         PlayInMemory(runStart);
+        Ghost::SetTrack(ghostTrack);
         engine.scenes.LoadSceneNow(engine.world, 0);
     };
 }

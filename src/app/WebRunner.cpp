@@ -70,7 +70,7 @@ WindowRun RunWindowed(const Options& options) {
     if (!session->platform.Open("#canvas", run.error)) return run;
     run.opened = true;
     FileSettingsStore::afterSave = SyncStore;
-    if (!session->game.Start(options)) {
+    if (!RecordGhostTrack(options, true) || !session->game.Start(options)) {
         run.exitCode = 1;
         return run;
     }

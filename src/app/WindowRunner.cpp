@@ -55,7 +55,7 @@ WindowRun RunWindowed(const Options& options) {
     run.opened = true;
 
     WindowGame game;
-    if (!game.Start(options)) {
+    if (!RecordGhostTrack(options, true) || !game.Start(options)) {
         run.exitCode = 1;
         return run;
     }

@@ -33,6 +33,7 @@
 #include "game/projectile/Shuriken.h"
 #include "game/services/Analytics.h"
 #include "game/services/FacebookSDK.h"
+#include "game/share/Ghost.h"
 #include "game/ui/ClickResponse.h"
 #include "game/ui/ToggleResponse.h"
 #include "game/ui/CollectiveAnimationHelper.h"
@@ -84,6 +85,7 @@ void RegisterGameTypes() {
     AddReportSection(&UIScreen::WriteReport);
     AddReportSection(&CountIn::WriteReport);
     AddReportSection(&SoundDirector::WriteReport);
+    AddReportSection(&Ghost::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -92,6 +94,7 @@ void RegisterGameTypes() {
     Bullet::StaticClass();
     Shuriken::StaticClass();
     CameraShake::StaticClass();
+    Ghost::StaticClass();
     FacebookSDK::StaticClass();
     EdgeCollider2D::StaticClass();
     ScreenEdgeCollider::StaticClass();

@@ -64,6 +64,31 @@ TEST_F(ShareRunTest, ACodeReplaysItsRunToTheSameReportAndWritesNoData) {
     EXPECT_TRUE(fs::is_empty(dir / "friend")) << "a replay writes nothing of the friend's";
 }
 
+TEST_F(ShareRunTest, TheGhostOfARunFollowsItsLeadBladeFrameByFrame) {
+    // Long enough for a level to end and the scene to load again: the track runs on across it.
+    auto played = Game("player", "--headless --seed 3 --autoplay dodge --seconds 20 --share '" + Path("code.txt") + "' --report '" +
+                                     Path("played.json") + "'");
+    ASSERT_EQ(played.exitCode, 0) << played.output;
+    // The replay with the ghost of itself: wherever the ghost is, the lead blade is too.
+    auto ghosted = Game("friend", "--headless --play-code " + Code("code.txt") + " --ghost --report '" + Path("ghosted.json") + "'");
+    ASSERT_EQ(ghosted.exitCode, 0) << ghosted.output;
+    auto g = nlohmann::json::parse(Read("ghosted.json"));
+    EXPECT_EQ(g["ghost"]["trackFrames"], 1200);
+    EXPECT_EQ(g["ghost"]["framesShown"], 1200);
+    EXPECT_EQ(g["ghost"]["maxDistanceFromLeadBlade"], 0.0);
+    const auto played0 = nlohmann::json::parse(Read("played.json"));
+    EXPECT_GT(played0["analytics"].size(), 2u) << "a layout ended within the run: " << played0["analytics"];
+    // Recording the ghost's track first changes nothing of the run. (Its last input lies a
+    // hair past the 20 s asked for, where the float frame clock put it, so the code's length
+    // reads 20.000002: the same 1200 frames.)
+    g.erase("ghost");
+    auto expected = played0;
+    EXPECT_EQ(g["frames"], expected["frames"]);
+    g.erase("seconds");
+    expected.erase("seconds");
+    EXPECT_EQ(g, expected);
+}
+
 TEST_F(ShareRunTest, ACodeOfOtherContentOrDamagedIsRefusedWithNoRun) {
     auto played = Game("player", "--headless --seed 2 --seconds 1 --share '" + Path("code.txt") + "'");
     ASSERT_EQ(played.exitCode, 0) << played.output;

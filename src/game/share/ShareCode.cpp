@@ -1,6 +1,6 @@
 #include "game/share/ShareCode.h"
 
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 
@@ -40,6 +40,18 @@ void PutVarint(std::vector<uint8_t>& out, uint64_t v) {
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+// The float's bits and back (std::bit_cast is missing from the web build's library).
+uint32_t FloatBits(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+float BitsFloat(uint32_t u) {
+    float f = 0;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
 uint64_t ZigZag(int64_t v) { return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63); }
 int64_t UnZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
 
@@ -172,13 +184,13 @@ std::string ShareCode::Encode(const SharedRun& run) {
     const auto& entries = run.input.Entries();
     PutVarint(b, entries.size());
     int64_t lastMicros = 0;
-    uint32_t lastX = std::bit_cast<uint32_t>(0.0f), lastY = lastX;
+    uint32_t lastX = FloatBits(0.0f), lastY = lastX;
     for (const InputScriptEntry& e : entries) {
         const int64_t t = Micros(e.seconds);
         PutVarint(b, static_cast<uint64_t>(t - lastMicros) << 2 | static_cast<uint64_t>(e.action));
         lastMicros = t;
         if (e.action == InputScriptEntry::Action::Press || e.action == InputScriptEntry::Action::Move) {
-            const uint32_t x = std::bit_cast<uint32_t>(e.viewport.x), y = std::bit_cast<uint32_t>(e.viewport.y);
+            const uint32_t x = FloatBits(e.viewport.x), y = FloatBits(e.viewport.y);
             PutVarint(b, ZigZag(static_cast<int64_t>(x) - static_cast<int64_t>(lastX)));
             PutVarint(b, ZigZag(static_cast<int64_t>(y) - static_cast<int64_t>(lastY)));
             lastX = x;
@@ -265,7 +277,7 @@ bool ShareCode::Decode(std::string_view code, SharedRun& out, std::string& error
     std::string text;
     text.reserve(static_cast<size_t>(count) * 40);
     uint64_t t = 0;
-    uint32_t x = std::bit_cast<uint32_t>(0.0f), y = x;
+    uint32_t x = FloatBits(0.0f), y = x;
     for (uint64_t i = 0; i < count; ++i) {
         uint64_t head = 0;
         if (!r.Bounded(head, 0, (micros << 2) | 3, "event time")) return fail(r.error + " (event " + std::to_string(i + 1) + ")");
@@ -282,7 +294,7 @@ bool ShareCode::Decode(std::string_view code, SharedRun& out, std::string& error
         if (action == InputScriptEntry::Action::Key &&
             !r.Bounded(key, static_cast<uint64_t>(Key::None) + 1, static_cast<uint64_t>(Key::Count) - 1, "key"))
             return fail(r.error + " (event " + std::to_string(i + 1) + ")");
-        AppendLine(text, t, action, std::bit_cast<float>(x), std::bit_cast<float>(y), static_cast<Key>(key));
+        AppendLine(text, t, action, BitsFloat(x), BitsFloat(y), static_cast<Key>(key));
     }
     if (r.pos != end) return fail(std::to_string(end - r.pos) + " bytes follow its last event");
     // The input script's own rules (a press needs the pointer up, positions in 0..1, ...).
