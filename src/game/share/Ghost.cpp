@@ -6,7 +6,6 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
-#include "game/projectile/Bullet.h"
 
 namespace sb {
 
@@ -19,9 +18,11 @@ int framesShown = 0;
 float maxDistance = 0;
 std::vector<Vec3>* recording = nullptr;
 
-const Shuriken* LeadBlade() {
-    const Bullet* carrier = World::Current().FindObjectOfType<Bullet>();
-    return carrier ? carrier->projectileScript() : nullptr;
+// The carrier is looked up once a scene, not every frame: the ghost is to cost next to nothing.
+const Shuriken* LeadBlade(Ref<Bullet>& carrier) {
+    if (!carrier) carrier = World::Current().FindObjectOfType<Bullet>();
+    const Bullet* c = carrier.Get();
+    return c ? c->projectileScript() : nullptr;
 }
 } // namespace
 
@@ -48,7 +49,7 @@ void Ghost::Start() { Show(false); }
 void Ghost::LateUpdate() {
     ++frame;
     if (recording) {
-        const Shuriken* lead = LeadBlade();
+        const Shuriken* lead = LeadBlade(carrier);
         // Between a lost last blade and the next, the ghost stays where the last one was.
         recording->push_back(lead ? lead->transform().position() : recording->empty() ? Vec3(0.0f) : recording->back());
     }
@@ -61,7 +62,7 @@ void Ghost::LateUpdate() {
     Show(true);
     ++framesShown;
     // How far this run's lead blade is from it: none at all when the run is its replay.
-    if (const Shuriken* lead = LeadBlade()) maxDistance = std::max(maxDistance, glm::length(lead->transform().position() - track[at]));
+    if (const Shuriken* lead = LeadBlade(carrier)) maxDistance = std::max(maxDistance, glm::length(lead->transform().position() - track[at]));
 }
 
 void Ghost::WriteReport(World& world, const ReportWriter& write) {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "game/projectile/Bullet.h"
 #include "game/util/ReportSections.h"
 
 namespace sb {
@@ -34,6 +35,8 @@ protected:
 
 private:
     void Show(bool shown);
+
+    Ref<Bullet> carrier;
 };
 
 } // namespace sb
