@@ -32,6 +32,11 @@ const char* Usage() {
            "  --levels N            with --autoplay: play levels until N have been cleared or given up, then exit\n"
            "  --balance FILE        with --levels: write the per-level figures of the run to FILE (JSON)\n"
            "  --plot SVG FILE...    draw balance files as an SVG plot (clear rate and time per level) and exit\n"
+           "  --daily [DATE]        play the daily run: the same layouts for everyone that UTC day (DATE YYYY-MM-DD,\n"
+           "                        default today), three levels kept apart from the stored level, best score kept\n"
+           "  --play-code CODE      replay the run a share code holds (refused if made with other content)\n"
+           "  --ghost               with --play-code: show the run's lead blade as a ghost from the first frame\n"
+           "  --share FILE          at the run's end, write its share code to FILE (and print it)\n"
            "  --render-audio DIR    write every sound clip and music loop as a WAV file in DIR and exit\n"
            "  -h, --help            print this message\n";
 }
@@ -91,6 +96,16 @@ bool ParsePlayOption(const std::vector<std::string>& args, size_t& i, Options& o
         else o.levels = static_cast<int>(n);
     } else if (a == "--balance") {
         value(o.balanceFile);
+    } else if (a == "--daily") {
+        o.daily = true;
+        // An optional day; whatever follows that is not an option is one, checked when the run starts.
+        if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.dailyDate = args[++i];
+    } else if (a == "--play-code") {
+        value(o.playCode);
+    } else if (a == "--ghost") {
+        o.ghost = true;
+    } else if (a == "--share") {
+        value(o.shareFile);
     } else if (a == "--render-audio") {
         value(o.renderAudioDir);
     } else if (a == "--plot") {
@@ -108,6 +123,10 @@ std::string CheckPlayOptions(const Options& o) {
     if (o.levels > 0 && o.autoplay.empty()) return "--levels needs --autoplay dodge, hold or human";
     if (o.skill && o.autoplay != "human") return "--skill needs --autoplay human";
     if (!o.balanceFile.empty() && o.levels == 0) return "--balance needs --levels N";
+    if (o.ghost && o.playCode.empty()) return "--ghost needs --play-code CODE (the run the ghost follows)";
+    if (o.daily && o.seed) return "--daily takes its seed from the date: leave out --seed";
+    if (!o.playCode.empty() && (o.seed || !o.inputFile.empty() || o.daily || !o.autoplay.empty()))
+        return "--play-code brings its own seed, input and mode: leave out --seed, --input, --daily and --autoplay";
     return {};
 }
 

@@ -31,6 +31,15 @@ struct Options {
     int levels = 0;          // above 0: play this many levels (with --autoplay), then stop
     std::string balanceFile; // the per-level figures of a --levels run
     std::string renderAudioDir; // write every clip and music loop as WAV files there, then exit
+    // Daily runs and shared runs.
+    bool daily = false;      // play the daily run (its seed from the UTC date, its levels in memory)
+    std::string dailyDate;   // with --daily: the day as YYYY-MM-DD; empty: today (UTC)
+    std::string playCode;    // replay the run a share code holds
+    std::string shareFile;   // write the run's share code to this file at its end
+    bool ghost = false;      // with --play-code: the ghost follows the replay too (a window shows it in the player's turn anyway)
+    // Not from the command line: the input of a --play-code run, as input script text.
+    std::string inputText;
+    bool secondsFromCode = false; // --seconds came from the code, not the command line
     std::string plotFile;    // an SVG plot of balance files...
     std::vector<std::string> plotInputs; // ...these
 };

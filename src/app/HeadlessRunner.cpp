@@ -13,6 +13,7 @@
 #include "app/BalanceOption.h"
 #include "app/InputOption.h"
 #include "app/MainScene.h"
+#include "app/ShareOption.h"
 #include "engine/Engine.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/core/EchoText.h"
@@ -121,6 +122,7 @@ int RunHeadless(const Options& options) {
     EventInput input;
     if (!LoadInputOption(options, input)) return 2;
     if (!options.reportFile.empty() && !CanWriteReport(options.reportFile)) return 1;
+    if (!RecordGhostTrack(options, false)) return 1;
     Random::InitState(seed);
     PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
     Engine engine;
@@ -137,10 +139,13 @@ int RunHeadless(const Options& options) {
     loop.afterFrame = [&] { watch.AfterFrame(engine.world); };
     InputRecorder recorder;
     if (!StartRecordOption(options, seed, recorder, loop)) return 2;
+    ShareRecording share;
+    if (!share.Start(options, seed, loop)) return 2;
     const auto bot = StartAutoplayOption(options, input, engine.world, loop);
     const auto levels = StartLevelsOption(options, seed, engine, platform, loop);
     const int64_t frames = RunMainLoop(engine, platform, input, loop);
     recorder.Close(RunSecondsText(frames));
+    share.Finish(options, frames);
     if (levels) {
         const bool written = FinishLevelsOption(options, *levels);
         if (options.reportFile.empty() && !stopSignal) return written ? 0 : 1;
@@ -148,6 +153,7 @@ int RunHeadless(const Options& options) {
     }
     const float ran = stopSignal ? static_cast<float>(frames) * kHeadlessFrameTime : seconds;
     nlohmann::json report = BuildReport(engine, frames, ran, seed, &watch);
+    FinishDaily(options, engine.world, &report);
     int exitCode = 0;
     if (stopSignal) {
         report["stoppedBy"] = stopSignal == SIGINT ? "SIGINT" : "SIGTERM";

@@ -15,10 +15,12 @@
 namespace sb::app {
 
 bool LoadInputOption(const Options& options, EventInput& input) {
-    if (options.inputFile.empty()) return true;
+    if (options.inputFile.empty() && options.inputText.empty()) return true;
     InputScript script;
     std::string error;
-    if (!InputScript::Load(options.inputFile, script, error)) {
+    const bool loaded = options.inputFile.empty() ? InputScript::Parse(options.inputText, "the share code", script, error)
+                                                  : InputScript::Load(options.inputFile, script, error);
+    if (!loaded) {
         Log::Error("--input: " + error);
         return false;
     }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/HeadlessRunner.h"
 #include "app/InputOption.h"
+#include "app/ShareOption.h"
 #include "app/Watch.h"
 #include "app/WindowGame.h"
 #include "engine/audio/Audio.h"
@@ -112,12 +114,16 @@ WindowRun RunWindowed(const Options& options) {
     }
     run.opened = true;
     FileSettingsStore::afterSave = SyncStore;
-    if (!session->game.Start(options)) {
+    if (!RecordGhostTrack(options, true) || !session->game.Start(options)) {
         run.exitCode = 1;
         return run;
     }
     LoopSettings loop;
     loop.seconds = options.seconds;
+    // A shared run replays frame for frame as it was played (each display frame one
+    // 1/60 s step: at the phone's 60 Hz, its own pace).
+    if (!options.playCode.empty()) loop.fixedFrameTime = kHeadlessFrameTime;
+    TryAfterReplay(options, session->game.engine, loop);
     session->loop = std::make_unique<MainLoop>(session->game.engine, session->platform, session->input, loop);
     // Frames at the display's rate; never returns (the page owns the session from here).
     running = session.get();

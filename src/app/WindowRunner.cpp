@@ -9,6 +9,7 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/InputOption.h"
+#include "app/ShareOption.h"
 #include "app/WindowGame.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventInput.h"
@@ -54,7 +55,7 @@ WindowRun RunWindowed(const Options& options) {
     run.opened = true;
 
     WindowGame game;
-    if (!game.Start(options)) {
+    if (!RecordGhostTrack(options, true) || !game.Start(options)) {
         run.exitCode = 1;
         return run;
     }
@@ -98,8 +99,9 @@ WindowRun RunWindowed(const Options& options) {
         if (seriesShot) seriesShot(++framesDrawn);
     };
     InputRecorder recorder;
-    if (!options.recordFile.empty()) {
-        // Steady frames, shown at their pace: the headless replay then repeats them one for one.
+    if (!options.recordFile.empty() || !options.shareFile.empty() || !options.playCode.empty()) {
+        // Steady frames, shown at their pace: the headless replay then repeats them one for one,
+        // and a shared run replays in the window as it was played.
         loop.fixedFrameTime = kHeadlessFrameTime;
         if (!screenshot) loop.maxFrameRate = 1.0f / kHeadlessFrameTime;
     }
@@ -107,13 +109,28 @@ WindowRun RunWindowed(const Options& options) {
         run.exitCode = 2;
         return run;
     }
+    TryAfterReplay(options, game.engine, loop);
+    ShareRecording share;
+    if (!share.Start(options, game.seed, loop)) {
+        run.exitCode = 2;
+        return run;
+    }
     const auto bot = StartAutoplayOption(options, input, game.engine.world, loop);
     const int64_t frames = RunMainLoop(game.engine, platform, input, loop);
     recorder.Close(RunSecondsText(frames));
+    if (const std::string code = share.Finish(options, frames); !code.empty()) {
+        std::string error;
+        if (platform.CopyToClipboard(code, error)) Log::Info("Share code copied to the clipboard");
+        else Log::Error("Cannot copy the share code to the clipboard: " + error);
+    }
     if (screenshot && (!shotWritten || seriesFailed)) run.exitCode = 1;
     if (!options.reportFile.empty()) {
         const float seconds = loop.fixedFrameTime > 0 ? RunSeconds(frames) : loop.seconds;
-        if (!WriteReport(BuildReport(game.engine, frames, seconds, game.seed, &watch), options.reportFile)) run.exitCode = 1;
+        nlohmann::json report = BuildReport(game.engine, frames, seconds, game.seed, &watch);
+        FinishDaily(options, game.engine.world, &report);
+        if (!WriteReport(report, options.reportFile)) run.exitCode = 1;
+    } else {
+        FinishDaily(options, game.engine.world, nullptr);
     }
     return run;
 }

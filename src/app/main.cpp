@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/RenderAudio.h"
+#include "app/ShareOption.h"
 #include "app/WindowRunner.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/EchoText.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "spinblade: %s\n%s", sb::EchoText(parsed.error, 1000).c_str(), sb::app::Usage());
         return 2;
     }
-    const auto& options = parsed.options;
+    auto& options = parsed.options;
     if (options.help) {
         std::printf("%s", sb::app::Usage());
         return 0;
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     if (options.checkContent) return sb::app::RunCheckContent(options);
     if (!options.plotFile.empty()) return sb::app::RunPlot(options);
     if (!options.renderAudioDir.empty()) return sb::app::RunRenderAudio(options);
+    if (const int refused = sb::app::PrepareRunMode(options); refused >= 0) return refused;
     // A screenshot needs a window; otherwise a window is tried unless --headless,
     // and a machine without a display runs headless.
     if (!options.screenshotFile.empty() || !options.headless) {

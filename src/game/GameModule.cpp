@@ -39,6 +39,7 @@
 #include "game/records/BestRecords.h"
 #include "game/services/Analytics.h"
 #include "game/services/FacebookSDK.h"
+#include "game/share/Ghost.h"
 #include "game/ui/ClickResponse.h"
 #include "game/ui/ToggleResponse.h"
 #include "game/ui/CollectiveAnimationHelper.h"
@@ -93,6 +94,7 @@ void RegisterGameTypes() {
     AddReportSection(&BestRecords::WriteReport);
     AddReportSection(&FirstPlayHints::WriteReport);
     AddReportSection(&SoundDirector::WriteReport);
+    AddReportSection(&Ghost::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -101,6 +103,7 @@ void RegisterGameTypes() {
     Bullet::StaticClass();
     Shuriken::StaticClass();
     CameraShake::StaticClass();
+    Ghost::StaticClass();
     FacebookSDK::StaticClass();
     EdgeCollider2D::StaticClass();
     ScreenEdgeCollider::StaticClass();

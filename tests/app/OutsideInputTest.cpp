@@ -52,6 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgumentCase{"WatchOfAnUnknownObject", "--headless --seconds 1 --watch 'Carrier/Nobody'", 2,
                                    "--watch: no object \"Carrier/Nobody\""},
                       ArgumentCase{"TraceOfNoSeconds", "--headless --trace-every 0", 2, "--trace-every needs a number"},
+                      ArgumentCase{"DailyWithASeed", "--headless --daily --seed 4", 2, "--daily takes its seed from the date"},
+                      ArgumentCase{"DailyOfANonDay", "--headless --daily 2026-13-01", 2, "--daily needs a day as YYYY-MM-DD"},
+                      ArgumentCase{"CodeWithInput", "--headless --play-code sb1AAAA --input x.txt", 2, "--play-code brings its own seed"},
+                      ArgumentCase{"CodeOfNothing", "--headless --play-code ''", 2, "--play-code needs a value"},
+                      ArgumentCase{"CodeOfMarkup", "--headless --play-code '<script>'", 2, "does not start with \"sb1\""},
+                      ArgumentCase{"GhostWithoutACode", "--headless --ghost", 2, "--ghost needs --play-code CODE"},
                       // U+009B, the one-byte start of a terminal command, in the folder's name.
                       ArgumentCase{"CheckContentOfAFolderNamedWithATerminalCommand",
                                    "--check-content \"$(printf '/nonexistent\\302\\2332J')\"", 1,

@@ -1,6 +1,7 @@
 #include "engine/input/InputRecorder.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "engine/core/Time.h"
@@ -11,6 +12,30 @@ namespace sb {
 
 InputRecorder::~InputRecorder() {
     if (file) std::fclose(file);
+    std::free(memory);
+}
+
+bool InputRecorder::OpenInMemory(uint64_t s, std::string& error) {
+    file = open_memstream(&memory, &memorySize);
+    if (!file) {
+        error = "cannot record the input in memory";
+        return false;
+    }
+    seed = s;
+    down = false;
+    Header();
+    return true;
+}
+
+std::string InputRecorder::Text() {
+    if (file) std::fflush(file);
+    return memory ? std::string(memory, memorySize) : std::string();
+}
+
+void InputRecorder::Header() {
+    std::fprintf(file, "# Spinblade input, one event a line; x and y in viewport units (0..1, y up)\n# seed %llu\n",
+                 static_cast<unsigned long long>(seed));
+    std::fflush(file);
 }
 
 bool InputRecorder::Open(const std::string& p, uint64_t s, std::string& error) {
@@ -22,9 +47,7 @@ bool InputRecorder::Open(const std::string& p, uint64_t s, std::string& error) {
     path = p;
     seed = s;
     down = false;
-    std::fprintf(file, "# Spinblade input, one event a line; x and y in viewport units (0..1, y up)\n# seed %llu\n",
-                 static_cast<unsigned long long>(seed));
-    std::fflush(file);
+    Header();
     return true;
 }
 

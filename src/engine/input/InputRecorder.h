@@ -23,6 +23,9 @@ public:
     // Opens the file and writes the header (the seed). False, with error, when
     // the file cannot be written.
     bool Open(const std::string& path, uint64_t seed, std::string& error);
+    // Records into memory instead (a run to share); Text() reads what is there so far.
+    bool OpenInMemory(uint64_t seed, std::string& error);
+    std::string Text();
     bool IsOpen() const { return file != nullptr; }
 
     // After the frame's input phase (Input holds this frame's state).
@@ -37,7 +40,11 @@ public:
 private:
     void Line(const char* verb, bool withPosition);
 
+    void Header();
+
     std::FILE* file = nullptr;
+    char* memory = nullptr; // open_memstream's buffer while recording into memory
+    size_t memorySize = 0;
     std::string path;
     uint64_t seed = 0;
     bool down = false;

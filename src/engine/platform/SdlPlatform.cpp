@@ -201,4 +201,10 @@ void SdlPlatform::Present() {
 
 RenderSystem* SdlPlatform::Renderer() { return renderer.get(); }
 
+bool SdlPlatform::CopyToClipboard(const std::string& text, std::string& error) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    error = SDL_GetError();
+    return false;
+}
+
 } // namespace sb

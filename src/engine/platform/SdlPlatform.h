@@ -37,6 +37,9 @@ public:
     // False, with the reason, when there is no display or no usable GL.
     bool Open(const WindowOptions& options, std::string& error);
     bool IsGles() const { return gles; }
+    // Puts text on the system clipboard; false (with SDL's reason in error) when it cannot.
+    // Under X11 the text stays there while the window is open, or as long as a clipboard manager keeps it.
+    bool CopyToClipboard(const std::string& text, std::string& error);
 
     bool PumpEvents(Engine& engine, EventInput& input) override;
     void Present() override;

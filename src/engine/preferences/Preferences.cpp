@@ -35,6 +35,11 @@ Preferences& Preferences::Current() {
 
 void Preferences::SetCurrent(std::unique_ptr<Preferences> preferences) { CurrentSlot() = std::move(preferences); }
 
+std::unique_ptr<Preferences> Preferences::ReleaseCurrent() {
+    Current();
+    return std::move(CurrentSlot());
+}
+
 void Preferences::Load() {
     RemoveStaleTemporaries(directory, kFileName);
     std::string text, error;

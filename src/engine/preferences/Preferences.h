@@ -48,6 +48,8 @@ public:
     // store's default folder, opened on first use.
     static Preferences& Current();
     static void SetCurrent(std::unique_ptr<Preferences> preferences);
+    // Hands the process-wide store over (opening it first, as Current does), leaving none.
+    static std::unique_ptr<Preferences> ReleaseCurrent();
 
 private:
     // A value no key type reads (a number with a fraction, a list...), kept as its JSON
