@@ -216,19 +216,26 @@ TEST_P(ShippedInterfaceTest, EachScreenStaysOnScreenApartAndReadable) {
     struct Case {
         const char* panel;
         std::vector<std::string> children;
+        size_t least = 3; // elements drawn at the least
     };
     const std::vector<Case> cases{{"Title", {}},
                                   {"HUD", {"Danger Banner"}},
                                   {"HUD", {"Fever Banner"}},
                                   {"HUD", {"Bonus Banner"}},
-                                  {"Level Complete", {}},
-                                  {"Level Failed", {}},
-                                  {"Pause Panel", {}}};
+                                  {"Level Complete", {"Box/New Best"}},
+                                  {"Level Failed", {"Box/New Best"}},
+                                  {"Pause Panel", {}},
+                                  {"Hold Hint", {}},
+                                  {"Count In", {"Label"}, 1}};
+    // The count-in and the records say something only in play; give them their longest words.
+    Find("Count In/Label")->GetComponent<Text>()->text = "READY";
+    for (const char* best : {"Title/Best", "Level Complete/Box/Best", "Level Failed/Box/Best"})
+        Find(best)->GetComponent<Text>()->text = "Best: 12345";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.panel) + (c.children.empty() ? "" : " with " + c.children[0]));
         Show(c.panel, c.children);
         const std::vector<Ink> inks = Draw();
-        ASSERT_GT(inks.size(), 2u);
+        ASSERT_GE(inks.size(), c.least);
         ExpectOnScreenAndApart(inks);
         ExpectReadable(inks);
     }
