@@ -14,6 +14,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/scene/Transform.h"
 #include "engine/settings/MemorySettingsStore.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/UiGeometry.h"
 #include "engine/content/helpers/ContentTestSupport.h"
 #include "game/flow/GameManager.h"
+#include "game/projectile/Shuriken.h"
 #include "game/ui/GameplayObjectiveDotController.h"
 #include "game/ui/ObjectiveDot.h"
 #include "support/EngineFixture.h"
@@ -238,6 +240,36 @@ TEST_P(ShippedInterfaceTest, EachScreenStaysOnScreenApartAndReadable) {
         ASSERT_GE(inks.size(), c.least);
         ExpectOnScreenAndApart(inks);
         ExpectReadable(inks);
+    }
+}
+
+// The 3D blades sit in the middle of the screen, where the cards stand: a card
+// must hide them whole, not let a ghost of them show through its face.
+TEST_P(ShippedInterfaceTest, ACardHidesTheBladesBehindIt) {
+    Step(1);
+    std::vector<Shuriken*> blades;
+    world().FindObjectsOfType(blades);
+    ASSERT_FALSE(blades.empty());
+    ASSERT_NE(Camera::main(), nullptr);
+    for (const char* panel : {"Pause Panel", "Level Complete", "Level Failed"}) {
+        SCOPED_TRACE(panel);
+        Show(panel);
+        const GameObject* card = Find(std::string(panel) + "/Box");
+        ASSERT_NE(card, nullptr);
+        bool drawn = false;
+        for (const Ink& ink : Draw()) {
+            if (ink.element->object != card) continue;
+            drawn = true;
+            const auto* img = dynamic_cast<const Image*>(ink.element->graphic);
+            ASSERT_NE(img, nullptr);
+            EXPECT_GE(img->color.a * ink.element->alpha * ink.element->tint.a, 0.999f) << "the card lets the scene through";
+            for (const Shuriken* blade : blades) {
+                const Vec3 p = Camera::main()->WorldToScreenPoint(blade->transform().position());
+                EXPECT_TRUE(p.x > ink.box.x && p.x < ink.box.z && p.y > ink.box.y && p.y < ink.box.w)
+                    << blade->gameObject().name << " at " << p.x << ", " << p.y << " is not behind the card";
+            }
+        }
+        EXPECT_TRUE(drawn);
     }
 }
 
