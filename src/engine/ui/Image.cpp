@@ -28,7 +28,9 @@ const EnumInfo& EnumInfoOf(ImageShape) {
                                                     {"Restart", ImageShape::Restart},
                                                     {"Sound", ImageShape::Sound},
                                                     {"SoundOff", ImageShape::SoundOff},
-                                                    {"Heart", ImageShape::Heart}});
+                                                    {"Heart", ImageShape::Heart},
+                                                    {"Note", ImageShape::Note},
+                                                    {"Buzz", ImageShape::Buzz}});
     return info;
 }
 

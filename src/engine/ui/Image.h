@@ -8,8 +8,8 @@ namespace sb {
 // rectangle's inner edge, outlineWidth wide, in `color` at the edge fading to
 // clear inward (it fills only the band, not the whole rectangle); the rest are
 // icons drawn as flat vector shapes inside it: pause, play, home, restart,
-// sound on and off, heart.
-enum class ImageShape { Rectangle, Ellipse, RoundedRectangle, Vignette, Pause, Play, Home, Restart, Sound, SoundOff, Heart };
+// sound on and off, heart, a music note, a buzzing phone.
+enum class ImageShape { Rectangle, Ellipse, RoundedRectangle, Vignette, Pause, Play, Home, Restart, Sound, SoundOff, Heart, Note, Buzz };
 struct EnumInfo;
 const EnumInfo& EnumInfoOf(ImageShape);
 // How fillAmount cuts the image: not at all, from a side (horizontal, vertical)

@@ -179,6 +179,23 @@ void Icon(ImageShape shape, Vec2 mn, Vec2 mx, const Mat4& m, uint32_t color, Spr
         pen.Tri(Vec2(0.1f, 0.56f), Vec2(0.9f, 0.56f), Vec2(0.5f, 0.1f));
         pen.Box(Vec2(0.3f, 0.5f), Vec2(0.7f, 0.7f)); // fills the waist between the lobes
         break;
+    case ImageShape::Note:
+        // A quaver: a tilted head, a stem up its right side, a flag falling from the top.
+        pen.Disc(Vec2(0.36f, 0.26f), 0.16f, 16);
+        pen.Box(Vec2(0.46f, 0.26f), Vec2(0.54f, 0.88f));
+        pen.Tri(Vec2(0.54f, 0.88f), Vec2(0.54f, 0.66f), Vec2(0.8f, 0.56f));
+        break;
+    case ImageShape::Buzz:
+        // A phone (a frame with a screen cut out) and two shake marks each side.
+        pen.Box(Vec2(0.34f, 0.12f), Vec2(0.66f, 0.18f));
+        pen.Box(Vec2(0.34f, 0.82f), Vec2(0.66f, 0.88f));
+        pen.Box(Vec2(0.34f, 0.12f), Vec2(0.4f, 0.88f));
+        pen.Box(Vec2(0.6f, 0.12f), Vec2(0.66f, 0.88f));
+        for (const float x : {0.2f, 0.76f}) {
+            pen.Box(Vec2(x, 0.36f), Vec2(x + 0.05f, 0.64f));
+            pen.Box(Vec2(x < 0.5f ? x - 0.1f : x + 0.1f, 0.42f), Vec2((x < 0.5f ? x - 0.1f : x + 0.1f) + 0.05f, 0.58f));
+        }
+        break;
     default: break;
     }
 }
@@ -358,8 +375,9 @@ void UiGeometry::AppendElement(const UiElement& e, SpriteBatch& batch, const Fon
     } else if (kind == UiElement::Kind::Text) {
         const auto* t = static_cast<const Text*>(g);
         const Rgba c = Modulate(t->color, e.tint, e.alpha);
-        // The plate fades with the text, so a label faded out takes its plate with it.
-        if (const Rgba pc = Modulate(t->plateColor, e.tint, e.alpha * Clamp01(t->color.a)); pc.a > 0) {
+        // The plate fades with the text, so a label faded out takes its plate with it;
+        // a label with nothing to say (a record not yet set) shows no empty plate either.
+        if (const Rgba pc = Modulate(t->plateColor, e.tint, e.alpha * Clamp01(t->color.a)); pc.a > 0 && !t->text.empty()) {
             Polygon plate;
             Outline(ImageShape::RoundedRectangle, t->plateCornerRadius, e.rectMin, e.rectMax, plate);
             Fan(plate, e.toScreen, PackColor(pc), batch);

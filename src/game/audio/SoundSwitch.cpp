@@ -27,7 +27,15 @@ void SoundSwitch::Bind(ClassBinder<SoundSwitch>& b) {
     b.Field<&SoundSwitch::setting>("setting", "Sound, Music or Vibration")
         .Field<&SoundSwitch::label>("label")
         .Field<&SoundSwitch::onText>("onText")
-        .Field<&SoundSwitch::offText>("offText");
+        .Field<&SoundSwitch::offText>("offText")
+        .Field<&SoundSwitch::icon>("icon")
+        .Field<&SoundSwitch::onIcon>("onIcon")
+        .Field<&SoundSwitch::offIcon>("offIcon")
+        .Field<&SoundSwitch::iconOnColor>("iconOnColor")
+        .Field<&SoundSwitch::iconOffColor>("iconOffColor")
+        .Field<&SoundSwitch::face>("face", "The button's own image, dimmed while off")
+        .Field<&SoundSwitch::faceOnColor>("faceOnColor")
+        .Field<&SoundSwitch::faceOffColor>("faceOffColor");
 }
 
 bool SoundSwitch::IsOn() const { return Preferences::Current().Get(KeyOf(setting)); }
@@ -41,7 +49,13 @@ void SoundSwitch::OnClick(Button&) {
 }
 
 void SoundSwitch::ShowState() {
-    if (Text* t = label.Get()) t->text = IsOn() ? onText : offText;
+    const bool on = IsOn();
+    if (Text* t = label.Get()) t->text = on ? onText : offText;
+    if (Image* i = icon.Get()) {
+        i->shape = on ? onIcon : offIcon;
+        i->color = on ? iconOnColor : iconOffColor;
+    }
+    if (Image* f = face.Get()) f->color = on ? faceOnColor : faceOffColor;
 }
 
 } // namespace sb

@@ -41,6 +41,12 @@ void ImpactEffects::Bind(ClassBinder<ImpactEffects>& b) {
         .Range(0, 100000)
         .Field<&ImpactEffects::bonusBurstCount>("bonusBurstCount")
         .Range(0, 1000)
+        .Field<&ImpactEffects::hitPauseSeconds>("hitPauseSeconds", "Real seconds of slowed play after a lost life")
+        .Range(0, 1)
+        .Field<&ImpactEffects::slicePauseSeconds>("slicePauseSeconds", "Real seconds of slowed play after a slice")
+        .Range(0, 1)
+        .Field<&ImpactEffects::pauseTimeScale>("pauseTimeScale", "The time scale of a hit pause; above 0, which is the pause panel's")
+        .Range(0.001, 1)
         .Operation("OnHit", &ImpactEffects::OnHit)
         .Operation("OnSlice", &ImpactEffects::OnSlice);
 }
@@ -74,6 +80,7 @@ void ImpactEffects::Start() {
 }
 
 void ImpactEffects::OnDestroy() {
+    RunPause(pauseLeft); // a reload in mid-pause must not leave the game slowed
     // A reload builds a new one; the hook must not outlive the effects that set it.
     if (hookOwner != this) return;
     BonusTarget::onSliced = nullptr;
@@ -91,14 +98,36 @@ Vec3 ImpactEffects::LeadPosition(const Bullet& carrier) const {
     return carrier.transform().position();
 }
 
+void ImpactEffects::BeginPause(float seconds) {
+    if (seconds <= 0) return;
+    if (pauseLeft <= 0) {
+        // Over a paused game (0) or one already slower, a hit pause would only get in the way.
+        if (Time::timeScale <= pauseTimeScale) return;
+        resumeScale = Time::timeScale;
+        Time::timeScale = pauseTimeScale;
+    }
+    pauseLeft = std::max(pauseLeft, seconds);
+}
+
+void ImpactEffects::RunPause(float realSeconds) {
+    if (pauseLeft <= 0) return;
+    pauseLeft -= realSeconds;
+    if (pauseLeft > 0) return;
+    pauseLeft = 0;
+    // Someone else set the scale meanwhile (paused, a slow-motion end, a new level): theirs stands.
+    if (Time::timeScale == pauseTimeScale) Time::timeScale = resumeScale;
+}
+
 void ImpactEffects::OnHit() {
     sinceHit = 0;
+    BeginPause(hitPauseSeconds);
     if (const Bullet* carrier = bullet.Get()) Burst(sparks.Get(), LeadPosition(*carrier), sparkCount);
     SetAlpha(hitVignette.Get(), hitVignetteAlpha);
 }
 
 void ImpactEffects::OnSlice() {
     sinceSlice = 0;
+    BeginPause(slicePauseSeconds);
     ParticleSystem* burst = sliceBurst.Get();
     if (const Theme* look = theme ? theme->current() : nullptr; burst && look && look->Has(burstRole)) burst->startColor = look->Color(burstRole);
     if (const Bullet* carrier = bullet.Get()) Burst(burst, LeadPosition(*carrier), burstCount);
@@ -111,6 +140,7 @@ void ImpactEffects::LateUpdate() {
     const float dt = Time::unscaledDeltaTime;
     sinceHit += dt;
     sinceSlice += dt;
+    RunPause(dt); // before this tick's events, so a pause begun now runs its full length
     const Vec3 lead = LeadPosition(*carrier);
     // A life lost (not a refill, not the first look) and a target sliced since the last tick.
     if (lastLives >= 0 && carrier->projectileLife < lastLives) OnHit();

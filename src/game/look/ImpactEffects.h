@@ -41,6 +41,16 @@ public:
     void OnBonusSlice(Vec3 at);
     int bonusBurstCount = 12;
 
+    // A hit pause: for hitPauseSeconds after a lost life (slicePauseSeconds after a
+    // slice) of real time, play runs at pauseTimeScale, so the blow has a moment of
+    // its own. The pause hands the time scale back only if nothing else (the pause
+    // panel, a slow-motion end) has set it meanwhile, and never starts over a
+    // paused or slower game.
+    float hitPauseSeconds = 0.05f;
+    float slicePauseSeconds = 0.06f;
+    float pauseTimeScale = 0.05f;
+    bool isHitPausing() const { return pauseLeft > 0; }
+
     // Opacity of a flash `elapsed` real seconds after it began: peak · (1 − elapsed / seconds), 0 after.
     static float FlashAlpha(float peak, float seconds, float elapsed);
     float hitElapsed() const { return sinceHit; }
@@ -54,11 +64,15 @@ private:
     Vec3 LeadPosition(const Bullet& carrier) const;
     static void Burst(ParticleSystem* ps, Vec3 at, int count);
     static void SetAlpha(Image* image, float alpha);
+    void BeginPause(float seconds);
+    void RunPause(float realSeconds);
 
     int lastLives = -1, lastSlices = -1;
     float sinceHit = 1e9f, sinceSlice = 1e9f;
     Vec3 lastOffset{0.0f};
     bool haveOffset = false;
+    float pauseLeft = 0;   // real seconds of the hit pause still to run
+    float resumeScale = 1; // the time scale it hands back
 };
 
 } // namespace sb

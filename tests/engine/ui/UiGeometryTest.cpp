@@ -205,7 +205,7 @@ TEST(UiGeometry, AVerticalGradientRunsFromTheBottomColourToTheTopColour) {
 
 TEST(UiGeometry, IconsDrawInsideTheSquareCentredInTheirRectangle) {
     for (const ImageShape shape : {ImageShape::Pause, ImageShape::Play, ImageShape::Home, ImageShape::Restart, ImageShape::Sound,
-                                   ImageShape::SoundOff, ImageShape::Heart}) {
+                                   ImageShape::SoundOff, ImageShape::Heart, ImageShape::Note, ImageShape::Buzz}) {
         Image img;
         img.shape = shape;
         img.fillMethod = FillMethod::Horizontal; // icons ignore fills
@@ -224,7 +224,7 @@ TEST(UiGeometry, IconsDrawInsideTheSquareCentredInTheirRectangle) {
     }
 }
 
-TEST(UiGeometry, ATextPlateIsARoundedRectangleUnderTheGlyphs) {
+TEST(UiGeometry, ATextPlateIsARoundedRectangleUnderTheGlyphsAndNoneWithoutThem) {
     const Font* font = Font::Default();
     if (!font) GTEST_SKIP() << "no font";
     Text t;
@@ -242,6 +242,11 @@ TEST(UiGeometry, ATextPlateIsARoundedRectangleUnderTheGlyphs) {
     ASSERT_FALSE(b.Empty());
     EXPECT_EQ(b.Vertices().front().color, PackColor(t.plateColor)) << "the plate comes first, under the text";
     ExpectExtent(b, Vec4(0, 0, 300, 60));
+
+    b.Clear();
+    t.text.clear();
+    UiGeometry::AppendElement(e, b, font);
+    EXPECT_TRUE(b.Empty()) << "an empty label leaves no bare plate on screen";
 }
 } // namespace
 } // namespace sb

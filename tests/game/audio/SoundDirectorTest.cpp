@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/platform/Haptics.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "game/audio/AudioResponse.h"
 #include "game/audio/SoundSwitch.h"
 #include "support/EngineFixture.h"
@@ -123,6 +124,24 @@ TEST_F(SoundDirectorTest, TheSwitchesTurnSoundMusicAndVibrationOffAndOnAndShowIt
     hitSound->Play();
     EXPECT_EQ(hit.plays, 1);
     EXPECT_EQ(Haptics::Count(), 1);
+}
+
+TEST_F(SoundDirectorTest, ASwitchShowsItsStateOnItsIconAndFace) {
+    GameObject* g = Make("Switch");
+    Button* button = g->AddComponent<Button>();
+    Image* face = g->AddComponent<Image>();
+    Image* icon = Make("Icon")->AddComponent<Image>();
+    auto* sw = g->AddComponent<SoundSwitch>();
+    sw->icon = icon;
+    sw->face = face;
+    sw->OnClick(*button);
+    EXPECT_EQ(icon->shape, ImageShape::SoundOff);
+    EXPECT_EQ(icon->color.a, sw->iconOffColor.a);
+    EXPECT_EQ(face->color.r, sw->faceOffColor.r);
+    sw->OnClick(*button);
+    EXPECT_EQ(icon->shape, ImageShape::Sound);
+    EXPECT_EQ(icon->color.a, sw->iconOnColor.a);
+    EXPECT_EQ(face->color.r, sw->faceOnColor.r);
 }
 
 } // namespace

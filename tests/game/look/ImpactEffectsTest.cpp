@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/scene/Transform.h"
 #include "engine/settings/MemorySettingsStore.h"
@@ -47,6 +48,7 @@ protected:
         Step();
     }
     void TearDown() override {
+        Time::timeScale = 1;
         RenderSettings::Reset();
         SettingsStore::SetCurrent(nullptr);
         EngineFixture::TearDown();
@@ -82,6 +84,62 @@ TEST_F(ImpactEffectsTest, ALostLifeFlashesTheVignetteAndThrowsSparksFromTheBlade
     Step(2, 0.05f);
     EXPECT_EQ(vignette->color.a, 0);
     EXPECT_EQ(flash->color.a, 0) << "a hit is not a slice";
+}
+
+// A blow's moment of its own: play slowed for a few real frames, then handed back
+// as it was, unless something else took the time scale meanwhile.
+TEST_F(ImpactEffectsTest, AHitAndASliceSlowPlayForTheirPauseThenHandTheTimeScaleBack) {
+    effects->hitPauseSeconds = 0.05f;
+    effects->slicePauseSeconds = 0.07f;
+    struct Case {
+        const char* name;
+        float before;        // the time scale when the blow lands
+        bool slice;
+        float setMeanwhile;  // < 0: nothing else touches it
+        float after;         // the time scale once the pause has run
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"a hit at full speed", 1.0f, false, -1, 1.0f, true},
+        {"a slice in slow motion", 0.35f, true, -1, 0.35f, true},
+        {"a hit while the pause panel is up", 0.0f, false, -1, 0.0f, false},
+        {"a hit, then the pause panel during it", 1.0f, false, 0.0f, 0.0f, true},
+        {"a slice, then a new level's full speed during it", 0.35f, true, 1.0f, 1.0f, true},
+    };
+    int lives = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Time::timeScale = c.before;
+        carrier->projectileLife = lives;
+        Step(1, 0.01f);
+        if (c.slice) effects->OnSlice();
+        else carrier->projectileLife = --lives; // the late tick sees the life go
+        Step(1, 0.01f);
+        EXPECT_EQ(effects->isHitPausing(), c.pauses);
+        if (c.pauses) {
+            EXPECT_EQ(Time::timeScale, effects->pauseTimeScale);
+        }
+        if (c.setMeanwhile >= 0) Time::timeScale = c.setMeanwhile;
+        const float seconds = c.slice ? effects->slicePauseSeconds : effects->hitPauseSeconds;
+        Step(static_cast<int>(seconds / 0.01f) - 2, 0.01f);
+        if (c.pauses && c.setMeanwhile < 0) {
+            EXPECT_EQ(Time::timeScale, effects->pauseTimeScale) << "still in its pause, one frame short";
+        }
+        Step(2, 0.01f);
+        EXPECT_FALSE(effects->isHitPausing());
+        EXPECT_EQ(Time::timeScale, c.after);
+    }
+}
+
+TEST_F(ImpactEffectsTest, AHitPauseEndsWithTheEffectsThatBeganIt) {
+    carrier->projectileLife = 2;
+    Step(1, 0.01f);
+    carrier->projectileLife = 1;
+    Step(1, 0.01f);
+    ASSERT_TRUE(effects->isHitPausing());
+    world().Destroy(&effects->gameObject());
+    Step(1, 0.01f);
+    EXPECT_EQ(Time::timeScale, 1.0f) << "a reload in mid-pause left the game slowed";
 }
 
 TEST_F(ImpactEffectsTest, ASliceBurstsInTheThemesAccentAndFlashesWhite) {

@@ -14,6 +14,7 @@
 
 #include "engine/content/ContentLibrary.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/scene/Transform.h"
 #include "engine/settings/MemorySettingsStore.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/UiGeometry.h"
 #include "engine/content/helpers/ContentTestSupport.h"
 #include "game/flow/GameManager.h"
+#include "game/projectile/Shuriken.h"
 #include "game/ui/GameplayObjectiveDotController.h"
 #include "game/ui/ObjectiveDot.h"
 #include "support/EngineFixture.h"
@@ -216,21 +218,58 @@ TEST_P(ShippedInterfaceTest, EachScreenStaysOnScreenApartAndReadable) {
     struct Case {
         const char* panel;
         std::vector<std::string> children;
+        size_t least = 3; // elements drawn at the least
     };
     const std::vector<Case> cases{{"Title", {}},
                                   {"HUD", {"Danger Banner"}},
                                   {"HUD", {"Fever Banner"}},
                                   {"HUD", {"Bonus Banner"}},
-                                  {"Level Complete", {}},
-                                  {"Level Failed", {}},
-                                  {"Pause Panel", {}}};
+                                  {"Level Complete", {"Box/New Best"}},
+                                  {"Level Failed", {"Box/New Best"}},
+                                  {"Pause Panel", {}},
+                                  {"Hold Hint", {}},
+                                  {"Count In", {"Label"}, 1}};
+    // The count-in and the records say something only in play; give them their longest words.
+    Find("Count In/Label")->GetComponent<Text>()->text = "READY";
+    for (const char* best : {"Title/Best", "Level Complete/Box/Best", "Level Failed/Box/Best"})
+        Find(best)->GetComponent<Text>()->text = "Best: 12345";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.panel) + (c.children.empty() ? "" : " with " + c.children[0]));
         Show(c.panel, c.children);
         const std::vector<Ink> inks = Draw();
-        ASSERT_GT(inks.size(), 2u);
+        ASSERT_GE(inks.size(), c.least);
         ExpectOnScreenAndApart(inks);
         ExpectReadable(inks);
+    }
+}
+
+// The 3D blades sit in the middle of the screen, where the cards stand: a card
+// must hide them whole, not let a ghost of them show through its face.
+TEST_P(ShippedInterfaceTest, ACardHidesTheBladesBehindIt) {
+    Step(1);
+    std::vector<Shuriken*> blades;
+    world().FindObjectsOfType(blades);
+    ASSERT_FALSE(blades.empty());
+    ASSERT_NE(Camera::main(), nullptr);
+    for (const char* panel : {"Pause Panel", "Level Complete", "Level Failed"}) {
+        SCOPED_TRACE(panel);
+        Show(panel);
+        const GameObject* card = Find(std::string(panel) + "/Box");
+        ASSERT_NE(card, nullptr);
+        bool drawn = false;
+        for (const Ink& ink : Draw()) {
+            if (ink.element->object != card) continue;
+            drawn = true;
+            const auto* img = dynamic_cast<const Image*>(ink.element->graphic);
+            ASSERT_NE(img, nullptr);
+            EXPECT_GE(img->color.a * ink.element->alpha * ink.element->tint.a, 0.999f) << "the card lets the scene through";
+            for (const Shuriken* blade : blades) {
+                const Vec3 p = Camera::main()->WorldToScreenPoint(blade->transform().position());
+                EXPECT_TRUE(p.x > ink.box.x && p.x < ink.box.z && p.y > ink.box.y && p.y < ink.box.w)
+                    << blade->gameObject().name << " at " << p.x << ", " << p.y << " is not behind the card";
+            }
+        }
+        EXPECT_TRUE(drawn);
     }
 }
 
