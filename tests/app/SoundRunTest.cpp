@@ -70,7 +70,7 @@ TEST_F(SoundRunTest, TheNullDeviceRecordsTheHitsSlicesFeverAndButtonsOfARun) {
 }
 
 // The title's sound switch, at the bottom left of the screen.
-constexpr const char* kSoundSwitch = "0.22 0.109";
+constexpr const char* kSoundSwitch = "0.22 0.125";
 
 TEST_F(SoundRunTest, TheTitlesSoundSwitchIsKeptForTheNextRunAndLeavesTheLevelDataAlone) {
     const std::string tap = std::string("0.5 press ") + kSoundSwitch + "\n0.6 release\n";
