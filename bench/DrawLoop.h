@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "engine/Engine.h"
@@ -9,6 +11,21 @@
 #include "engine/render/GlRenderer.h"
 
 namespace sb::bench {
+
+// Opens a window of `width` x `height` through SDL's offscreen driver on Mesa's software
+// renderer, with no vsync to pace the frames. Without one the benchmark is skipped, saying why.
+inline bool OpenOffscreenWindow(SdlPlatform& platform, benchmark::State& state, int width = 0, int height = 0) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    WindowOptions window;
+    if (width > 0) window.width = width;
+    if (height > 0) window.height = height;
+    window.vsync = false;
+    std::string error;
+    if (platform.Open(window, error)) return true;
+    state.SkipWithError(("no offscreen GL: " + error).c_str());
+    return false;
+}
 
 // Draws one frame of dt per benchmark iteration as the window would and reports "fps",
 // "allocs_per_frame" and "draw_calls". Each frame is finished before it is shown, so no queue of

@@ -83,16 +83,8 @@ struct HudGame {
 };
 
 void BM_DrawGameplayHud(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     SdlPlatform platform;
-    WindowOptions window;
-    window.vsync = false;
-    std::string error;
-    if (!platform.Open(window, error)) {
-        state.SkipWithError(("no offscreen GL: " + error).c_str());
-        return;
-    }
+    if (!bench::OpenOffscreenWindow(platform, state)) return;
     HudGame game;
     if (!game.loaded) {
         state.SkipWithError("the shipped main scene did not load");

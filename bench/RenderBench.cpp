@@ -31,17 +31,9 @@ namespace {
 using namespace sb;
 
 void BM_DrawFirstLookScene(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     RegisterEngineTypes();
     SdlPlatform platform;
-    WindowOptions window;
-    window.vsync = false;
-    std::string error;
-    if (!platform.Open(window, error)) {
-        state.SkipWithError(("no offscreen GL: " + error).c_str());
-        return;
-    }
+    if (!bench::OpenOffscreenWindow(platform, state)) return;
     app::FirstLookAssets assets;
     Engine engine;
     EventInput input;
@@ -69,23 +61,13 @@ double Raises(World& world, const char* channel) {
 // second, draw calls, heap allocations per frame, and the levels completed and the player's
 // swipes while measured (play went on). The goal is 60 frames per second.
 void BM_DrawShippedSceneInPlay(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     RegisterEngineTypes();
     RegisterGameTypes();
     Log::SetSink([](Log::Level, std::string_view) {}); // the content's information lines would repeat every run
     SettingsStore::SetCurrent(std::make_unique<MemorySettingsStore>());
     {
         SdlPlatform platform;
-        WindowOptions window;
-        window.width = static_cast<int>(state.range(0));
-        window.height = static_cast<int>(state.range(1));
-        window.vsync = false;
-        std::string error;
-        if (!platform.Open(window, error)) {
-            state.SkipWithError(("no offscreen GL: " + error).c_str());
-            return;
-        }
+        if (!bench::OpenOffscreenWindow(platform, state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) return;
         Random::InitState(0);
         EventInput input;
         PhysicsWorld physics;

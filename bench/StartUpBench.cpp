@@ -8,8 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 
+#include "DrawLoop.h"
 #include "ShippedGame.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/GlRenderer.h"
@@ -22,20 +22,12 @@ using Clock = std::chrono::steady_clock;
 double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 void BM_StartUp(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const Font* font = Font::Default();
         const auto t1 = Clock::now();
         SdlPlatform platform;
-        WindowOptions window;
-        window.vsync = false;
-        std::string error;
-        if (!platform.Open(window, error)) {
-            state.SkipWithError(("no offscreen GL: " + error).c_str());
-            return;
-        }
+        if (!bench::OpenOffscreenWindow(platform, state)) return;
         const auto t2 = Clock::now();
         bench::ShippedGame game;
         if (!game.loaded) {
