@@ -11,32 +11,20 @@
 #include <string>
 
 #include "support/RunGame.h"
+#include "support/ScratchFolderTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using sb::test::RunGame;
 
-class RecordReplayTest : public ::testing::Test {
+class RecordReplayTest : public sb::test::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("spinblade_record_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) { return (dir / name).string(); }
-    std::string Read(const std::string& name) {
-        std::ifstream in(dir / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     // Each run gets a settings store of its own, so none sees another's progress.
     sb::test::GameRun Game(const std::string& name, const std::string& args) {
         fs::create_directories(dir / ("data-" + name));
         return RunGame(args, Path("data-" + name));
     }
-    fs::path dir;
 };
 
 TEST_F(RecordReplayTest, AWindowSessionReplaysHeadlessToTheSameReportTwice) {

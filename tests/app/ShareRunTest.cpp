@@ -11,27 +11,15 @@
 #include <string>
 
 #include "support/RunGame.h"
+#include "support/ScratchFolderTest.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using sb::test::RunGame;
 
-class ShareRunTest : public ::testing::Test {
+class ShareRunTest : public sb::test::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("spinblade_share_" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string Path(const std::string& name) { return (dir / name).string(); }
-    std::string Read(const std::string& name) {
-        std::ifstream in(dir / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     std::string Code(const std::string& name) {
         std::string code = Read(name);
         while (!code.empty() && code.back() == '\n') code.pop_back();
@@ -41,7 +29,6 @@ protected:
         fs::create_directories(dir / data);
         return RunGame(args, Path(data));
     }
-    fs::path dir;
 };
 
 TEST_F(ShareRunTest, ACodeReplaysItsRunToTheSameReportAndWritesNoData) {
