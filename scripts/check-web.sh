@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The web build and its checks: the wasm test suite under node (CTest), the
 # same headless report under node as natively, and the page in headless
-# Chromium as a phone meets it, served by scripts/serve-web.py (screenshots in
-# build-web/browser-check/; web/check/check.mjs lists what it checks).
+# Chromium as a phone meets it, a shared link's replay and ghost among it,
+# served by scripts/serve-web.py (screenshots in build-web/browser-check/;
+# web/check/check.mjs lists what it checks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The README's web build line, run as it stands there (and checked to be there).
@@ -24,4 +25,7 @@ SPINBLADE_DATA_DIR="$out/node" node --no-experimental-fetch build-web/src/app/sp
 cmp "$out/native.json" "$out/node.json"
 echo "check-web: the headless report is the same natively and under node"
 
-node web/check/check.mjs build-web/src/app build-web/browser-check
+# A shared link: the page opens a code that a native run made, replays the run and then
+# plays the player's turn beside the run's ghost (screenshots 12-ghost-*.png).
+SPINBLADE_DATA_DIR="$out/native" ./build/src/app/spinblade --headless --seconds 8 --seed 3 --autoplay dodge --share "$out/code.txt" >/dev/null
+node web/check/check.mjs build-web/src/app build-web/browser-check "--code=$(cat "$out/code.txt")"

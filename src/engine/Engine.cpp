@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/Time.h"
 #include "engine/scene/PhysicsInterpolation.h"
@@ -9,10 +10,15 @@
 namespace sb {
 namespace {
 Engine* current = nullptr;
-}
+// Every engine alive, newest last. An engine made and gone while another lives (a run
+// replayed in a world of its own before the game's) hands the current place back to the
+// newest one left, not to nobody: that one's tweens, sound and world go on being found.
+std::vector<Engine*> live;
+} // namespace
 
 Engine::Engine() {
     Time::Reset();
+    live.push_back(this);
     current = this;
     TweenSystem::SetCurrent(&tweens);
     Audio::SetCurrent(&audio);
@@ -21,7 +27,11 @@ Engine::Engine() {
 Engine::~Engine() {
     world.Clear();
     tweens.Clear();
-    if (current == this) current = nullptr;
+    std::erase(live, this);
+    if (current != this) return;
+    current = live.empty() ? nullptr : live.back();
+    TweenSystem::SetCurrent(current ? &current->tweens : nullptr);
+    Audio::SetCurrent(current ? &current->audio : nullptr);
 }
 
 Engine* Engine::Current() { return current; }

@@ -9,6 +9,11 @@
 //
 //   node web/check/check.mjs [build folder with spinblade.html] [screenshot folder] [--measure]
 //
+// --code=CODE (a share code made by a native --share run, as scripts/check-web.sh makes
+// one) adds a shared link opened in the browser: the run replayed, then the player's
+// turn with a held finger, the ghost of the shared run's lead blade beside the player's
+// (screenshots 12-ghost-*.png).
+//
 // --measure adds timings for the closing notes: page load to first frame on a
 // first and a cached visit, unthrottled and at 9 Mbit/s, and the frame
 // interval at device pixel ratios 2 and 3 with and without the ratio cap.
@@ -22,6 +27,7 @@ import puppeteer from 'puppeteer-core';
 
 const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const measure = process.argv.includes('--measure');
+const shareCode = process.argv.find((a) => a.startsWith('--code='))?.slice('--code='.length);
 const buildDir = resolve(positional[0] ?? 'build-web/src/app');
 const shotDir = resolve(positional[1] ?? 'build-web/browser-check');
 mkdirSync(shotDir, { recursive: true });
@@ -371,6 +377,8 @@ try {
     await p.close();
   }
 
+  if (shareCode) await checkSharedLink(context);
+
   // Without WebGL2 the page says so, both when the page sees it first and when
   // only the game's own canvas refuses it; no report goes to the console.
   for (const [name, onlyGameCanvas] of [['no WebGL2 anywhere', false], ['no WebGL2 on the game canvas', true]]) {
@@ -449,6 +457,59 @@ try {
   stopServer();
   rmSync(profile, { recursive: true, force: true });
   rmSync(siteDir, { recursive: true, force: true });
+}
+
+// A shared link: the page opened with ?code= replays the run, then hands the same layouts
+// to the player, the shared run's lead blade beside theirs as a ghost. A held finger moves
+// the player's blade; the screenshots are taken while the ghost is shown, apart from the
+// player's blade and near enough to be in view.
+async function checkSharedLink(context) {
+  const ghost = 'Ghost', ghostLook = 'Ghost/Look';
+  const started = Date.now();
+  const p = await phonePage(context, { width: 360, height: 640, deviceScaleFactor: 2 });
+  await p.bringToFront(); // a page behind others gets few frames
+  await p.goto(`${url}?code=${encodeURIComponent(shareCode)}`, { waitUntil: 'load' });
+  await waitForFirstFrame(p);
+  const replaying = p.lines.find((l) => l.startsWith('Replaying a shared run'));
+  expect(!!replaying, `the shared link did not replay its run (page: ${p.lines.slice(-3).join(' | ')})`);
+  const isTurn = () => p.lines.some((l) => l.includes('Your turn: the same layouts, from the start'));
+  for (let waited = 0; waited < 120000 && !isTurn(); waited += 200) await sleep(200);
+  const turn = isTurn();
+  expect(turn, 'the shared link never came to the player\'s turn');
+  if (!turn) return p.close();
+  const replayBlade = (await watch(p, blade))[blade]?.position;
+  // Held, with a swipe now and then (the two runs' blades fly the same layouts, often the
+  // same line): the player's blade darts out beside the ghost's.
+  let x = 180;
+  await p.touchscreen.touchStart(x, 420);
+  const taken = [];
+  let apart = 0;
+  for (let i = 0; i < 60 && taken.length < 3; ++i) {
+    if (i % 6 === 5) {
+      const dx = (i % 12 === 5 ? 1 : -1) * 20;
+      for (let k = 0; k < 5; ++k) {
+        x += dx;
+        await p.touchscreen.touchMove(x, 420);
+        await sleep(16);
+      }
+    }
+    await sleep(120);
+    const seen = await watch(p, blade, ghost, ghostLook);
+    const [b, g] = [seen[blade]?.position, seen[ghost]?.position];
+    if (!b || !g || !seen[ghostLook]?.active) continue;
+    const d = Math.hypot(b[0] - g[0], b[1] - g[1], b[2] - g[2]);
+    apart = Math.max(apart, d);
+    // Beside: clear of the player's blade, yet near enough to share the view, in play.
+    if (d < 0.8 || d > 10 || b[2] < 2) continue;
+    const name = `12-ghost-${taken.length + 1}`;
+    await p.screenshot({ path: join(shotDir, `${name}.png`) });
+    taken.push(`${name}.png (ghost ${d.toFixed(1)} apart, the blade at z ${b[2].toFixed(1)})`);
+    await sleep(400);
+  }
+  await p.touchscreen.touchEnd();
+  console.log(`shared link: replayed, the player's turn from z ${replayBlade?.[2]?.toFixed(1)}; screenshots ${taken.join(', ') || 'none'} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  expect(taken.length >= 2, `the ghost and the player's blade were seen apart in view ${taken.length} time(s), not twice (at most ${apart.toFixed(2)} apart)`);
+  await p.close();
 }
 
 // Timings for the notes; none of them fails the check.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMemory.h"
@@ -19,6 +20,10 @@ using namespace physics_detail;
 
 namespace {
 PhysicsWorld* current = nullptr;
+// Every physics world alive, newest last: one made and gone while another lives (a run
+// replayed in a world of its own first) hands the current place back to the newest one
+// left, so the bodies enabled from then on enter a world that steps.
+std::vector<PhysicsWorld*> live;
 
 // Layer test between two parts of compounds (or a part and a whole object), asked by
 // Bullet for each child pair it is about to test. The query capsule carries its mask.
@@ -810,13 +815,15 @@ void WorldState::Step(float dt) {
 PhysicsWorld::PhysicsWorld() : state(std::make_unique<WorldState>()) {
     gCompoundChildShapePairCallback = ChildShapesCollide;
     gCompoundCompoundChildShapePairCallback = ChildShapesCollide;
+    live.push_back(this);
     current = this;
     state->Adopt();
 }
 
 PhysicsWorld::~PhysicsWorld() {
     state.reset();
-    if (current == this) current = nullptr;
+    std::erase(live, this);
+    if (current == this) current = live.empty() ? nullptr : live.back();
 }
 
 PhysicsWorld* PhysicsWorld::Current() { return current; }

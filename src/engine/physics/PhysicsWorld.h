@@ -35,7 +35,7 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // The physics world created last, until it is destroyed; null without one.
+    // The newest physics world still alive; null without one.
     static PhysicsWorld* Current();
 
     // One physics step of dt seconds (the fixed step).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -10,7 +11,10 @@
 namespace sb {
 namespace {
 World* current = nullptr;
-}
+// Every world alive, newest last: one made and gone while another lives hands the
+// current place (and the routines' scheduler) back to the newest one left.
+std::vector<World*> live;
+} // namespace
 
 World::World() {
     objects.reserve(1024);
@@ -18,14 +22,17 @@ World::World() {
     for (HookList& list : hookLists) list.items.reserve(4096);
     destroyQueue.reserve(256);
     delayedDestroys.reserve(64);
+    live.push_back(this);
     current = this;
     RoutineScheduler::SetCurrent(&routines);
 }
 
 World::~World() {
     Clear();
-    if (current == this) current = nullptr;
-    RoutineScheduler::SetCurrent(nullptr);
+    std::erase(live, this);
+    if (current != this) return;
+    current = live.empty() ? nullptr : live.back();
+    RoutineScheduler::SetCurrent(current ? &current->routines : nullptr);
 }
 
 World& World::Current() {
