@@ -5,7 +5,7 @@
 // game and kept across a reload, a lost WebGL context that comes back, the
 // message of a browser without WebGL2, a new build deployed that takes over
 // cleanly, a second visit with the server gone (offline, from the service
-// worker's cache), and screenshots of four screen shapes. Fails when any of these does not hold or the page logs an error.
+// worker's cache), and screenshots of screen shapes (a notch, sideways, a tablet, fractional pixel ratios) with the canvas drawn at its pixel size. Fails when any of these does not hold or the page logs an error.
 //
 //   node web/check/check.mjs [build folder with spinblade.html] [screenshot folder] [--measure]
 //
@@ -340,9 +340,12 @@ try {
     problems.push(`the audio context is ${whileHidden} while hidden and ${shownAgain} when shown again`);
 
   // Screen shapes: a notched phone, a phone held sideways (the game waits
-  // behind a hint to turn it), a tablet.
+  // behind a hint to turn it), a tablet, and phones of fractional pixel ratios (at
+  // 1.5, 360 x 640 is exactly the game's default size).
   for (const [name, viewport, insets] of [
     ['7-390x844-notch', { width: 390, height: 844, deviceScaleFactor: 3 }, { top: 47, bottom: 34 }],
+    ['10-360x640-ratio-1.5', { width: 360, height: 640, deviceScaleFactor: 1.5 }, null],
+    ['11-412x915-ratio-2.625', { width: 412, height: 915, deviceScaleFactor: 2.625 }, null],
     ['8-640x360-landscape', { width: 640, height: 360, deviceScaleFactor: 3, isLandscape: true }, null],
     ['9-768x1024-tablet', { width: 768, height: 1024, deviceScaleFactor: 2 }, null],
   ]) {
@@ -373,6 +376,10 @@ try {
       expect(!rotate, `${name}: asked to turn an upright screen`);
     }
     if (name.includes('tablet')) expect(box[2] === viewport.width && box[3] === viewport.height, `${name}: the canvas does not fill the tablet: ${box}`);
+    const ratio = Math.min(viewport.deviceScaleFactor, 2);
+    const size = await p.evaluate(() => [canvas.width, canvas.height]);
+    expect(size[0] === Math.round(box[2] * ratio) && size[1] === Math.round(box[3] * ratio),
+      `${name}: the canvas draws ${size.join(' x ')} pixels for ${box[2]} x ${box[3]} CSS pixels at ratio ${ratio}`);
     await shot(p, name, { drawn: !rotate });
     await p.close();
   }

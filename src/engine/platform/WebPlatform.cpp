@@ -172,7 +172,12 @@ void WebPlatform::UpdateScreenSize() {
     const double ratio = std::min(emscripten_get_device_pixel_ratio(), cap);
     const int pw = static_cast<int>(std::lround(cssWidth * ratio));
     const int ph = static_cast<int>(std::lround(cssHeight * ratio));
-    if (pw == Screen::width() && ph == Screen::height()) return;
+    // The canvas's own size too, not only what Screen holds: a first size equal to
+    // Screen's default (360 x 640 CSS pixels at 1.5) would otherwise leave the canvas at
+    // the browser's 300 x 150 while the game draws for 540 x 960.
+    int canvasWidth = 0, canvasHeight = 0;
+    emscripten_get_canvas_element_size(canvas.c_str(), &canvasWidth, &canvasHeight);
+    if (pw == Screen::width() && ph == Screen::height() && pw == canvasWidth && ph == canvasHeight) return;
     emscripten_set_canvas_element_size(canvas.c_str(), pw, ph);
     Screen::SetSize(pw, ph);
 }
