@@ -72,7 +72,8 @@ struct TimedPhysics final : PhysicsSystem {
         tunedTime += Seconds(t4 - t3);
         followTime += Seconds(t4 - t1);
         contactsGame += world->ContactRecordCount();
-        contactsBare += tuned->ContactRecords();
+        contactsBare += tuned->ReadContacts();
+        defaults->ReadContacts();
         bench::HoldAllocationCount(false);
         followHeap += bench::HeapAllocations() - h0;
         followBullet += bench::BulletAllocations() - b0;
