@@ -251,6 +251,23 @@ struct WorldState {
 
     // Colliders whose fields, transforms or body changed since the last step.
     std::vector<ColliderRecord*> changed;
+    // The colliders found at and below a moved transform, in walk order, kept while the
+    // tree and the registered colliders stay as they were: the same transforms (a
+    // spinning blade, sliding obstacles, the bonus objects' group) move at every step,
+    // and walking their subtrees again cost more than the rest of the sync. Fixed sizes,
+    // reserved once: a subtree that does not fit is walked as before, so the steady
+    // step allocates nothing.
+    struct BelowEntry {
+        const Transform* top = nullptr;
+        uint32_t first = 0; // in belowFound
+        uint32_t count = 0;
+    };
+    std::array<BelowEntry, 512> below{};
+    std::vector<ColliderRecord*> belowFound;
+    uint64_t belowTree = ~0ull, belowRegistrations = ~0ull;
+    // Bumped whenever a collider registers or leaves, in any world: the cached walks are
+    // stale then even though the tree is not.
+    static inline uint64_t registrations = 0;
     std::vector<Transform*> walk;          // scratch for walking subtrees
     std::vector<ColliderRecord*> joining; // scratch: colliders a new body takes
 

@@ -171,6 +171,7 @@ WorldState::WorldState() {
     writeOrder.reserve(256);
     entering.reserve(1024);
     changed.reserve(1024);
+    belowFound.reserve(4096);
     walk.reserve(256);
     joining.reserve(64);
 
@@ -183,6 +184,7 @@ WorldState::WorldState() {
 }
 
 WorldState::~WorldState() {
+    ++registrations; // its records go with it
     for (const Entering& e : entering) {
         if (e.body) static_cast<Rigidbody*>(e.component)->entering = nullptr;
         else static_cast<Collider*>(e.component)->entering = nullptr;
@@ -292,6 +294,7 @@ void WorldState::ForEachColliderBelow(Transform& top, Fn&& fn) {
 
 void WorldState::AddCollider(Collider& c, uint32_t serial) {
     if (c.record) return;
+    ++registrations;
     ColliderRecord* r = colliderPool.Take(this, serial);
     r->component = &c;
     c.record = r;
@@ -307,6 +310,7 @@ void WorldState::AddCollider(Collider& c, uint32_t serial) {
 }
 
 void WorldState::RemoveCollider(ColliderRecord& r) {
+    ++registrations;
     if (r.changed) changed.erase(std::find(changed.begin(), changed.end(), &r));
     r.changed = false;
     Unplace(r);
@@ -649,10 +653,42 @@ bool DependsOn(const ColliderRecord& r, const Transform& moved) {
 void WorldState::TakeMovedTransforms() {
     const std::vector<Transform*>& moved = Transform::MovedTransforms();
     if (moved.empty()) return;
-    for (Transform* t : moved)
-        ForEachColliderBelow(*t, [&](ColliderRecord& r) {
+    if (belowTree != GameObject::TreeVersion() || belowRegistrations != registrations) {
+        belowTree = GameObject::TreeVersion();
+        belowRegistrations = registrations;
+        below.fill(BelowEntry{});
+        belowFound.clear();
+    }
+    for (Transform* t : moved) {
+        auto mark = [&](ColliderRecord& r) {
             if (DependsOn(r, *t)) r.world->MarkChanged(r);
+        };
+        // Linear probing from the pointer's slot; a full run takes over the first slot.
+        const size_t home = static_cast<size_t>((reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 55) % below.size();
+        BelowEntry* e = nullptr;
+        for (size_t k = 0; k < 8 && !e; ++k) {
+            BelowEntry& slot = below[(home + k) % below.size()];
+            if (slot.top == t || !slot.top) e = &slot;
+        }
+        if (e && e->top == t) {
+            for (uint32_t i = 0; i < e->count; ++i) mark(*belowFound[e->first + i]);
+            continue;
+        }
+        if (!e) e = &below[home];
+        const size_t first = belowFound.size();
+        bool fits = true;
+        ForEachColliderBelow(*t, [&](ColliderRecord& r) {
+            if (fits && belowFound.size() < belowFound.capacity()) belowFound.push_back(&r);
+            else fits = false;
+            mark(r);
         });
+        if (fits) {
+            *e = {t, static_cast<uint32_t>(first), static_cast<uint32_t>(belowFound.size() - first)};
+        } else {
+            belowFound.resize(first);
+            *e = BelowEntry{};
+        }
+    }
     Transform::ClearMoved();
 }
 

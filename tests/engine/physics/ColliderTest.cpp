@@ -281,6 +281,49 @@ TEST_F(ColliderTest, AStaticColliderFollowsEveryChangeAfterStepsWithoutOne) {
     }
 }
 
+// A group moved at every step (a sliding obstacle, the bonus objects): the step keeps
+// what it found below each moved transform, so each change of what lies below must
+// reach it: a collider added there, one brought in from elsewhere, one taken out, one
+// disabled.
+TEST_F(ColliderTest, AGroupMovedAtEveryStepCarriesTheCollidersBelowItAsTheyAreNow) {
+    GameObject* group = Object("Group", Vec3(0.0f));
+    BoxCollider* a = Box("A", Vec3(0.0f), Vec3(1.0f), false, &group->transform());
+    BoxCollider* c = Box("C", Vec3(0, 5, 0));
+    BoxCollider* b = nullptr;
+    float x = 0;
+    auto slide = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            group->transform().SetLocalPosition(Vec3(x += 1.0f, 0, 0));
+            PhysicsSteps(1);
+        }
+    };
+    auto at = [](Vec3 p) { return Physics::OverlapCapsule(p, p, 0.05f); };
+    using Found = std::vector<Collider*>;
+    slide(3);
+    EXPECT_EQ(at(Vec3(x, 0, 0)), Found{a});
+
+    b = Box("B", Vec3(0, 2, 0), Vec3(1.0f), false, &group->transform());
+    slide(3);
+    EXPECT_EQ(at(Vec3(x, 2, 0)), Found{b}) << "added below the group";
+
+    c->transform().SetParent(&group->transform(), false); // local (0, 5, 0) now
+    slide(3);
+    EXPECT_EQ(at(Vec3(x, 5, 0)), Found{c}) << "brought in from elsewhere";
+
+    a->transform().SetParent(nullptr); // keeps its world pose
+    const float left = x;
+    slide(3);
+    EXPECT_EQ(at(Vec3(left, 0, 0)), Found{a}) << "taken out stays where it was left";
+    EXPECT_TRUE(at(Vec3(x, 0, 0)).empty());
+
+    b->SetEnabled(false);
+    slide(2);
+    b->SetEnabled(true);
+    slide(3);
+    EXPECT_EQ(at(Vec3(x, 2, 0)), Found{b}) << "disabled and enabled again";
+    EXPECT_EQ(at(Vec3(x, 5, 0)), Found{c});
+}
+
 // The same for a part of a body, whose pose within the body is what is kept.
 TEST_F(ColliderTest, ABodysPartFollowsEveryChangeWithinItsBody) {
     GameObject* carrier = Object("Carrier", Vec3(0.0f));
