@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMemory.h"
@@ -529,6 +531,7 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     b->pos = t.position();
     b->rot = t.rotation();
     b->scale = t.lossyScale();
+    b->triggersPos = Vec3(std::numeric_limits<float>::quiet_NaN()); // its triggers are read at its first step
     b->compound = std::make_unique<btCompoundShape>(true, 4);
     btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, b->compound.get(), btVector3(1, 1, 1));
     b->body = std::make_unique<btRigidBody>(info);
@@ -619,9 +622,16 @@ void WorldState::SyncBody(BodyRecord& b) {
     const Vec3 scale = t.lossyScale();
     if (scale != b.scale) {
         b.scale = scale; // the parts' poses and sizes scale with the body
-        for (ColliderRecord* c : b.children) MarkChanged(*c);
+        for (ColliderRecord* c : b.children) MarkChanged(*c, false);
     }
-    for (ColliderRecord* c : b.triggers) MarkChanged(*c);
+    // Its triggers sit in the world on their own: they follow each new pose of the body
+    // (moved by code, or by the last step), their own links below it are watched.
+    if (p != b.triggersPos || q != b.triggersRot || scale != b.triggersScale) {
+        b.triggersPos = p;
+        b.triggersRot = q;
+        b.triggersScale = scale;
+        for (ColliderRecord* c : b.triggers) MarkChanged(*c, false);
+    }
     if (p != b.pos || q != b.rot) {
         btTransform pose = ToBt(p, q);
         b.body->setWorldTransform(pose);
@@ -632,7 +642,8 @@ void WorldState::SyncBody(BodyRecord& b) {
     }
 }
 
-void WorldState::MarkChanged(ColliderRecord& r) {
+void WorldState::MarkChanged(ColliderRecord& r, bool fields) {
+    r.fieldsChanged |= fields;
     if (r.changed) return;
     r.changed = true;
     changed.push_back(&r);
@@ -661,7 +672,7 @@ void WorldState::TakeMovedTransforms() {
     }
     for (Transform* t : moved) {
         auto mark = [&](ColliderRecord& r) {
-            if (DependsOn(r, *t)) r.world->MarkChanged(r);
+            if (DependsOn(r, *t)) r.world->MarkChanged(r, false);
         };
         // Linear probing from the pointer's slot; a full run takes over the first slot.
         const size_t home = static_cast<size_t>((reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 55) % below.size();
@@ -710,25 +721,33 @@ void WorldState::SyncCollider(ColliderRecord& r) {
         r.pairsDirty = true;
     }
 
-    ColliderShape authored = c.Shape();
+    // Unchanged fields at an unchanged scale give the shape already applied (whose
+    // centre is the authored one): most re-reads are of poses only.
+    const bool fields = std::exchange(r.fieldsChanged, false);
+    ColliderShape authored;
+    if (fields) authored = c.Shape();
     Vec3 p, scale;
     Quat q;
-    PoseOf(r, authored.center, p, q, scale);
-    ColliderShape s = authored.Scaled(scale);
+    PoseOf(r, fields ? authored.center : r.applied.center, p, q, scale);
     bool changed = false;
-    if (!SameShape(s, r.applied)) {
-        if (r.shape && UpdateShapeInPlace(*r.shape, r.applied, s)) {
-            changed = true;
-        } else {
-            // Another kind of shape: Bullet's cached pair algorithms are for the old one.
-            Unplace(r);
-            r.shape = BuildShape(s, c.gameObject());
-            r.applied = s;
-            Place(r);
-            return;
+    if (fields || scale != r.appliedScale) {
+        if (!fields) authored = c.Shape();
+        ColliderShape s = authored.Scaled(scale);
+        r.appliedScale = scale;
+        if (!SameShape(s, r.applied)) {
+            if (r.shape && UpdateShapeInPlace(*r.shape, r.applied, s)) {
+                changed = true;
+            } else {
+                // Another kind of shape: Bullet's cached pair algorithms are for the old one.
+                Unplace(r);
+                r.shape = BuildShape(s, c.gameObject());
+                r.applied = s;
+                Place(r);
+                return;
+            }
         }
+        r.applied = s;
     }
-    r.applied = s;
     if (!r.placed || (!changed && p == r.pos && q == r.rot)) return;
     r.pos = p;
     r.rot = q;
