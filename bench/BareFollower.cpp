@@ -16,6 +16,38 @@ namespace {
 constexpr int kMoves = 1;
 
 bool Pushed(const btCollisionObject* o) { return btRigidBody::upcast(o) && !o->isStaticOrKinematicObject(); }
+
+// Whether a copy still has the game's shape: the game resizes shapes in place and adds
+// parts to a body's compound or takes them away (a blade dropped, the column refilled)
+// without making a new shape. Part poses are taken over at every step; kinds, sizes
+// and counts are checked here.
+bool SameShape(const btCollisionShape* game, const btCollisionShape* copy) {
+    if (game->getShapeType() != copy->getShapeType() || game->getMargin() != copy->getMargin()) return false;
+    switch (game->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+        return static_cast<const btBoxShape*>(game)->getHalfExtentsWithMargin() ==
+               static_cast<const btBoxShape*>(copy)->getHalfExtentsWithMargin();
+    case SPHERE_SHAPE_PROXYTYPE:
+        return static_cast<const btSphereShape*>(game)->getRadius() == static_cast<const btSphereShape*>(copy)->getRadius();
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        auto* g = static_cast<const btCapsuleShape*>(game);
+        auto* c = static_cast<const btCapsuleShape*>(copy);
+        return g->getUpAxis() == c->getUpAxis() && g->getRadius() == c->getRadius() && g->getHalfHeight() == c->getHalfHeight();
+    }
+    case CONVEX_HULL_SHAPE_PROXYTYPE:
+        return static_cast<const btConvexHullShape*>(game)->getNumPoints() ==
+               static_cast<const btConvexHullShape*>(copy)->getNumPoints();
+    case COMPOUND_SHAPE_PROXYTYPE: {
+        auto* g = static_cast<const btCompoundShape*>(game);
+        auto* c = static_cast<const btCompoundShape*>(copy);
+        if (g->getNumChildShapes() != c->getNumChildShapes()) return false;
+        for (int i = 0; i < g->getNumChildShapes(); ++i)
+            if (!SameShape(g->getChildShape(i), c->getChildShape(i))) return false;
+        return true;
+    }
+    default: return false;
+    }
+}
 } // namespace
 
 bool BareFollower::Filter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -126,7 +158,11 @@ void BareFollower::Follow() {
     for (int i = 0; i < all.size(); ++i) {
         const btCollisionObject* from = all[i];
         auto it = copies.find(from);
-        if (it != copies.end() && it->second.source == from->getCollisionShape()) {
+        // Another shape, the same one changed, or the trigger or kinematic switch
+        // flipped: copied afresh.
+        if (it != copies.end() && it->second.source == from->getCollisionShape() &&
+            it->second.copy->getCollisionFlags() == from->getCollisionFlags() &&
+            SameShape(from->getCollisionShape(), it->second.copy->getCollisionShape())) {
             live.emplace(*it);
             copies.erase(it);
             continue;
@@ -137,6 +173,16 @@ void BareFollower::Follow() {
     copies.swap(live);
     for (auto& [from, e] : copies) {
         btCollisionObject* to = e.copy;
+        // The game switches layer pairs on and off in play (a grace period, a level's
+        // end); a bare game hands the new layers to Bullet and has the pairs asked again.
+        if (btBroadphaseProxy* proxy = to->getBroadphaseHandle()) {
+            const int group = from->getUserIndex2(), mask = from->getUserIndex3();
+            if (proxy->m_collisionFilterGroup != group || proxy->m_collisionFilterMask != mask) {
+                proxy->m_collisionFilterGroup = group;
+                proxy->m_collisionFilterMask = mask;
+                world.refreshBroadphaseProxy(to);
+            }
+        }
         const bool shifted = !(to->getWorldTransform().getOrigin() == from->getWorldTransform().getOrigin()) ||
                            !(to->getWorldTransform().getBasis() == from->getWorldTransform().getBasis());
         to->setWorldTransform(from->getWorldTransform());
@@ -165,15 +211,20 @@ void BareFollower::Step(float dt) {
     world.stepSimulation(dt, 0, dt);
 }
 
-int BareFollower::ContactRecords() {
+int BareFollower::ReadContacts() {
     int n = 0;
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         for (int p = 0; p < m->getNumContacts(); ++p)
             if (m->getContactPoint(p).getDistance() <= 0) {
                 ++n;
                 break;
             }
+        // Nothing pushes a volume's shapes apart, so a point made on the way in only
+        // grows deeper and would outlive the overlap: the game drops a trigger pair's
+        // points once read and has the next step make them afresh, and so must a copy
+        // of its world.
+        if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
     }
     return n;
 }

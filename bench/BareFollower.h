@@ -37,8 +37,9 @@ public:
     void Step(float dt);
 
     // Manifolds with a point at distance <= 0 after the last step: the contact records
-    // the game counts (PhysicsWorld::ContactRecordCount).
-    int ContactRecords();
+    // the game counts (PhysicsWorld::ContactRecordCount). Called once after each step:
+    // it drops the trigger pairs' points as the game does, which the next step builds on.
+    int ReadContacts();
     int Objects() const { return static_cast<int>(copies.size()); }
     int NotCopied() const { return skipped; }
 

@@ -1,6 +1,6 @@
 // Five minutes of the game in play, as the automatic player played it (bench/data/
-// play-session.txt: its input, recorded with --record; hits, fever, a game over,
-// eleven levels completed, one of them a bonus level), replayed through the real game headless in 1/60 s
+// play-session.txt: its input, recorded with --record; a hit, fevers, eight levels
+// completed and bonus rounds), replayed through the real game headless in 1/60 s
 // frames, beside two independent bare Bullet worlds that follow the game's world and
 // are stepped once per game step (BareFollower: Bullet's defaults, and tuned as the
 // layer is). One iteration is the whole session; the figures are per frame or per step:
@@ -72,7 +72,8 @@ struct TimedPhysics final : PhysicsSystem {
         tunedTime += Seconds(t4 - t3);
         followTime += Seconds(t4 - t1);
         contactsGame += world->ContactRecordCount();
-        contactsBare += tuned->ContactRecords();
+        contactsBare += tuned->ReadContacts();
+        defaults->ReadContacts();
         bench::HoldAllocationCount(false);
         followHeap += bench::HeapAllocations() - h0;
         followBullet += bench::BulletAllocations() - b0;

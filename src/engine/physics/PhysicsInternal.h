@@ -72,6 +72,12 @@ struct ColliderRecord : ShapeFilter {
     std::vector<Transform*> chain;
     // Queued in WorldState::changed: the step re-reads it. Nothing else is re-read.
     bool changed = false;
+    // Queued for a change of its fields (or a new registration), not only of poses:
+    // the step asks the component for its shape again.
+    bool fieldsChanged = false;
+    // The scale its applied shape was made at: the same fields at the same scale give
+    // the same shape.
+    Vec3 appliedScale{1.0f};
     // Pose as last applied: world pose when standalone, relative to the body in a compound.
     Vec3 pos{0.0f};
     Quat rot{1, 0, 0, 0};
@@ -119,6 +125,10 @@ struct BodyRecord {
     Vec3 pos{0.0f};
     Quat rot{1, 0, 0, 0};
     Vec3 scale{1.0f}; // the transform's lossy scale, for the parts' poses and sizes
+    // The pose its triggers were last placed for: they are re-read when it changes.
+    Vec3 triggersPos{0.0f};
+    Quat triggersRot{1, 0, 0, 0};
+    Vec3 triggersScale{1.0f};
     int depth = 0;
     btVector3 stepVelocity{0, 0, 0}; // entering the last step, before contacts: impact speeds
 };
@@ -251,6 +261,23 @@ struct WorldState {
 
     // Colliders whose fields, transforms or body changed since the last step.
     std::vector<ColliderRecord*> changed;
+    // The colliders found at and below a moved transform, in walk order, kept while the
+    // tree and the registered colliders stay as they were: the same transforms (a
+    // spinning blade, sliding obstacles, the bonus objects' group) move at every step,
+    // and walking their subtrees again cost more than the rest of the sync. Fixed sizes,
+    // reserved once: a subtree that does not fit is walked as before, so the steady
+    // step allocates nothing.
+    struct BelowEntry {
+        const Transform* top = nullptr;
+        uint32_t first = 0; // in belowFound
+        uint32_t count = 0;
+    };
+    std::array<BelowEntry, 512> below{};
+    std::vector<ColliderRecord*> belowFound;
+    uint64_t belowTree = ~0ull, belowRegistrations = ~0ull;
+    // Bumped whenever a collider registers or leaves, in any world: the cached walks are
+    // stale then even though the tree is not.
+    static inline uint64_t registrations = 0;
     std::vector<Transform*> walk;          // scratch for walking subtrees
     std::vector<ColliderRecord*> joining; // scratch: colliders a new body takes
 
@@ -294,8 +321,9 @@ struct WorldState {
     void DropPairsOf(uint32_t serial);
 
     // Each step (PhysicsWorld.cpp).
-    // Queues a collider to be re-read at the next step.
-    void MarkChanged(ColliderRecord& r);
+    // Queues a collider to be re-read at the next step: its fields too, or (fields
+    // false) only its pose, and its shape only if its scale changed.
+    void MarkChanged(ColliderRecord& r, bool fields = true);
     // Calls fn with the record of every registered collider at or below top (walk order).
     template <class Fn>
     void ForEachColliderBelow(Transform& top, Fn&& fn);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -176,6 +178,7 @@ WorldState::WorldState() {
     writeOrder.reserve(256);
     entering.reserve(1024);
     changed.reserve(1024);
+    belowFound.reserve(4096);
     walk.reserve(256);
     joining.reserve(64);
 
@@ -188,6 +191,7 @@ WorldState::WorldState() {
 }
 
 WorldState::~WorldState() {
+    ++registrations; // its records go with it
     for (const Entering& e : entering) {
         if (e.body) static_cast<Rigidbody*>(e.component)->entering = nullptr;
         else static_cast<Collider*>(e.component)->entering = nullptr;
@@ -297,6 +301,7 @@ void WorldState::ForEachColliderBelow(Transform& top, Fn&& fn) {
 
 void WorldState::AddCollider(Collider& c, uint32_t serial) {
     if (c.record) return;
+    ++registrations;
     ColliderRecord* r = colliderPool.Take(this, serial);
     r->component = &c;
     c.record = r;
@@ -312,6 +317,7 @@ void WorldState::AddCollider(Collider& c, uint32_t serial) {
 }
 
 void WorldState::RemoveCollider(ColliderRecord& r) {
+    ++registrations;
     if (r.changed) changed.erase(std::find(changed.begin(), changed.end(), &r));
     r.changed = false;
     Unplace(r);
@@ -530,6 +536,7 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     b->pos = t.position();
     b->rot = t.rotation();
     b->scale = t.lossyScale();
+    b->triggersPos = Vec3(std::numeric_limits<float>::quiet_NaN()); // its triggers are read at its first step
     b->compound = std::make_unique<btCompoundShape>(true, 4);
     btRigidBody::btRigidBodyConstructionInfo info(b->mass, nullptr, b->compound.get(), btVector3(1, 1, 1));
     b->body = std::make_unique<btRigidBody>(info);
@@ -620,9 +627,16 @@ void WorldState::SyncBody(BodyRecord& b) {
     const Vec3 scale = t.lossyScale();
     if (scale != b.scale) {
         b.scale = scale; // the parts' poses and sizes scale with the body
-        for (ColliderRecord* c : b.children) MarkChanged(*c);
+        for (ColliderRecord* c : b.children) MarkChanged(*c, false);
     }
-    for (ColliderRecord* c : b.triggers) MarkChanged(*c);
+    // Its triggers sit in the world on their own: they follow each new pose of the body
+    // (moved by code, or by the last step), their own links below it are watched.
+    if (p != b.triggersPos || q != b.triggersRot || scale != b.triggersScale) {
+        b.triggersPos = p;
+        b.triggersRot = q;
+        b.triggersScale = scale;
+        for (ColliderRecord* c : b.triggers) MarkChanged(*c, false);
+    }
     if (p != b.pos || q != b.rot) {
         btTransform pose = ToBt(p, q);
         b.body->setWorldTransform(pose);
@@ -633,7 +647,8 @@ void WorldState::SyncBody(BodyRecord& b) {
     }
 }
 
-void WorldState::MarkChanged(ColliderRecord& r) {
+void WorldState::MarkChanged(ColliderRecord& r, bool fields) {
+    r.fieldsChanged |= fields;
     if (r.changed) return;
     r.changed = true;
     changed.push_back(&r);
@@ -654,10 +669,42 @@ bool DependsOn(const ColliderRecord& r, const Transform& moved) {
 void WorldState::TakeMovedTransforms() {
     const std::vector<Transform*>& moved = Transform::MovedTransforms();
     if (moved.empty()) return;
-    for (Transform* t : moved)
+    if (belowTree != GameObject::TreeVersion() || belowRegistrations != registrations) {
+        belowTree = GameObject::TreeVersion();
+        belowRegistrations = registrations;
+        below.fill(BelowEntry{});
+        belowFound.clear();
+    }
+    for (Transform* t : moved) {
+        auto mark = [&](ColliderRecord& r) {
+            if (DependsOn(r, *t)) r.world->MarkChanged(r, false);
+        };
+        // Linear probing from the pointer's slot; a full run takes over the first slot.
+        const size_t home = static_cast<size_t>((reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 55) % below.size();
+        BelowEntry* e = nullptr;
+        for (size_t k = 0; k < 8 && !e; ++k) {
+            BelowEntry& slot = below[(home + k) % below.size()];
+            if (slot.top == t || !slot.top) e = &slot;
+        }
+        if (e && e->top == t) {
+            for (uint32_t i = 0; i < e->count; ++i) mark(*belowFound[e->first + i]);
+            continue;
+        }
+        if (!e) e = &below[home];
+        const size_t first = belowFound.size();
+        bool fits = true;
         ForEachColliderBelow(*t, [&](ColliderRecord& r) {
-            if (DependsOn(r, *t)) r.world->MarkChanged(r);
+            if (fits && belowFound.size() < belowFound.capacity()) belowFound.push_back(&r);
+            else fits = false;
+            mark(r);
         });
+        if (fits) {
+            *e = {t, static_cast<uint32_t>(first), static_cast<uint32_t>(belowFound.size() - first)};
+        } else {
+            belowFound.resize(first);
+            *e = BelowEntry{};
+        }
+    }
     Transform::ClearMoved();
 }
 
@@ -679,25 +726,33 @@ void WorldState::SyncCollider(ColliderRecord& r) {
         r.pairsDirty = true;
     }
 
-    ColliderShape authored = c.Shape();
+    // Unchanged fields at an unchanged scale give the shape already applied (whose
+    // centre is the authored one): most re-reads are of poses only.
+    const bool fields = std::exchange(r.fieldsChanged, false);
+    ColliderShape authored;
+    if (fields) authored = c.Shape();
     Vec3 p, scale;
     Quat q;
-    PoseOf(r, authored.center, p, q, scale);
-    ColliderShape s = authored.Scaled(scale);
+    PoseOf(r, fields ? authored.center : r.applied.center, p, q, scale);
     bool changed = false;
-    if (!SameShape(s, r.applied)) {
-        if (r.shape && UpdateShapeInPlace(*r.shape, r.applied, s)) {
-            changed = true;
-        } else {
-            // Another kind of shape: Bullet's cached pair algorithms are for the old one.
-            Unplace(r);
-            r.shape = BuildShape(s, c.gameObject());
-            r.applied = s;
-            Place(r);
-            return;
+    if (fields || scale != r.appliedScale) {
+        if (!fields) authored = c.Shape();
+        ColliderShape s = authored.Scaled(scale);
+        r.appliedScale = scale;
+        if (!SameShape(s, r.applied)) {
+            if (r.shape && UpdateShapeInPlace(*r.shape, r.applied, s)) {
+                changed = true;
+            } else {
+                // Another kind of shape: Bullet's cached pair algorithms are for the old one.
+                Unplace(r);
+                r.shape = BuildShape(s, c.gameObject());
+                r.applied = s;
+                Place(r);
+                return;
+            }
         }
+        r.applied = s;
     }
-    r.applied = s;
     if (!r.placed || (!changed && p == r.pos && q == r.rot)) return;
     r.pos = p;
     r.rot = q;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -31,6 +32,24 @@ protected:
         std::vector<Vec3> points;
         for (int i = 0; i < 8; ++i) points.emplace_back(i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half);
         return points;
+    }
+
+    // One change after steps with nothing changed: the collider is found where it is
+    // now and no longer where it was.
+    struct Change {
+        const char* what;
+        std::function<void()> change;
+        Vec3 now, notAnyMore;
+    };
+    void ExpectEachChangeReaches(Collider* collider, const std::vector<Change>& changes) {
+        auto found = [](Vec3 at) { return Physics::OverlapCapsule(at, at, 0.05f); };
+        for (const Change& c : changes) {
+            PhysicsSteps(2);
+            c.change();
+            PhysicsSteps(1);
+            EXPECT_EQ(found(c.now), (std::vector<Collider*>{collider})) << c.what;
+            EXPECT_TRUE(found(c.notAnyMore).empty()) << c.what;
+        }
     }
 
     BoxCollider* floor = nullptr;
@@ -258,27 +277,57 @@ TEST_F(ColliderTest, AStaticColliderFollowsEveryChangeAfterStepsWithoutOne) {
     GameObject* root = Object("Root", Vec3(0.0f));
     GameObject* arm = Object("Arm", Vec3(0.0f), &root->transform());
     BoxCollider* box = Box("Box", Vec3(0.0f), Vec3(1.0f), false, &arm->transform());
-    auto found = [](Vec3 at) { return Physics::OverlapCapsule(at, at, 0.05f); };
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        Vec3 now, notAnyMore;
-    };
-    const Case cases[] = {
+    ExpectEachChangeReaches(box, {
         {"the root moves", [&] { root->transform().SetLocalPosition(Vec3(10, 0, 0)); }, Vec3(10, 0, 0), Vec3(0.0f)},
         {"the middle turns", [&] { arm->transform().SetLocalEulerAngles(Vec3(0, 0, 90)); }, Vec3(10, 0, 0), Vec3(0.0f)},
         {"its own offset", [&] { box->transform().SetLocalPosition(Vec3(2, 0, 0)); }, Vec3(10, 2, 0), Vec3(10, 0, 0)},
         {"the root grows", [&] { root->transform().SetLocalScale(Vec3(2.0f)); }, Vec3(10, 4, 0), Vec3(10, 2, 0)},
         {"its centre", [&] { box->SetCenter(Vec3(0, 0, 1)); }, Vec3(10, 4, 2), Vec3(10, 4, 0)},
         {"its size", [&] { box->SetSize(Vec3(1, 1, 4)); }, Vec3(10, 4, 5.5f), Vec3(10, 4, 7)},
+    });
+}
+
+// A group moved at every step (a sliding obstacle, the bonus objects): the step keeps
+// what it found below each moved transform, so each change of what lies below must
+// reach it: a collider added there, one brought in from elsewhere, one taken out, one
+// disabled.
+TEST_F(ColliderTest, AGroupMovedAtEveryStepCarriesTheCollidersBelowItAsTheyAreNow) {
+    GameObject* group = Object("Group", Vec3(0.0f));
+    BoxCollider* a = Box("A", Vec3(0.0f), Vec3(1.0f), false, &group->transform());
+    BoxCollider* c = Box("C", Vec3(0, 5, 0));
+    BoxCollider* b = nullptr;
+    float x = 0;
+    auto slide = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            group->transform().SetLocalPosition(Vec3(x += 1.0f, 0, 0));
+            PhysicsSteps(1);
+        }
     };
-    for (const Case& c : cases) {
-        PhysicsSteps(2); // steps with nothing changed
-        c.change();
-        PhysicsSteps(1);
-        EXPECT_EQ(found(c.now), (std::vector<Collider*>{box})) << c.what;
-        EXPECT_TRUE(found(c.notAnyMore).empty()) << c.what;
-    }
+    auto at = [](Vec3 p) { return Physics::OverlapCapsule(p, p, 0.05f); };
+    using Found = std::vector<Collider*>;
+    slide(3);
+    EXPECT_EQ(at(Vec3(x, 0, 0)), Found{a});
+
+    b = Box("B", Vec3(0, 2, 0), Vec3(1.0f), false, &group->transform());
+    slide(3);
+    EXPECT_EQ(at(Vec3(x, 2, 0)), Found{b}) << "added below the group";
+
+    c->transform().SetParent(&group->transform(), false); // local (0, 5, 0) now
+    slide(3);
+    EXPECT_EQ(at(Vec3(x, 5, 0)), Found{c}) << "brought in from elsewhere";
+
+    a->transform().SetParent(nullptr); // keeps its world pose
+    const float left = x;
+    slide(3);
+    EXPECT_EQ(at(Vec3(left, 0, 0)), Found{a}) << "taken out stays where it was left";
+    EXPECT_TRUE(at(Vec3(x, 0, 0)).empty());
+
+    b->SetEnabled(false);
+    slide(2);
+    b->SetEnabled(true);
+    slide(3);
+    EXPECT_EQ(at(Vec3(x, 2, 0)), Found{b}) << "disabled and enabled again";
+    EXPECT_EQ(at(Vec3(x, 5, 0)), Found{c});
 }
 
 // The same for a part of a body, whose pose within the body is what is kept.
@@ -287,25 +336,35 @@ TEST_F(ColliderTest, ABodysPartFollowsEveryChangeWithinItsBody) {
     AddBody(carrier, false)->isKinematic = true;
     GameObject* arm = Object("Arm", Vec3(0.0f), &carrier->transform());
     BoxCollider* blade = Box("Blade", Vec3(0, 0, 2), Vec3(1.0f), false, &arm->transform());
-    auto found = [](Vec3 at) { return Physics::OverlapCapsule(at, at, 0.05f); };
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        Vec3 now, notAnyMore;
-    };
-    const Case cases[] = {
+    ExpectEachChangeReaches(blade, {
         {"the body moves", [&] { carrier->transform().SetLocalPosition(Vec3(5, 0, 0)); }, Vec3(5, 0, 2), Vec3(0, 0, 2)},
         {"the arm turns", [&] { arm->transform().SetLocalEulerAngles(Vec3(0, 90, 0)); }, Vec3(7, 0, 0), Vec3(5, 0, 2)},
         {"the blade slides", [&] { blade->transform().SetLocalPosition(Vec3(0, 0, 3)); }, Vec3(8, 0, 0), Vec3(7, 0, 0)},
         {"the body grows", [&] { carrier->transform().SetLocalScale(Vec3(2.0f)); }, Vec3(11, 0, 0), Vec3(8, 0, 0)},
-    };
-    for (const Case& c : cases) {
-        PhysicsSteps(2);
-        c.change();
-        PhysicsSteps(1);
-        EXPECT_EQ(found(c.now), (std::vector<Collider*>{blade})) << c.what;
-        EXPECT_TRUE(found(c.notAnyMore).empty()) << c.what;
-    }
+    });
+}
+
+// A body's trigger stands in the world on its own and follows the body: after steps in
+// which nothing moved, each change must still reach it, whether the body was moved by
+// code, by its own step, or the trigger's own fields or links changed.
+TEST_F(ColliderTest, ABodysTriggerFollowsEveryChangeAfterStepsWithoutOne) {
+    GameObject* carrier = Object("Carrier", Vec3(0.0f));
+    Rigidbody* body = AddBody(carrier, false);
+    body->isKinematic = true;
+    GameObject* arm = Object("Arm", Vec3(0.0f), &carrier->transform());
+    BoxCollider* volume = Box("Volume", Vec3(0, 0, 2), Vec3(1.0f), true, &arm->transform());
+    ExpectEachChangeReaches(volume, {
+        {"the body is moved", [&] { carrier->transform().SetLocalPosition(Vec3(5, 0, 0)); }, Vec3(5, 0, 2), Vec3(0, 0, 2)},
+        {"the arm turns", [&] { arm->transform().SetLocalEulerAngles(Vec3(0, 90, 0)); }, Vec3(7, 0, 0), Vec3(5, 0, 2)},
+        {"the body grows", [&] { carrier->transform().SetLocalScale(Vec3(2.0f)); }, Vec3(9, 0, 0), Vec3(7, 0, 0)},
+        {"its centre", [&] { volume->SetCenter(Vec3(0, 1, 0)); }, Vec3(9, 2, 0), Vec3(9, 0, 0)},
+        {"its size", [&] { volume->SetSize(Vec3(1, 3, 1)); }, Vec3(9, 4.5f, 0), Vec3(9, 6, 0)},
+        {"the body moves itself", [&] {
+             body->isKinematic = false;
+             body->AddForce(Vec3(0, 0, 25), ForceMode::VelocityChange); // 0.5 a step
+         },
+         Vec3(9, 2, 1.4f), Vec3(9, 2, -0.8f)},
+    });
 }
 
 // Content and component copies write fields through the class binding, past the
