@@ -34,51 +34,60 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform vec2 uGradient; // mesh bottom y, 1 / mesh height
+uniform vec4 uColor;
+uniform vec4 uTopColor;
 uniform float uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform highp vec4 uFog; // start, end, on (the scene's fog and the material's)
-out vec3 vLight;
+uniform highp vec4 uFog; // start, end
+out vec3 vColor;
 #ifdef SOFT_EDGE
 out float vRadius;
 #endif
-out float vBlend;
+#ifdef FOG
 out highp float vFog;
-// Light and fog per vertex: the big surfaces (ground, track) are flat, where
-// per-vertex light is exact, and the fog term is linear in view depth, so
-// interpolating it unclamped and clamping per fragment is exact too.
-// Lit colour = base · mix(1, ambient + light · max(n·−l, 0), lit).
+#endif
+// Colour, light and fog per vertex, so a fragment pays for two varyings and
+// one blend (the fill of a big surface is most of a frame on a software
+// renderer). The big surfaces (ground, track) are flat, where per-vertex light
+// is exact; so is the colour, light times gradient, wherever one of the two is
+// even over a triangle (unlit, no gradient, or flat faces). The fog term is
+// linear in view depth, so interpolating it unclamped and clamping per fragment
+// is exact too.
+// Lit colour = base · mix(1, ambient + light · max(n·−l, 0), lit), base the
+// gradient from the colour at the mesh's bottom to the top colour at its top.
 // Linear fog as RenderSettings::FogFactor: f = clamp((end − d) / (end − start)), d
 // the view depth; with start = end a step at the end (a very steep ramp here).
 void main() {
     vec4 view = uView * (uModel * vec4(aPosition, 1.0));
     float diffuse = max(dot(normalize(uNormalMatrix * aNormal), -uLightDir), 0.0);
-    vLight = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
-    vBlend = clamp((aPosition.y - uGradient.x) * uGradient.y, 0.0, 1.0);
-    highp float span = uFog.y - uFog.x;
+    vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
+    float blend = clamp((aPosition.y - uGradient.x) * uGradient.y, 0.0, 1.0);
+    vColor = mix(uColor.rgb, uTopColor.rgb, blend) * light;
 #ifdef SOFT_EDGE
     vRadius = length(aPosition.xz);
 #endif
-    vFog = uFog.z > 0.5 ? (span > 0.0 ? (uFog.y - view.z) / span : (uFog.y - view.z) * 1e6) : 1.0;
+#ifdef FOG
+    highp float span = uFog.y - uFog.x;
+    vFog = span > 0.0 ? (uFog.y - view.z) / span : (uFog.y - view.z) * 1e6;
+#endif
     gl_Position = uProjection * view;
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vLight;
-in float vBlend;
-in highp float vFog;
+in vec3 vColor;
 #ifdef SOFT_EDGE
 in float vRadius;
 #endif
-uniform vec4 uColor;
-uniform vec4 uTopColor;
-uniform float uOpacity;
+#ifdef FOG
+in highp float vFog;
 uniform vec3 uFogColor;
+#endif
+uniform float uOpacity;
 out vec4 fragColor;
 void main() {
-    vec3 base = mix(uColor.rgb, uTopColor.rgb, vBlend);
 #ifdef SOFT_EDGE
     // A soft edge fades from the centre (full) to radius 0.5 (none). A program of
     // its own: every fragment of the plain one would pay for it otherwise.
@@ -86,7 +95,11 @@ void main() {
 #else
     float alpha = uOpacity;
 #endif
-    fragColor = vec4(mix(uFogColor, base * vLight, clamp(vFog, 0.0, 1.0)), alpha);
+#ifdef FOG
+    fragColor = vec4(mix(uFogColor, vColor, clamp(vFog, 0.0, 1.0)), alpha);
+#else
+    fragColor = vec4(vColor, alpha);
+#endif
 }
 )";
 
@@ -189,9 +202,10 @@ void GlRenderer::Release() {
 
 bool GlRenderer::Init(bool useGles, std::string& error) {
     gles = useGles;
-    for (int soft = 0; soft < 2; ++soft) {
-        meshPrograms[soft].id = Link(gles, kMeshVertex, kMeshFragment, error, soft ? "#define SOFT_EDGE 1\n" : "");
-        if (!meshPrograms[soft].id) return false;
+    for (int i = 0; i < kMeshPrograms; ++i) {
+        const std::string defines = std::string(i & kSoftEdgeProgram ? "#define SOFT_EDGE 1\n" : "") + (i & kFoggedProgram ? "#define FOG 1\n" : "");
+        meshPrograms[i].id = Link(gles, kMeshVertex, kMeshFragment, error, defines.c_str());
+        if (!meshPrograms[i].id) return false;
     }
     spriteProgram.id = Link(gles, kSpriteVertex, kSpriteFragment, error);
     if (!spriteProgram.id) return false;
@@ -291,9 +305,22 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     return meshes.emplace(mesh.Id(), g).first->second;
 }
 
+void GlRenderer::EndPass(double PassTimes::*slot) {
+    if (!measurePasses) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    passTimes.*slot += std::chrono::duration<double, std::milli>(now - passStart).count();
+    passStart = now;
+}
+
 void GlRenderer::Draw(World&) {
     drawCalls = 0;
     if (!ready) return;
+    if (measurePasses) {
+        glFinish(); // what came before the frame is not its first pass's
+        passTimes = PassTimes{};
+        passStart = std::chrono::steady_clock::now();
+    }
     glViewport(0, 0, Screen::width(), Screen::height());
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
@@ -304,6 +331,7 @@ void GlRenderer::Draw(World&) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    EndPass(&PassTimes::clear);
     for (const Camera* c : cameras) DrawCamera(*c);
 
     // Canvases over the scene, lowest sorting order first.
@@ -316,16 +344,19 @@ void GlRenderer::Draw(World&) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     FlushSprites(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
+    EndPass(&PassTimes::interface);
 }
 
 void GlRenderer::DrawImmediate() {
     if (!ready) return;
+    if (measurePasses) passStart = std::chrono::steady_clock::now(); // the game's own interface pass ran in between
     sprites.Clear();
     const Vec2 screen = Screen::size();
     UiGeometry::AppendImmediateLabels(sprites, Font::Default(), screen);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     FlushSprites(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
+    EndPass(&PassTimes::interface);
 }
 
 void GlRenderer::DrawCamera(const Camera& camera) {
@@ -334,6 +365,7 @@ void GlRenderer::DrawCamera(const Camera& camera) {
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(camera.clearFlags == CameraClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     }
+    EndPass(&PassTimes::clear);
     const Mat4 view = camera.worldToCameraMatrix();
     const Mat4 projection = camera.projectionMatrix();
 
@@ -344,11 +376,16 @@ void GlRenderer::DrawCamera(const Camera& camera) {
         const Bounds b = r->bounds();
         if (!camera.CanSee(b)) continue;
         const Material* mat = r->sharedMaterial.Get();
-        items.push_back({r, mesh, mat, r->transform().localToWorldMatrix(), (view * Vec4(b.center, 1.0f)).z, mat && mat->DrawsTransparent()});
+        const bool transparent = mat && mat->DrawsTransparent();
+        items.push_back({r, mesh, mat, r->transform().localToWorldMatrix(), (view * Vec4(b.center, 1.0f)).z, transparent,
+                         mat && mat->background && !transparent});
     }
-    // Opaque front to back (early depth rejection), then transparent back to front.
+    // Opaque front to back (early depth rejection), background surfaces last of them (a
+    // box's centre says little of how much of a ground quad is hidden), then transparent
+    // back to front.
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
+        if (a.background != b.background) return !a.background;
         return a.transparent ? a.depth > b.depth : a.depth < b.depth;
     });
 
@@ -377,6 +414,7 @@ void GlRenderer::DrawCamera(const Camera& camera) {
     bool blending = false;
     for (const DrawItem& item : items) {
         if (item.transparent && !blending) {
+            EndPass(&PassTimes::opaque);
             blending = true;
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -384,7 +422,9 @@ void GlRenderer::DrawCamera(const Camera& camera) {
         }
         DrawMesh(item);
     }
+    EndPass(blending ? &PassTimes::transparent : &PassTimes::opaque);
     DrawParticles(camera);
+    EndPass(&PassTimes::particles);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -392,7 +432,7 @@ void GlRenderer::DrawCamera(const Camera& camera) {
 void GlRenderer::DrawMesh(const DrawItem& item) {
     static const Material plain;
     const Material& m = item.material ? *item.material : plain;
-    const int program = m.softEdge ? 1 : 0;
+    const int program = (m.softEdge ? kSoftEdgeProgram : 0) | (RenderSettings::fog && m.fogged ? kFoggedProgram : 0);
     if (program != boundProgram) {
         glUseProgram(meshPrograms[program].id);
         boundProgram = program;
@@ -411,7 +451,7 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
         SetColor(p.topColor, m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : base);
         glUniform1f(p.opacity, m.DrawsTransparent() ? Clamp01(m.opacity()) : 1.0f);
         glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
-        glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog && m.fogged ? 1.0f : 0.0f, 0.0f);
+        glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, 0.0f, 0.0f);
         boundMaterial = item.material;
         materialBound = true;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -17,7 +18,8 @@ class MeshRenderer;
 
 // Draws the world through OpenGL ES 3.0 (or desktop GL 3.3 core, the same
 // shaders with another header): every enabled camera in depth order, opaque
-// meshes front to back, transparent ones back to front, particles, then the
+// meshes front to back (background ones after the rest), transparent ones back
+// to front, particles, then the
 // canvases and the immediate-mode labels on top. Needs the context current on
 // the calling thread for its whole life.
 class GlRenderer : public RenderSystem {
@@ -50,6 +52,15 @@ public:
     // Draw calls of the last frame (meshes, batches); benchmarks report it.
     int LastDrawCalls() const { return drawCalls; }
 
+    // Milliseconds the last frame spent in each pass, while MeasurePasses is on.
+    struct PassTimes {
+        double clear = 0, opaque = 0, transparent = 0, particles = 0, upscale = 0, interface = 0;
+    };
+    // On: every pass is finished (glFinish) and timed before the next starts. The
+    // waits cost a little and stall the driver's queue: for benchmarks, never play.
+    void MeasurePasses(bool on) { measurePasses = on; }
+    const PassTimes& LastPassTimes() const { return passTimes; }
+
 private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
@@ -62,6 +73,7 @@ private:
         Mat4 model;
         float depth;
         bool transparent;
+        bool background; // Material::background, opaque only
     };
     struct MeshProgram {
         unsigned id = 0;
@@ -78,8 +90,12 @@ private:
     void DrawMesh(const DrawItem& item);
     void DrawParticles(const Camera& camera);
     void FlushSprites(const Mat4& matrix);
+    // While measuring: finishes the pass drawn since the last call and adds its time to `slot`.
+    void EndPass(double PassTimes::*slot);
 
-    MeshProgram meshPrograms[2]; // plain, soft-edged (Material::softEdge)
+    // Mesh programs by what they do beyond the plain colour: soft edges (Material::softEdge), fog.
+    static constexpr int kSoftEdgeProgram = 1, kFoggedProgram = 2, kMeshPrograms = 4;
+    MeshProgram meshPrograms[kMeshPrograms];
     SpriteProgram spriteProgram;
     unsigned spriteVao = 0, spriteVbo = 0;
     size_t spriteVboBytes = 0;
@@ -96,6 +112,9 @@ private:
     int boundProgram = 0;
     bool ready = false;
     bool gles = false; // as Init was told, for Rebuild
+    bool measurePasses = false;
+    PassTimes passTimes;
+    std::chrono::steady_clock::time_point passStart;
 };
 
 } // namespace sb

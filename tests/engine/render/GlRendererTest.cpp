@@ -155,6 +155,33 @@ TEST_F(GlRendererTest, TransparentSurfacesBlendBackToFrontOverOpaqueOnes) {
     ExpectPixel(At(5, 5), {0, 255, 0});
 }
 
+TEST_F(GlRendererTest, ABackgroundSurfaceDrawsLastYetDepthStillDecidesWhatShows) {
+    // Nearest first by centre, the big background wall would draw first; drawn last it
+    // must still hide what lies behind it and show behind what lies in front.
+    Wall(Rgba{1, 0, 0, 1}, 20, 2)->material()->background = false;    // behind the background wall
+    Wall(Rgba{0, 0, 1, 1}, 4, 0.2f)->material()->background = false;  // in front of it
+    Wall(Rgba{0, 1, 0, 1}, 10)->material()->background = true;
+    ExpectPixel(At(5, 5), {0, 255, 0});
+    ExpectPixel(At(270, 480), {0, 0, 255});
+    ExpectPixel(At(270 + 30, 480), {0, 255, 0}); // on the red wall (42 px across each side), not the blue (21)
+}
+
+TEST_F(GlRendererTest, MeasuredPassesAreTimedOnlyWhileAsked) {
+    Wall(Rgba{0, 1, 0, 1}, 10);
+    Wall(Rgba{1, 0, 0, 0.5f}, 5, 2);
+    GlRenderer& gl = *platform.Gl();
+    Frame();
+    EXPECT_EQ(gl.LastPassTimes().opaque, 0.0);
+    gl.MeasurePasses(true);
+    Frame();
+    const GlRenderer::PassTimes t = gl.LastPassTimes();
+    EXPECT_GT(t.clear, 0.0);
+    EXPECT_GT(t.opaque, 0.0);
+    EXPECT_GT(t.transparent, 0.0);
+    EXPECT_GT(t.interface, 0.0);
+    gl.MeasurePasses(false);
+}
+
 TEST_F(GlRendererTest, TheTopColourBlendsUpTheMeshAndItsAlphaIsTheOpacity) {
     MeshRenderer* wall = Wall(Rgba{1, 0, 0, 1}, 10, 8);
     Material* m = wall->material();
