@@ -123,7 +123,11 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+#ifdef FLAT
+    fragColor = vColor;
+#else
     fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+#endif
 }
 )";
 
@@ -197,7 +201,7 @@ void GlRenderer::Release() {
     glDeleteBuffers(1, &spriteVbo);
     glDeleteTextures(1, &atlas);
     for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
-    glDeleteProgram(spriteProgram.id);
+    for (const SpriteProgram& p : spritePrograms) glDeleteProgram(p.id);
 }
 
 bool GlRenderer::Init(bool useGles, std::string& error) {
@@ -207,8 +211,10 @@ bool GlRenderer::Init(bool useGles, std::string& error) {
         meshPrograms[i].id = Link(gles, kMeshVertex, kMeshFragment, error, defines.c_str());
         if (!meshPrograms[i].id) return false;
     }
-    spriteProgram.id = Link(gles, kSpriteVertex, kSpriteFragment, error);
-    if (!spriteProgram.id) return false;
+    for (int textured = 0; textured < 2; ++textured) {
+        spritePrograms[textured].id = Link(gles, kSpriteVertex, kSpriteFragment, error, textured ? "" : "#define FLAT 1\n");
+        if (!spritePrograms[textured].id) return false;
+    }
 
     for (MeshProgram& m : meshPrograms) {
         auto at = [&](const char* name) { return glGetUniformLocation(m.id, name); };
@@ -227,8 +233,10 @@ bool GlRenderer::Init(bool useGles, std::string& error) {
         m.fog = at("uFog");
         m.fogColor = at("uFogColor");
     }
-    spriteProgram.matrix = glGetUniformLocation(spriteProgram.id, "uMatrix");
-    spriteProgram.texture = glGetUniformLocation(spriteProgram.id, "uTexture");
+    for (SpriteProgram& p : spritePrograms) {
+        p.matrix = glGetUniformLocation(p.id, "uMatrix");
+        p.texture = glGetUniformLocation(p.id, "uTexture");
+    }
 
     glGenVertexArrays(1, &spriteVao);
     glGenBuffers(1, &spriteVbo);
@@ -274,7 +282,7 @@ bool GlRenderer::Rebuild(std::string& error, bool objectsGone) {
     if (!objectsGone) Release();
     meshes.clear();
     for (MeshProgram& m : meshPrograms) m = MeshProgram{};
-    spriteProgram = SpriteProgram{};
+    for (SpriteProgram& p : spritePrograms) p = SpriteProgram{};
     spriteVao = spriteVbo = atlas = 0;
     spriteVboBytes = 0;
     boundMaterial = nullptr;
@@ -501,11 +509,13 @@ void GlRenderer::FlushSprites(const Mat4& matrix) {
     if (sprites.Empty()) return;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(spriteProgram.id);
-    glUniformMatrix4fv(spriteProgram.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    for (const SpriteProgram& p : spritePrograms) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas);
-    glUniform1i(spriteProgram.texture, 0);
+    glUniform1i(spritePrograms[1].texture, 0);
     glBindVertexArray(spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
     const auto& v = sprites.Vertices();
@@ -515,9 +525,20 @@ void GlRenderer::FlushSprites(const Mat4& matrix) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVboBytes), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    // Flat runs skip the texture fetch, most of a flat fragment's cost on a software renderer.
+    const auto& runs = sprites.Runs();
+    int bound = 1; // the textured program, last made current above
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const size_t end = i + 1 < runs.size() ? runs[i + 1].first : v.size();
+        const int program = runs[i].textured ? 1 : 0;
+        if (program != bound) {
+            glUseProgram(spritePrograms[program].id);
+            bound = program;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[i].first), static_cast<GLsizei>(end - runs[i].first));
+        ++drawCalls;
+    }
     glBindVertexArray(0);
-    ++drawCalls;
 }
 
 void GlRenderer::Finish() const {

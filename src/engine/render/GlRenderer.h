@@ -96,7 +96,7 @@ private:
     // Mesh programs by what they do beyond the plain colour: soft edges (Material::softEdge), fog.
     static constexpr int kSoftEdgeProgram = 1, kFoggedProgram = 2, kMeshPrograms = 4;
     MeshProgram meshPrograms[kMeshPrograms];
-    SpriteProgram spriteProgram;
+    SpriteProgram spritePrograms[2]; // flat, textured (SpriteRun::textured)
     unsigned spriteVao = 0, spriteVbo = 0;
     size_t spriteVboBytes = 0;
     unsigned atlas = 0;
