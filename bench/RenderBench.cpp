@@ -132,14 +132,16 @@ void BM_DrawShippedSceneInPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawShippedSceneInPlay)->Apply(DrawnSizes);
 
-// Where the time of a drawn frame of the shipped scene in play goes, pass by pass (ms a
-// frame: clear, opaque meshes, transparent meshes, particles, the scene's upscale, the
-// interface with its CPU side, present), each pass finished before the next starts.
+// Where the time of a drawn frame of the shipped scene in play goes at w x h with the 3D
+// scene at scale percent of it, pass by pass (ms a frame: clear, opaque meshes, transparent
+// meshes, particles, the scene's upscale, the interface with its CPU side, present), each
+// pass finished before the next starts.
 void BM_DrawShippedScenePasses(benchmark::State& state) {
     WithShippedContent([&] {
         ShippedSceneInPlay game(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         if (!game.Ready()) return;
         GlRenderer& gl = *game.platform.Gl();
+        gl.SetSceneScale(static_cast<float>(state.range(2)) / 100.0f);
         gl.MeasurePasses(true);
         GlRenderer::PassTimes sum;
         double present = 0, rest = 0;
@@ -176,5 +178,14 @@ void BM_DrawShippedScenePasses(benchmark::State& state) {
         state.counters["game_ms"] = rest / n; // the frame outside drawing
     });
 }
-BENCHMARK(BM_DrawShippedScenePasses)->Apply(DrawnSizes);
+BENCHMARK(BM_DrawShippedScenePasses)
+    ->ArgNames({"w", "h", "scale"})
+    ->Args({540, 960, 100})
+    ->Args({1080, 1920, 100})
+    ->Args({1080, 1920, 85})
+    ->Args({1080, 1920, 70})
+    ->Args({1080, 1920, 50})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 } // namespace

@@ -1,6 +1,8 @@
 #include "engine/render/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -8,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EnabledList.h"
@@ -202,10 +205,65 @@ void GlRenderer::Release() {
     glDeleteTextures(1, &atlas);
     for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
     for (const SpriteProgram& p : spritePrograms) glDeleteProgram(p.id);
+    ReleaseSceneTarget();
+}
+
+void GlRenderer::ReleaseSceneTarget() {
+    if (sceneFramebuffer) glDeleteFramebuffers(1, &sceneFramebuffer);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFramebuffer = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+}
+
+bool GlRenderer::SceneTarget(int width, int height) {
+    if (sceneTargetFailed) return false;
+    if (sceneFramebuffer && width == sceneWidth && height == sceneHeight) return true;
+    ReleaseSceneTarget();
+    glGenFramebuffers(1, &sceneFramebuffer);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("Render scale: the driver refused a " + std::to_string(width) + " x " + std::to_string(height) +
+                   " scene buffer (status " + std::to_string(status) + "); the scene draws at full size");
+        ReleaseSceneTarget();
+        sceneTargetFailed = true;
+        return false;
+    }
+    sceneWidth = width;
+    sceneHeight = height;
+    return true;
+}
+
+void GlRenderer::SetSceneScale(float scale) { sceneScale = std::clamp(scale, 0.25f, 1.0f); }
+
+void GlRenderer::SceneLoaded() {
+    if (!chooseScale) return;
+    const float before = sceneScale;
+    SetSceneScale(chooser.Choose());
+    if (sceneScale != before) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Render scale %.2f -> %.2f (median frame %.1f ms over %zu frames)", before, sceneScale,
+                      chooser.LastMedian() * 1000.0f, chooser.LastFrames());
+        Log::Info(line);
+    }
 }
 
 bool GlRenderer::Init(bool useGles, std::string& error) {
     gles = useGles;
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    windowFramebuffer = static_cast<unsigned>(bound);
     for (int i = 0; i < kMeshPrograms; ++i) {
         const std::string defines = std::string(i & kSoftEdgeProgram ? "#define SOFT_EDGE 1\n" : "") + (i & kFoggedProgram ? "#define FOG 1\n" : "");
         meshPrograms[i].id = Link(gles, kMeshVertex, kMeshFragment, error, defines.c_str());
@@ -285,6 +343,9 @@ bool GlRenderer::Rebuild(std::string& error, bool objectsGone) {
     for (SpriteProgram& p : spritePrograms) p = SpriteProgram{};
     spriteVao = spriteVbo = atlas = 0;
     spriteVboBytes = 0;
+    sceneFramebuffer = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+    sceneTargetFailed = false;
     boundMaterial = nullptr;
     materialBound = false;
     boundFrontFace = 0;
@@ -329,7 +390,17 @@ void GlRenderer::Draw(World&) {
         passTimes = PassTimes{};
         passStart = std::chrono::steady_clock::now();
     }
-    glViewport(0, 0, Screen::width(), Screen::height());
+    if (chooseScale) {
+        const auto now = std::chrono::steady_clock::now();
+        if (lastDraw.time_since_epoch().count() != 0) chooser.AddFrame(std::chrono::duration<float>(now - lastDraw).count());
+        lastDraw = now;
+    }
+    const int width = Screen::width(), height = Screen::height();
+    const int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
+    const bool scaled = (sw < width || sh < height) && SceneTarget(sw, sh);
+    if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glViewport(0, 0, scaled ? sw : width, scaled ? sh : height);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
 
@@ -341,6 +412,18 @@ void GlRenderer::Draw(World&) {
     }
     EndPass(&PassTimes::clear);
     for (const Camera* c : cameras) DrawCamera(*c);
+    if (scaled) {
+        // The whole window is covered, so it needs no clear of its own; the interface
+        // needs no depth.
+        // (A GPU blits for next to nothing; the software renderer pays about a full-screen
+        // pass, 10 ms at 1080 x 1920 on one thread, which the chooser finds out and undoes.)
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, windowFramebuffer);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer);
+        glViewport(0, 0, width, height);
+        EndPass(&PassTimes::upscale);
+    }
 
     // Canvases over the scene, lowest sorting order first.
     sprites.Clear();

@@ -7,6 +7,7 @@
 
 #include "engine/Engine.h"
 #include "engine/core/Math.h"
+#include "engine/render/SceneScaleChooser.h"
 #include "engine/render/SpriteBatch.h"
 
 namespace sb {
@@ -41,6 +42,19 @@ public:
 
     void Draw(World& world) override;
     void DrawImmediate() override;
+    // With the automatic scale on, the chooser's scale for the next level takes over here.
+    void SceneLoaded() override;
+
+    // The 3D scene's render scale: its colour and depth buffers are this fraction of the
+    // window's size on each side (clamped to 0.25..1), stretched to the window before the
+    // interface is drawn over it at full size. 1 draws straight into the window.
+    void SetSceneScale(float scale);
+    float SceneScale() const { return sceneScale; }
+    // On: frames are timed as they are drawn and the scale is chosen anew at every scene
+    // load (between levels) by `chooser`. Off by default: runs with a fixed frame time
+    // (screenshots) must draw the same picture on every machine.
+    void ChooseSceneScale(bool on) { chooseScale = on; }
+    SceneScaleChooser chooser;
 
     // The frame drawn so far (call before the buffers are swapped): width ×
     // height RGBA pixels, top row first, alpha forced to opaque.
@@ -85,6 +99,10 @@ private:
     };
 
     void Release();
+    // The offscreen colour and depth buffers at the scene's scaled size; false (and
+    // drawing at full size) when the driver refuses them.
+    bool SceneTarget(int width, int height);
+    void ReleaseSceneTarget();
     const GpuMesh& Upload(const Mesh& mesh);
     void DrawCamera(const Camera& camera);
     void DrawMesh(const DrawItem& item);
@@ -113,6 +131,13 @@ private:
     bool ready = false;
     bool gles = false; // as Init was told, for Rebuild
     bool measurePasses = false;
+    float sceneScale = 1;
+    bool chooseScale = false;
+    std::chrono::steady_clock::time_point lastDraw{};
+    unsigned windowFramebuffer = 0; // what was bound at Init: the window's (not always 0)
+    unsigned sceneFramebuffer = 0, sceneColor = 0, sceneDepth = 0;
+    int sceneWidth = 0, sceneHeight = 0;
+    bool sceneTargetFailed = false; // said once; the scene then draws at full size
     PassTimes passTimes;
     std::chrono::steady_clock::time_point passStart;
 };
