@@ -188,4 +188,33 @@ BENCHMARK(BM_DrawShippedScenePasses)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
+
+// The render scale the chooser settles at in play at w x h: levels of 20 s (1,200 frames) of
+// the shipped scene, each ended by a scene load as the game ends its levels, the chooser
+// timing every frame. Reports the scale after each level, the last one's frames per second
+// (every frame finished before the next, as in DrawShippedSceneInPlay) and its median frame.
+void BM_RenderScaleSettles(benchmark::State& state) {
+    WithShippedContent([&] {
+        ShippedSceneInPlay game(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        if (!game.Ready()) return;
+        GlRenderer& gl = *game.platform.Gl();
+        gl.ChooseSceneScale(true);
+        constexpr int kLevels = 6, kFrames = 1200;
+        for (auto _ : state) {
+            for (int level = 0; level < kLevels; ++level) {
+                const auto start = std::chrono::steady_clock::now();
+                for (int i = 0; i < kFrames; ++i) game.Frame();
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                game.engine.scenes.LoadScene(0);
+                game.Frame(); // the load, and the choice, at its end
+                state.counters["scale_" + std::to_string(level + 1)] = gl.SceneScale();
+                if (level + 1 == kLevels) {
+                    state.counters["fps_last_level"] = kFrames / seconds;
+                    state.counters["median_ms_last_level"] = gl.chooser.LastMedian() * 1000.0;
+                }
+            }
+        }
+    });
+}
+BENCHMARK(BM_RenderScaleSettles)->ArgNames({"w", "h"})->Args({1080, 1920})->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 } // namespace
