@@ -17,6 +17,8 @@ const char* Usage() {
            "  --screenshot FILE     draw 1/60 s frames (default 1 s; offscreen without a display), write the last as a PNG\n"
            "  --shots T1,T2,...     with --screenshot: also write the frames at these seconds, as FILE-<T>s.png\n"
            "  --size WxH            window size in pixels (default 540x960)\n"
+           "  --render-scale S      draw the 3D scene at S (0.25 to 1) of the window's size, the interface at full size\n"
+           "                        (default: chosen between levels from the frame time; full size with --screenshot)\n"
            "  --check-content [DIR] validate the content folder (default: the shipped content) and exit\n"
            "  --content DIR         load content from DIR instead of the shipped folder\n"
            "  --data-dir DIR        keep the settings store in DIR (default: $SPINBLADE_DATA_DIR, else\n"
@@ -170,6 +172,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--size") {
             if (!value(i, a, v)) break;
             if (!ParseSize(v, o.windowWidth, o.windowHeight)) r.error = "--size needs WIDTHxHEIGHT in pixels (1 to 8192), got \"" + v + "\"";
+        } else if (a == "--render-scale") {
+            if (!value(i, a, v)) break;
+            if (!ParseFloat(v, o.renderScale) || o.renderScale < 0.25f || o.renderScale > 1.0f)
+                r.error = "--render-scale needs a number from 0.25 to 1, got \"" + v + "\"";
         } else if (a == "--content") {
             value(i, a, o.contentDir);
         } else if (a == "--layout") {

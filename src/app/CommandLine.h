@@ -17,6 +17,9 @@ struct Options {
     // With --screenshot: further frames to write, in seconds of the run, each to FILE's name with "-<seconds>s" added.
     std::vector<float> shotTimes;
     int windowWidth = 0, windowHeight = 0; // 0: the platform's default
+    // The 3D scene's render scale (0.25 to 1); 0: chosen between levels from frame times
+    // in a window that follows the real clock, full size in runs of fixed frames.
+    float renderScale = 0;
     bool checkContent = false;
     std::string contentDir; // empty: the shipped content
     std::string dataDir; // the settings store's folder; empty: FileSettingsStore::DefaultDirectory()

@@ -110,6 +110,9 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     TryAfterReplay(options, game.engine, loop);
+    // Fixed frames must draw the same picture on every machine: no scale from its frame times.
+    if (options.renderScale > 0) platform.Gl()->SetSceneScale(options.renderScale);
+    else platform.Gl()->ChooseSceneScale(loop.fixedFrameTime <= 0);
     ShareRecording share;
     if (!share.Start(options, game.seed, loop)) {
         run.exitCode = 2;

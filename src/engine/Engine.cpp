@@ -109,7 +109,7 @@ void Engine::Frame(float realDeltaTime) {
     world.Routines().ResumeEndOfFrame();
     // 8. Deferred destruction, then a scene load if one was asked for.
     world.ProcessDestroyQueue();
-    scenes.ProcessPendingLoad(world);
+    if (scenes.ProcessPendingLoad(world) && renderer) renderer->SceneLoaded();
 }
 
 } // namespace sb

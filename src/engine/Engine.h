@@ -31,6 +31,9 @@ public:
     virtual void Draw(World& world) = 0;
     // Draws the labels of the immediate-mode pass (ImmediateGui), after the scene.
     virtual void DrawImmediate() = 0;
+    // A scene was loaded at the end of the frame (between levels): the one moment a
+    // renderer may change how it draws without the player seeing it happen mid-play.
+    virtual void SceneLoaded() {}
 };
 
 // Owns the world and the scene list and runs the frame.

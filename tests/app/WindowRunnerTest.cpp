@@ -88,6 +88,22 @@ TEST_F(WindowRunnerTest, ScreenshotSeriesFromOneRunIsWrittenAtTheSizeAsked) {
     }
 }
 
+TEST_F(WindowRunnerTest, AScreenshotAtARenderScaleIsTheWindowsSizeAndABadScaleIsRefused) {
+    ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--screenshot '" + Path("shot.png") + "' --seconds 0.1 --size 270x480 --render-scale 0.5"), 0)
+        << Read("err.txt");
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(Path("shot.png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(pixels, nullptr);
+    stbi_image_free(pixels);
+    EXPECT_EQ(w, 270);
+    EXPECT_EQ(h, 480);
+    for (const char* value : {"0.2", "1.5", "half"}) {
+        EXPECT_EQ(Run("SDL_VIDEODRIVER=offscreen", std::string("--screenshot x.png --render-scale ") + value), 2) << value;
+        EXPECT_NE(Read("err.txt").find(std::string("--render-scale needs a number from 0.25 to 1, got \"") + value + "\""), std::string::npos)
+            << Read("err.txt");
+    }
+}
+
 TEST_F(WindowRunnerTest, AScreenshotWithoutAnyVideoIsAnErrorNotAnEmptyFile) {
     EXPECT_EQ(Run("SDL_VIDEODRIVER=dummy", "--screenshot '" + Path("shot.png") + "'"), 1);
     EXPECT_NE(Read("err.txt").find("--screenshot needs a window"), std::string::npos) << Read("err.txt");

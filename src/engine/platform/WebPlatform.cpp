@@ -143,6 +143,9 @@ bool WebPlatform::Open(const std::string& selector, std::string& error) {
         error = "cannot set up drawing: " + why;
         return false;
     }
+    // A phone's browser draws at its display's pace on whatever it has: the 3D scene's
+    // scale follows the frame times, changed between levels.
+    renderer->ChooseSceneScale(true);
     const char* c = canvas.c_str();
     emscripten_set_touchstart_callback(c, this, EM_TRUE, WebEvents::OnTouch);
     emscripten_set_touchmove_callback(c, this, EM_TRUE, WebEvents::OnTouch);

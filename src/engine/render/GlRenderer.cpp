@@ -1,6 +1,8 @@
 #include "engine/render/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include <epoxy/gl.h>
@@ -8,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EnabledList.h"
@@ -34,51 +37,60 @@ uniform mat4 uView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 uniform vec2 uGradient; // mesh bottom y, 1 / mesh height
+uniform vec4 uColor;
+uniform vec4 uTopColor;
 uniform float uLit;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform highp vec4 uFog; // start, end, on (the scene's fog and the material's)
-out vec3 vLight;
+uniform highp vec4 uFog; // start, end
+out vec3 vColor;
 #ifdef SOFT_EDGE
 out float vRadius;
 #endif
-out float vBlend;
+#ifdef FOG
 out highp float vFog;
-// Light and fog per vertex: the big surfaces (ground, track) are flat, where
-// per-vertex light is exact, and the fog term is linear in view depth, so
-// interpolating it unclamped and clamping per fragment is exact too.
-// Lit colour = base · mix(1, ambient + light · max(n·−l, 0), lit).
+#endif
+// Colour, light and fog per vertex, so a fragment pays for two varyings and
+// one blend (the fill of a big surface is most of a frame on a software
+// renderer). The big surfaces (ground, track) are flat, where per-vertex light
+// is exact; so is the colour, light times gradient, wherever one of the two is
+// even over a triangle (unlit, no gradient, or flat faces). The fog term is
+// linear in view depth, so interpolating it unclamped and clamping per fragment
+// is exact too.
+// Lit colour = base · mix(1, ambient + light · max(n·−l, 0), lit), base the
+// gradient from the colour at the mesh's bottom to the top colour at its top.
 // Linear fog as RenderSettings::FogFactor: f = clamp((end − d) / (end − start)), d
 // the view depth; with start = end a step at the end (a very steep ramp here).
 void main() {
     vec4 view = uView * (uModel * vec4(aPosition, 1.0));
     float diffuse = max(dot(normalize(uNormalMatrix * aNormal), -uLightDir), 0.0);
-    vLight = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
-    vBlend = clamp((aPosition.y - uGradient.x) * uGradient.y, 0.0, 1.0);
-    highp float span = uFog.y - uFog.x;
+    vec3 light = mix(vec3(1.0), uAmbient + uLightColor * diffuse, uLit);
+    float blend = clamp((aPosition.y - uGradient.x) * uGradient.y, 0.0, 1.0);
+    vColor = mix(uColor.rgb, uTopColor.rgb, blend) * light;
 #ifdef SOFT_EDGE
     vRadius = length(aPosition.xz);
 #endif
-    vFog = uFog.z > 0.5 ? (span > 0.0 ? (uFog.y - view.z) / span : (uFog.y - view.z) * 1e6) : 1.0;
+#ifdef FOG
+    highp float span = uFog.y - uFog.x;
+    vFog = span > 0.0 ? (uFog.y - view.z) / span : (uFog.y - view.z) * 1e6;
+#endif
     gl_Position = uProjection * view;
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vLight;
-in float vBlend;
-in highp float vFog;
+in vec3 vColor;
 #ifdef SOFT_EDGE
 in float vRadius;
 #endif
-uniform vec4 uColor;
-uniform vec4 uTopColor;
-uniform float uOpacity;
+#ifdef FOG
+in highp float vFog;
 uniform vec3 uFogColor;
+#endif
+uniform float uOpacity;
 out vec4 fragColor;
 void main() {
-    vec3 base = mix(uColor.rgb, uTopColor.rgb, vBlend);
 #ifdef SOFT_EDGE
     // A soft edge fades from the centre (full) to radius 0.5 (none). A program of
     // its own: every fragment of the plain one would pay for it otherwise.
@@ -86,7 +98,11 @@ void main() {
 #else
     float alpha = uOpacity;
 #endif
-    fragColor = vec4(mix(uFogColor, base * vLight, clamp(vFog, 0.0, 1.0)), alpha);
+#ifdef FOG
+    fragColor = vec4(mix(uFogColor, vColor, clamp(vFog, 0.0, 1.0)), alpha);
+#else
+    fragColor = vec4(vColor, alpha);
+#endif
 }
 )";
 
@@ -110,7 +126,11 @@ in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
+#ifdef FLAT
+    fragColor = vColor;
+#else
     fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+#endif
 }
 )";
 
@@ -184,17 +204,75 @@ void GlRenderer::Release() {
     glDeleteBuffers(1, &spriteVbo);
     glDeleteTextures(1, &atlas);
     for (const MeshProgram& m : meshPrograms) glDeleteProgram(m.id);
-    glDeleteProgram(spriteProgram.id);
+    for (const SpriteProgram& p : spritePrograms) glDeleteProgram(p.id);
+    ReleaseSceneTarget();
+}
+
+void GlRenderer::ReleaseSceneTarget() {
+    if (sceneFramebuffer) glDeleteFramebuffers(1, &sceneFramebuffer);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFramebuffer = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+}
+
+bool GlRenderer::SceneTarget(int width, int height) {
+    if (sceneTargetFailed) return false;
+    if (sceneFramebuffer && width == sceneWidth && height == sceneHeight) return true;
+    ReleaseSceneTarget();
+    glGenFramebuffers(1, &sceneFramebuffer);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("Render scale: the driver refused a " + std::to_string(width) + " x " + std::to_string(height) +
+                   " scene buffer (status " + std::to_string(status) + "); the scene draws at full size");
+        ReleaseSceneTarget();
+        sceneTargetFailed = true;
+        return false;
+    }
+    sceneWidth = width;
+    sceneHeight = height;
+    return true;
+}
+
+void GlRenderer::SetSceneScale(float scale) { sceneScale = std::clamp(scale, 0.25f, 1.0f); }
+
+void GlRenderer::SceneLoaded() {
+    if (!chooseScale) return;
+    const float before = sceneScale;
+    SetSceneScale(chooser.Choose());
+    if (sceneScale != before) {
+        char line[160];
+        std::snprintf(line, sizeof line, "Render scale %.2f -> %.2f (median frame %.1f ms over %zu frames)", before, sceneScale,
+                      chooser.LastMedian() * 1000.0f, chooser.LastFrames());
+        Log::Info(line);
+    }
 }
 
 bool GlRenderer::Init(bool useGles, std::string& error) {
     gles = useGles;
-    for (int soft = 0; soft < 2; ++soft) {
-        meshPrograms[soft].id = Link(gles, kMeshVertex, kMeshFragment, error, soft ? "#define SOFT_EDGE 1\n" : "");
-        if (!meshPrograms[soft].id) return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    windowFramebuffer = static_cast<unsigned>(bound);
+    for (int i = 0; i < kMeshPrograms; ++i) {
+        const std::string defines = std::string(i & kSoftEdgeProgram ? "#define SOFT_EDGE 1\n" : "") + (i & kFoggedProgram ? "#define FOG 1\n" : "");
+        meshPrograms[i].id = Link(gles, kMeshVertex, kMeshFragment, error, defines.c_str());
+        if (!meshPrograms[i].id) return false;
     }
-    spriteProgram.id = Link(gles, kSpriteVertex, kSpriteFragment, error);
-    if (!spriteProgram.id) return false;
+    for (int textured = 0; textured < 2; ++textured) {
+        spritePrograms[textured].id = Link(gles, kSpriteVertex, kSpriteFragment, error, textured ? "" : "#define FLAT 1\n");
+        if (!spritePrograms[textured].id) return false;
+    }
 
     for (MeshProgram& m : meshPrograms) {
         auto at = [&](const char* name) { return glGetUniformLocation(m.id, name); };
@@ -213,8 +291,10 @@ bool GlRenderer::Init(bool useGles, std::string& error) {
         m.fog = at("uFog");
         m.fogColor = at("uFogColor");
     }
-    spriteProgram.matrix = glGetUniformLocation(spriteProgram.id, "uMatrix");
-    spriteProgram.texture = glGetUniformLocation(spriteProgram.id, "uTexture");
+    for (SpriteProgram& p : spritePrograms) {
+        p.matrix = glGetUniformLocation(p.id, "uMatrix");
+        p.texture = glGetUniformLocation(p.id, "uTexture");
+    }
 
     glGenVertexArrays(1, &spriteVao);
     glGenBuffers(1, &spriteVbo);
@@ -260,9 +340,12 @@ bool GlRenderer::Rebuild(std::string& error, bool objectsGone) {
     if (!objectsGone) Release();
     meshes.clear();
     for (MeshProgram& m : meshPrograms) m = MeshProgram{};
-    spriteProgram = SpriteProgram{};
+    for (SpriteProgram& p : spritePrograms) p = SpriteProgram{};
     spriteVao = spriteVbo = atlas = 0;
     spriteVboBytes = 0;
+    sceneFramebuffer = sceneColor = sceneDepth = 0;
+    sceneWidth = sceneHeight = 0;
+    sceneTargetFailed = false;
     boundMaterial = nullptr;
     materialBound = false;
     boundFrontFace = 0;
@@ -291,10 +374,33 @@ const GlRenderer::GpuMesh& GlRenderer::Upload(const Mesh& mesh) {
     return meshes.emplace(mesh.Id(), g).first->second;
 }
 
+void GlRenderer::EndPass(double PassTimes::*slot) {
+    if (!measurePasses) return;
+    glFinish();
+    const auto now = std::chrono::steady_clock::now();
+    passTimes.*slot += std::chrono::duration<double, std::milli>(now - passStart).count();
+    passStart = now;
+}
+
 void GlRenderer::Draw(World&) {
     drawCalls = 0;
     if (!ready) return;
-    glViewport(0, 0, Screen::width(), Screen::height());
+    if (measurePasses) {
+        glFinish(); // what came before the frame is not its first pass's
+        passTimes = PassTimes{};
+        passStart = std::chrono::steady_clock::now();
+    }
+    if (chooseScale) {
+        const auto now = std::chrono::steady_clock::now();
+        if (lastDraw.time_since_epoch().count() != 0) chooser.AddFrame(std::chrono::duration<float>(now - lastDraw).count());
+        lastDraw = now;
+    }
+    const int width = Screen::width(), height = Screen::height();
+    const int sw = std::max(1, static_cast<int>(std::lround(width * sceneScale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(height * sceneScale)));
+    const bool scaled = (sw < width || sh < height) && SceneTarget(sw, sh);
+    if (scaled) glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer);
+    glViewport(0, 0, scaled ? sw : width, scaled ? sh : height);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
 
@@ -304,7 +410,20 @@ void GlRenderer::Draw(World&) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    EndPass(&PassTimes::clear);
     for (const Camera* c : cameras) DrawCamera(*c);
+    if (scaled) {
+        // The whole window is covered, so it needs no clear of its own; the interface
+        // needs no depth.
+        // (A GPU blits for next to nothing; the software renderer pays about a full-screen
+        // pass, 10 ms at 1080 x 1920 on one thread, which the chooser finds out and undoes.)
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, windowFramebuffer);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer);
+        glViewport(0, 0, width, height);
+        EndPass(&PassTimes::upscale);
+    }
 
     // Canvases over the scene, lowest sorting order first.
     sprites.Clear();
@@ -316,16 +435,19 @@ void GlRenderer::Draw(World&) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     FlushSprites(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
+    EndPass(&PassTimes::interface);
 }
 
 void GlRenderer::DrawImmediate() {
     if (!ready) return;
+    if (measurePasses) passStart = std::chrono::steady_clock::now(); // the game's own interface pass ran in between
     sprites.Clear();
     const Vec2 screen = Screen::size();
     UiGeometry::AppendImmediateLabels(sprites, Font::Default(), screen);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     FlushSprites(glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f));
+    EndPass(&PassTimes::interface);
 }
 
 void GlRenderer::DrawCamera(const Camera& camera) {
@@ -334,6 +456,7 @@ void GlRenderer::DrawCamera(const Camera& camera) {
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(camera.clearFlags == CameraClearFlags::SolidColor ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     }
+    EndPass(&PassTimes::clear);
     const Mat4 view = camera.worldToCameraMatrix();
     const Mat4 projection = camera.projectionMatrix();
 
@@ -344,11 +467,16 @@ void GlRenderer::DrawCamera(const Camera& camera) {
         const Bounds b = r->bounds();
         if (!camera.CanSee(b)) continue;
         const Material* mat = r->sharedMaterial.Get();
-        items.push_back({r, mesh, mat, r->transform().localToWorldMatrix(), (view * Vec4(b.center, 1.0f)).z, mat && mat->DrawsTransparent()});
+        const bool transparent = mat && mat->DrawsTransparent();
+        items.push_back({r, mesh, mat, r->transform().localToWorldMatrix(), (view * Vec4(b.center, 1.0f)).z, transparent,
+                         mat && mat->background && !transparent});
     }
-    // Opaque front to back (early depth rejection), then transparent back to front.
+    // Opaque front to back (early depth rejection), background surfaces last of them (a
+    // box's centre says little of how much of a ground quad is hidden), then transparent
+    // back to front.
     std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.transparent != b.transparent) return !a.transparent;
+        if (a.background != b.background) return !a.background;
         return a.transparent ? a.depth > b.depth : a.depth < b.depth;
     });
 
@@ -377,6 +505,7 @@ void GlRenderer::DrawCamera(const Camera& camera) {
     bool blending = false;
     for (const DrawItem& item : items) {
         if (item.transparent && !blending) {
+            EndPass(&PassTimes::opaque);
             blending = true;
             glEnable(GL_BLEND);
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -384,7 +513,9 @@ void GlRenderer::DrawCamera(const Camera& camera) {
         }
         DrawMesh(item);
     }
+    EndPass(blending ? &PassTimes::transparent : &PassTimes::opaque);
     DrawParticles(camera);
+    EndPass(&PassTimes::particles);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -392,7 +523,7 @@ void GlRenderer::DrawCamera(const Camera& camera) {
 void GlRenderer::DrawMesh(const DrawItem& item) {
     static const Material plain;
     const Material& m = item.material ? *item.material : plain;
-    const int program = m.softEdge ? 1 : 0;
+    const int program = (m.softEdge ? kSoftEdgeProgram : 0) | (RenderSettings::fog && m.fogged ? kFoggedProgram : 0);
     if (program != boundProgram) {
         glUseProgram(meshPrograms[program].id);
         boundProgram = program;
@@ -411,7 +542,7 @@ void GlRenderer::DrawMesh(const DrawItem& item) {
         SetColor(p.topColor, m.HasProperty("_TopColor") ? m.GetColor("_TopColor") : base);
         glUniform1f(p.opacity, m.DrawsTransparent() ? Clamp01(m.opacity()) : 1.0f);
         glUniform1f(p.lit, m.lit ? 1.0f : 0.0f);
-        glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, RenderSettings::fog && m.fogged ? 1.0f : 0.0f, 0.0f);
+        glUniform4f(p.fog, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance, 0.0f, 0.0f);
         boundMaterial = item.material;
         materialBound = true;
     }
@@ -461,11 +592,13 @@ void GlRenderer::FlushSprites(const Mat4& matrix) {
     if (sprites.Empty()) return;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(spriteProgram.id);
-    glUniformMatrix4fv(spriteProgram.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    for (const SpriteProgram& p : spritePrograms) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.matrix, 1, GL_FALSE, glm::value_ptr(matrix));
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas);
-    glUniform1i(spriteProgram.texture, 0);
+    glUniform1i(spritePrograms[1].texture, 0);
     glBindVertexArray(spriteVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
     const auto& v = sprites.Vertices();
@@ -475,9 +608,20 @@ void GlRenderer::FlushSprites(const Mat4& matrix) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteVboBytes), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), v.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+    // Flat runs skip the texture fetch, most of a flat fragment's cost on a software renderer.
+    const auto& runs = sprites.Runs();
+    int bound = 1; // the textured program, last made current above
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const size_t end = i + 1 < runs.size() ? runs[i + 1].first : v.size();
+        const int program = runs[i].textured ? 1 : 0;
+        if (program != bound) {
+            glUseProgram(spritePrograms[program].id);
+            bound = program;
+        }
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[i].first), static_cast<GLsizei>(end - runs[i].first));
+        ++drawCalls;
+    }
     glBindVertexArray(0);
-    ++drawCalls;
 }
 
 void GlRenderer::Finish() const {

@@ -10,7 +10,7 @@ const std::vector<FieldInfo>& ColorProperty::Fields() {
 
 SB_REGISTER(Material, Asset)
 void Material::Bind(ClassBinder<Material>& b) {
-    b.Field<&Material::colors>("colors").Field<&Material::transparent>("transparent").Field<&Material::lit>("lit").Field<&Material::fogged>("fogged").Field<&Material::softEdge>("softEdge");
+    b.Field<&Material::colors>("colors").Field<&Material::transparent>("transparent").Field<&Material::lit>("lit").Field<&Material::fogged>("fogged").Field<&Material::softEdge>("softEdge").Field<&Material::background>("background");
 }
 
 const ColorProperty* FindColor(const std::vector<ColorProperty>& colors, std::string_view name) {

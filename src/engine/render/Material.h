@@ -34,6 +34,10 @@ public:
     // Opacity falls linearly from the mesh's centre (full) to a radius of 0.5
     // in its x-z plane (none): a soft blob shadow from one disc.
     bool softEdge = false;
+    // Drawn after the other opaque surfaces: a big surface that they mostly hide
+    // (the ground under the track, the sky) then shades only the pixels that show.
+    // Depth still decides what is in front, so the picture is the same.
+    bool background = false;
 
     bool HasProperty(std::string_view property) const;
     // The named colour; (0, 0, 0, 0) when the material has none of that name.

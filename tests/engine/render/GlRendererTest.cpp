@@ -155,6 +155,33 @@ TEST_F(GlRendererTest, TransparentSurfacesBlendBackToFrontOverOpaqueOnes) {
     ExpectPixel(At(5, 5), {0, 255, 0});
 }
 
+TEST_F(GlRendererTest, ABackgroundSurfaceDrawsLastYetDepthStillDecidesWhatShows) {
+    // Nearest first by centre, the big background wall would draw first; drawn last it
+    // must still hide what lies behind it and show behind what lies in front.
+    Wall(Rgba{1, 0, 0, 1}, 20, 2)->material()->background = false;    // behind the background wall
+    Wall(Rgba{0, 0, 1, 1}, 4, 0.2f)->material()->background = false;  // in front of it
+    Wall(Rgba{0, 1, 0, 1}, 10)->material()->background = true;
+    ExpectPixel(At(5, 5), {0, 255, 0});
+    ExpectPixel(At(270, 480), {0, 0, 255});
+    ExpectPixel(At(270 + 30, 480), {0, 255, 0}); // on the red wall (42 px across each side), not the blue (21)
+}
+
+TEST_F(GlRendererTest, MeasuredPassesAreTimedOnlyWhileAsked) {
+    Wall(Rgba{0, 1, 0, 1}, 10);
+    Wall(Rgba{1, 0, 0, 0.5f}, 5, 2);
+    GlRenderer& gl = *platform.Gl();
+    Frame();
+    EXPECT_EQ(gl.LastPassTimes().opaque, 0.0);
+    gl.MeasurePasses(true);
+    Frame();
+    const GlRenderer::PassTimes t = gl.LastPassTimes();
+    EXPECT_GT(t.clear, 0.0);
+    EXPECT_GT(t.opaque, 0.0);
+    EXPECT_GT(t.transparent, 0.0);
+    EXPECT_GT(t.interface, 0.0);
+    gl.MeasurePasses(false);
+}
+
 TEST_F(GlRendererTest, TheTopColourBlendsUpTheMeshAndItsAlphaIsTheOpacity) {
     MeshRenderer* wall = Wall(Rgba{1, 0, 0, 1}, 10, 8);
     Material* m = wall->material();
@@ -203,6 +230,47 @@ protected:
         ImmediateGui::DrawLabel(ScreenRect{0, 0, 540, 40}, "00.0 ms (60 fps)", s);
     }
 };
+
+TEST_F(GlRendererTest, AScaledSceneFillsTheWindowUnderAnInterfaceAtFullSize) {
+    Wall(Rgba{0, 1, 0, 1}, 10);
+    Wall(Rgba{0, 0, 1, 1}, 5, 0.5f); // a small blue square in the middle
+    GameObject* root = Make("Canvas");
+    root->AddComponent<Canvas>();
+    GameObject* box = Make("Corner", &root->transform());
+    auto* r = box->AddComponent<RectTransform>();
+    r->anchorMin = r->anchorMax = r->pivot = Vec2(0, 1);
+    r->sizeDelta = Vec2(6, 6); // 3 x 3 pixels: a scaled interface would blur or lose it
+    box->AddComponent<Image>()->color = Rgba{1, 0, 0, 1};
+    Frame();
+    const std::vector<uint8_t> full = pixels;
+    platform.Gl()->SetSceneScale(0.5f);
+    EXPECT_FLOAT_EQ(platform.Gl()->SceneScale(), 0.5f);
+    ExpectPixel(At(539, 959), {0, 255, 0}); // the far corner: stretched all the way
+    ExpectPixel(At(270, 480), {0, 0, 255});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+            EXPECT_EQ(pixels[i], full[i]) << x << ", " << y;
+            EXPECT_EQ(pixels[i + 1], full[i + 1]) << x << ", " << y;
+        }
+    platform.Gl()->SetSceneScale(1.0f);
+}
+
+TEST_F(GlRendererTest, TheChosenScaleChangesAtASceneLoadNeverBetween) {
+    Wall(Rgba{0, 1, 0, 1}, 10);
+    GlRenderer& gl = *platform.Gl();
+    gl.chooser.budgetSeconds = 1e-6f; // every frame overruns it
+    gl.chooser.minFrames = 3;
+    gl.ChooseSceneScale(true);
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_FLOAT_EQ(gl.SceneScale(), 1.0f) << "frames alone never change it";
+    gl.SceneLoaded();
+    EXPECT_FLOAT_EQ(gl.SceneScale(), 0.5f);
+    EXPECT_TRUE(Logged("Render scale 1.00 -> 0.50"));
+    ExpectPixel(At(539, 959), {0, 255, 0});
+    gl.ChooseSceneScale(false);
+    gl.SetSceneScale(1.0f);
+}
 
 TEST_F(GlRendererTest, ImmediateLabelsDrawAtTheTopLeft) {
     Make("Label")->AddComponent<Labeller>();

@@ -89,6 +89,30 @@ TEST_F(FrameOrderTest, ReloadDestroysOldSceneThenNotifiesAfterCreation) {
     EXPECT_EQ(atNotice, expected);
 }
 
+// Notes in the journal when the renderer is told of a scene load.
+struct LoadNoticeRenderer final : RenderSystem {
+    void Draw(World&) override {}
+    void DrawImmediate() override {}
+    void SceneLoaded() override { journal.push_back("renderer.SceneLoaded"); }
+};
+
+TEST_F(FrameOrderTest, TheRendererHearsOfASceneLoadAfterTheNewSceneIsUpAndOnlyThen) {
+    LoadNoticeRenderer renderer;
+    engine->renderer = &renderer;
+    engine->scenes.LoadSceneNow(world(), 0);
+    Step(1, 0.0f);
+    Take();
+    engine->scenes.LoadScene(0);
+    Step(1, 0.0f);
+    const std::vector<std::string> frame = Take();
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(frame.back(), "renderer.SceneLoaded");
+    EXPECT_EQ(frame[frame.size() - 2], "b.OnEnable");
+    Step(2, 0.0f); // frames without a load say nothing
+    for (const std::string& line : Take()) EXPECT_NE(line, "renderer.SceneLoaded");
+    engine->renderer = nullptr;
+}
+
 TEST_F(FrameOrderTest, CreationHooksFollowExecutionOrder) {
     // A type bound with an earlier execution order wakes first, whatever its place in the scene.
     engine->scenes.AddScene("ordered", [](World& w) {
