@@ -19,6 +19,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "game/autoplay/AutoplayInput.h"
+#include "game/session/RunSession.h"
 
 namespace sb::app {
 
@@ -55,7 +56,7 @@ WindowRun RunWindowed(const Options& options) {
     run.opened = true;
 
     WindowGame game;
-    if (!RecordGhostTrack(options, true) || !game.Start(options)) {
+    if (!RecordGhostTrack(options) || !game.Start(options)) {
         run.exitCode = 1;
         return run;
     }
@@ -96,15 +97,24 @@ WindowRun RunWindowed(const Options& options) {
     int64_t framesDrawn = 0;
     loop.afterFrame = [&] {
         watch.AfterFrame(game.engine.world);
+        RunSession::CaptureFrame();
         if (seriesShot) seriesShot(++framesDrawn);
     };
+    // Steady frames, shown at their pace: any run can be shared from its end screen, and its
+    // replay repeats the frames one for one; a shared run replays as it was played.
+    loop.fixedFrameTime = kHeadlessFrameTime;
+    if (!screenshot) loop.maxFrameRate = 1.0f / kHeadlessFrameTime;
+    // The Share buttons: the code in the log, on the terminal and on the clipboard.
+    RunSession::deliver = [&platform](const std::string& code) -> std::string {
+        Log::Info("Share code (" + std::to_string(code.size()) + " characters): " + code);
+        std::printf("%s\n", code.c_str());
+        std::fflush(stdout);
+        std::string error;
+        if (platform.CopyToClipboard(code, error)) return "Code copied";
+        Log::Error("Cannot copy the share code to the clipboard: " + error);
+        return "Code printed";
+    };
     InputRecorder recorder;
-    if (!options.recordFile.empty() || !options.shareFile.empty() || !options.playCode.empty()) {
-        // Steady frames, shown at their pace: the headless replay then repeats them one for one,
-        // and a shared run replays in the window as it was played.
-        loop.fixedFrameTime = kHeadlessFrameTime;
-        if (!screenshot) loop.maxFrameRate = 1.0f / kHeadlessFrameTime;
-    }
     if (!StartRecordOption(options, game.seed, recorder, loop)) {
         run.exitCode = 2;
         return run;
@@ -117,6 +127,7 @@ WindowRun RunWindowed(const Options& options) {
     }
     const auto bot = StartAutoplayOption(options, input, game.engine.world, loop);
     const int64_t frames = RunMainLoop(game.engine, platform, input, loop);
+    RunSession::deliver = nullptr; // it holds the platform
     recorder.Close(RunSecondsText(frames));
     if (const std::string code = share.Finish(options, frames); !code.empty()) {
         std::string error;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -29,6 +30,14 @@ protected:
         fs::create_directories(dir / data);
         return RunGame(args, Path(data));
     }
+    // A replay shows what the sharer saw and its REPLAY label: the label, checked, taken off.
+    static nlohmann::json WithoutReplayLabel(nlohmann::json report) {
+        auto& panels = report["ui"]["panelsShown"];
+        const auto label = std::find(panels.begin(), panels.end(), "Replay Label");
+        EXPECT_NE(label, panels.end()) << "a replay shows its label: " << panels;
+        if (label != panels.end()) panels.erase(label);
+        return report;
+    }
 };
 
 TEST_F(ShareRunTest, ACodeReplaysItsRunToTheSameReportAndWritesNoData) {
@@ -44,7 +53,7 @@ TEST_F(ShareRunTest, ACodeReplaysItsRunToTheSameReportAndWritesNoData) {
 
     auto replayed = Game("friend", "--headless --play-code " + code + " --report '" + Path("replayed.json") + "'");
     ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
-    const auto a = nlohmann::json::parse(Read("played.json")), b = nlohmann::json::parse(Read("replayed.json"));
+    const auto a = nlohmann::json::parse(Read("played.json")), b = WithoutReplayLabel(nlohmann::json::parse(Read("replayed.json")));
     EXPECT_EQ(a, b);
     EXPECT_EQ(b["store"]["LevelNumber"], 7) << "the replay starts from the sharer's level";
     EXPECT_GT(b["channels"]["tapHoldEvent"]["raises"].get<int>(), 0) << "the input was replayed";
@@ -59,7 +68,7 @@ TEST_F(ShareRunTest, TheGhostOfARunFollowsItsLeadBladeFrameByFrame) {
     // The replay with the ghost of itself: wherever the ghost is, the lead blade is too.
     auto ghosted = Game("friend", "--headless --play-code " + Code("code.txt") + " --ghost --report '" + Path("ghosted.json") + "'");
     ASSERT_EQ(ghosted.exitCode, 0) << ghosted.output;
-    auto g = nlohmann::json::parse(Read("ghosted.json"));
+    auto g = WithoutReplayLabel(nlohmann::json::parse(Read("ghosted.json")));
     EXPECT_EQ(g["ghost"]["trackFrames"], 1200);
     EXPECT_EQ(g["ghost"]["framesShown"], 1200);
     EXPECT_EQ(g["ghost"]["maxDistanceFromLeadBlade"], 0.0);
