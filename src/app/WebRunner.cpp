@@ -115,6 +115,12 @@ WindowRun RunWindowed(const Options& options) {
         run.error = "the browser writes no screenshot files";
         return run;
     }
+    // Before the game's engine exists (see RunWindowed on the desktop).
+    if (!RecordGhostTrack(options)) {
+        run.opened = true;
+        run.exitCode = 1;
+        return run;
+    }
     auto session = std::make_unique<WebSession>();
     if (!LoadInputOption(options, session->input)) {
         run.opened = true; // the arguments were bad, not the display
@@ -133,7 +139,7 @@ WindowRun RunWindowed(const Options& options) {
     }
     run.opened = true;
     FileSettingsStore::afterSave = SyncStore;
-    if (!RecordGhostTrack(options) || !session->game.Start(options)) {
+    if (!session->game.Start(options)) {
         run.exitCode = 1;
         return run;
     }

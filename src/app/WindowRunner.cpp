@@ -55,8 +55,16 @@ WindowRun RunWindowed(const Options& options) {
     if (!platform.Open(window, run.error)) return run;
     run.opened = true;
 
+    // Before the game's engine exists: the ghost's replay has an engine of its own, and an
+    // engine makes its world, scheduler and mixer the process's current ones (and its world
+    // clears the scheduler as it goes), so one made after the game's would leave the game
+    // without them.
+    if (!RecordGhostTrack(options)) {
+        run.exitCode = 1;
+        return run;
+    }
     WindowGame game;
-    if (!RecordGhostTrack(options) || !game.Start(options)) {
+    if (!game.Start(options)) {
         run.exitCode = 1;
         return run;
     }

@@ -93,8 +93,9 @@ void RunControls::LevelEnded(bool complete) {
     }
     const int level = manager->level.LevelNumber();
     if (complete && level < DailyRules::kFirstLevel + DailyRules::kLevels - 1) return; // on to the next daily level
-    const int done = manager->level.MaxObjectives() - manager->currentObjectivesCount;
-    const RunSession::DailyEnd end = RunSession::FinishDaily(level, done);
+    // The last level cleared: the whole run counts, however many objectives its level had.
+    const RunSession::DailyEnd end = complete ? RunSession::FinishDaily(DailyRules::kFirstLevel + DailyRules::kLevels, 0)
+                                              : RunSession::FinishDaily(level, manager->level.MaxObjectives() - manager->currentObjectivesCount);
     dailyEndShown = true;
     dailyScoreValue = end.score;
     dailyBestValue = end.best;
@@ -124,6 +125,7 @@ void RunControls::WriteReport(World& world, const ReportWriter& write) {
     const bool own = mode == RunSession::Mode::Daily || mode == RunSession::Mode::Turn;
     if (!own && (!c || c->shared.empty())) return;
     write("session.mode", mode == RunSession::Mode::Main ? "main" : mode == RunSession::Mode::Daily ? "daily" : mode == RunSession::Mode::Replay ? "replay" : "turn");
+    if (RunSession::DailyRun()) write("session.date", DailyDateText(RunSession::Day()));
     if (!c) return;
     write("session.dailyEndShown", c->dailyEndShown);
     if (c->dailyEndShown) {
