@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "app/HeadlessRunner.h"
 #include "app/InputOption.h"
@@ -45,6 +46,9 @@ SharedRun::Resume replayResume; // where a --play-code run picked up
 // What a --share code says the run started from, as the store held it before start-up.
 RunSession::LevelStart shareStart;
 SharedRun::Mode shareKind = SharedRun::Mode::Level;
+// The options hidden replays load their content with.
+Options hiddenOptions;
+bool ReplayTrack(const SharedRun& run, std::vector<Vec3>& track);
 std::vector<Vec3> ghostTrack; // its lead blade after each frame, for the player's turn
 
 bool CurrentContentVersion(const Options& options, uint32_t& version) {
@@ -57,6 +61,8 @@ bool CurrentContentVersion(const Options& options, uint32_t& version) {
 } // namespace
 
 int PrepareRunMode(Options& options) {
+    hiddenOptions = options;
+    RunSession::replayTrack = ReplayTrack;
     // Codes made from the game's own Share buttons carry it; without it they are refused on replay.
     if (options.playCode.empty()) {
         std::string error;
@@ -163,37 +169,88 @@ std::string ShareRecording::Finish(const Options& options, int64_t frames) {
     return code;
 }
 
+namespace {
+
+// Replays `run` in a world of its own, where no one sees it, and keeps its lead blade after
+// every frame. Whatever of the process the replay touches (the clocks, the generator, the
+// values that outlive a scene load, the stores, the current engine) is as it was afterwards,
+// so the game's own run, before or around it, plays as if it had never been.
+bool ReplayTrack(const SharedRun& run, std::vector<Vec3>& track) {
+    Engine* game = Engine::Current();
+    const double time = Time::time, unscaledTime = Time::unscaledTime, fixedTime = Time::fixedTime;
+    const float timeScale = Time::timeScale, deltaTime = Time::deltaTime, unscaledDeltaTime = Time::unscaledDeltaTime;
+    const int64_t frameCount = Time::frameCount;
+    const uint64_t seed = Random::Seed(), draws = Random::Draws();
+    const float fever = GameManager::fever;
+    const bool bonusRound = LevelManager::activeBonusRound, vibrate = Haptics::enabled;
+    std::unique_ptr<SettingsStore> store = SettingsStore::ReleaseCurrent();
+    std::unique_ptr<Preferences> preferences = Preferences::ReleaseCurrent();
+    std::unique_ptr<AnalyticsSDK> analytics = Analytics::Release();
+    SettingsStore::SetCurrent(RunSession::MemoryStore({run.levelNumber, run.bonusLevel, run.maxObjectives}));
+    Preferences::SetCurrent(std::make_unique<Preferences>());
+    Analytics::Install(std::make_unique<MemoryAnalytics>());
+    Haptics::enabled = false; // a phone must not buzz for a run it does not show
+    bool ok = false;
+    {
+        EventInput input;
+        InputScript script;
+        std::string error;
+        ok = InputScript::Parse(ShareCode::ScriptText(run, run.resume.unscaledTime), "the share code", script, error);
+        if (!ok) Log::Error("The ghost's run: " + error);
+        input.SetScript(std::move(script));
+        Random::InitState(run.seed);
+        RunSession::BeginHidden(run.resume);
+        // In the middle of a session the game's physics world serves, between its scenes and
+        // empty: a second one would take over as the current world, and leave none when it went.
+        std::optional<PhysicsWorld> own;
+        if (!game || !game->physics) own.emplace();
+        Engine engine; // after the physics world, whose bodies leave it on the engine's destruction
+        engine.physics = own ? &*own : game->physics;
+        if (ok && SetUpMainScenes(engine, hiddenOptions)) {
+            NullPlatform platform;
+            LoopSettings loop;
+            loop.fixedFrameTime = kHeadlessFrameTime;
+            const int64_t frames = std::llround(static_cast<double>(run.micros) / 1e6 / static_cast<double>(kHeadlessFrameTime));
+            loop.seconds = static_cast<float>(static_cast<double>(frames) * static_cast<double>(kHeadlessFrameTime));
+            track.clear();
+            track.reserve(static_cast<size_t>(frames));
+            Ghost::RecordInto(&track);
+            RunMainLoop(engine, platform, input, loop);
+            Ghost::RecordInto(nullptr);
+        } else {
+            ok = false;
+        }
+        RunSession::EndHidden();
+    }
+    Time::time = time;
+    Time::unscaledTime = unscaledTime;
+    Time::fixedTime = fixedTime;
+    Time::timeScale = timeScale;
+    Time::deltaTime = deltaTime;
+    Time::unscaledDeltaTime = unscaledDeltaTime;
+    Time::frameCount = frameCount;
+    Time::inFixedStep = false;
+    Input::Reset();
+    if (!game) Haptics::ResetCounts();
+    Haptics::enabled = vibrate;
+    Random::RestoreState(seed, draws);
+    GameManager::fever = fever;
+    LevelManager::activeBonusRound = bonusRound;
+    SettingsStore::SetCurrent(std::move(store));
+    Preferences::SetCurrent(std::move(preferences));
+    Analytics::Install(std::move(analytics));
+    if (game) game->MakeCurrent();
+    return ok;
+}
+
+} // namespace
+
 bool RecordGhostTrack(const Options& options) {
     if (options.playCode.empty() || replayFrames < 0 || !options.ghost) return true;
-    std::vector<Vec3> track;
-    track.reserve(static_cast<size_t>(replayFrames));
-    {
-        const uint64_t seed = options.seed.value_or(0);
-        EventInput input;
-        if (!LoadInputOption(options, input)) return false;
-        Random::InitState(seed);
-        PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
-        Engine engine;
-        engine.physics = &physics;
-        if (!SetUpMainScenes(engine, options)) return false;
-        NullPlatform platform;
-        LoopSettings loop;
-        loop.fixedFrameTime = kHeadlessFrameTime;
-        loop.seconds = static_cast<float>(static_cast<double>(replayFrames) * static_cast<double>(kHeadlessFrameTime));
-        Ghost::RecordInto(&track);
-        RunMainLoop(engine, platform, input, loop);
-        Ghost::RecordInto(nullptr);
-    }
-    // Start-up's state again: the game's run starts as if the ghost's had never been.
-    Time::Reset();
-    Input::Reset();
-    Haptics::ResetCounts();
-    GameManager::fever = 0.0f;
-    LevelManager::activeBonusRound = false;
-    RunSession::PlayInMemory(shareStart);
-    Random::InitState(options.seed.value_or(0));
-    RunSession::ArmResume();
-    ghostTrack = std::move(track);
+    SharedRun run;
+    std::string error;
+    if (!ShareCode::Decode(options.playCode, run, error)) return false; // checked at start-up already
+    if (!ReplayTrack(run, ghostTrack)) return false;
     Ghost::SetTrack(ghostTrack);
     return true;
 }

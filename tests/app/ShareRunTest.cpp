@@ -278,4 +278,55 @@ TEST_F(InGameShareTest, ALevelSharedFromTheMiddleOfASessionReplaysFrameForFrame)
     EXPECT_EQ(matched, tb.size()) << "the replay's clock runs where the level's did";
 }
 
+TEST_F(InGameShareTest, TheDaysBestRunComesBackAsTheGhostOfTheDaysNextDailyRun) {
+    // The command line's daily run of 2026-12-26, cleared: the best, with the run's code.
+    Script("cleared.txt", Tap(0.5, "0.5 0.3") + "2.0 key space\n2.3 key space\n2.6 key space\n" + Tap(6.0, kNext) + Tap(8.5, "0.5 0.3") +
+                              "10.0 key space\n" + Tap(14.0, kNext) + Tap(16.5, "0.5 0.3") + "18.0 key space\n18.3 key space\n");
+    const std::string cleared = "--headless --daily 2026-12-26 --seconds 23 --input '" + Path("cleared.txt") + "' --report '";
+    auto first = Game("player", cleared + Path("first.json") + "'");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    const auto prefs = nlohmann::json::parse(Read("player/preferences.json"));
+    ASSERT_EQ(prefs["dailyBest"], 900);
+    ASSERT_EQ(prefs["dailyBestCode"].get<std::string>().rfind("sb1", 0), 0u) << prefs;
+    // The same again: its ghost is the first run, frame for frame where this one is too.
+    auto second = Game("player", cleared + Path("second.json") + "'");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    auto a = Report("first.json"), b = Report("second.json");
+    EXPECT_GT(b["ghost"]["trackFrames"].get<int>(), 1000);
+    EXPECT_EQ(b["ghost"]["framesShown"], b["ghost"]["trackFrames"]);
+    EXPECT_EQ(b["ghost"]["maxDistanceFromLeadBlade"], 0.0);
+    // And the ghost's hidden replay changes nothing of the run (only the new best is news once).
+    EXPECT_EQ(a["session"]["dailyNewBest"], true);
+    EXPECT_EQ(b["session"]["dailyNewBest"], false);
+    for (auto* r : {&a, &b}) r->erase("session"), r->erase("ghost"), r->erase("daily");
+    EXPECT_EQ(a, b);
+
+    // From the title's DAILY, in the middle of a session: today's best (a short run made for
+    // the test) races beside the player, and the run is the one it would be without it.
+    Script("short.txt", "0.5 press 0.5 0.3\n4.0 release\n");
+    auto best = Game("maker", "--headless --daily " + TodayUtc() + " --seconds 5 --input '" + Path("short.txt") + "' --share '" + Path("best.txt") + "'");
+    ASSERT_EQ(best.exitCode, 0) << best.output;
+    const std::string code = Code("best.txt");
+    Script("daily.txt", Tap(0.5, kDaily) + "2.0 press 0.5 0.3\n6.0 release\n");
+    const std::string day = TodayUtc();
+    struct Case {
+        const char* data;
+        std::string preferences;
+    };
+    for (const Case& c : {Case{"with", R"({"dailyBest": 1, "dailyBestCode": ")" + code + R"(", "dailyDate": ")" + day + R"("})"},
+                          Case{"without", R"({"dailyBest": 1, "dailyDate": ")" + day + R"("})"}}) {
+        fs::create_directories(dir / c.data);
+        std::ofstream(dir / c.data / "preferences.json") << c.preferences << "\n";
+        auto run = Game(c.data, "--headless --seed 3 --seconds 7 --input '" + Path("daily.txt") + "' --report '" + Path(std::string(c.data) + ".json") + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+    }
+    auto with = Report("with.json"), without = Report("without.json");
+    if (with["session"]["date"] != day) GTEST_SKIP() << "the day turned during the test";
+    EXPECT_EQ(with["ghost"]["trackFrames"], 300) << "the best run's five seconds";
+    EXPECT_GT(with["ghost"]["framesShown"].get<int>(), 0);
+    EXPECT_FALSE(without.contains("ghost"));
+    with.erase("ghost");
+    EXPECT_EQ(with, without);
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/MemoryAnalytics.h"
+#include "game/share/Ghost.h"
 
 namespace sb {
 
@@ -44,17 +45,21 @@ void RunSession::PlayInMemory(const LevelStart& start) {
         player.analytics = Analytics::Release();
         player.held = true;
     }
-    auto store = std::make_unique<MemorySettingsStore>();
-    if (start.levelNumber != 1) store->SetInts({{Level::kLevelNumberKey, start.levelNumber}, {Level::kBonusLevelKey, start.bonusLevel ? 1 : 0}});
-    else if (start.bonusLevel) store->SetInt(Level::kBonusLevelKey, 1);
-    if (start.maxObjectives > 0) store->SetInts({{Level::kHasDataKey, 1}, {Level::kMaxObjectivesKey, start.maxObjectives}});
-    SettingsStore::SetCurrent(std::move(store));
+    SettingsStore::SetCurrent(MemoryStore(start));
     // Nor are its levels the player's progress to report.
     Analytics::Install(std::make_unique<MemoryAnalytics>());
     // Nor its records and hints the player's; the sound switches come along.
     auto preferences = std::make_unique<Preferences>();
     for (const PreferenceKey<bool>& key : {kSoundOn, kMusicOn, kVibrationOn}) preferences->Set(key, player.preferences->Get(key));
     Preferences::SetCurrent(std::move(preferences));
+}
+
+std::unique_ptr<SettingsStore> RunSession::MemoryStore(const LevelStart& start) {
+    auto store = std::make_unique<MemorySettingsStore>();
+    if (start.levelNumber != 1) store->SetInts({{Level::kLevelNumberKey, start.levelNumber}, {Level::kBonusLevelKey, start.bonusLevel ? 1 : 0}});
+    else if (start.bonusLevel) store->SetInt(Level::kBonusLevelKey, 1);
+    if (start.maxObjectives > 0) store->SetInts({{Level::kHasDataKey, 1}, {Level::kMaxObjectivesKey, start.maxObjectives}});
+    return store;
 }
 
 void RunSession::GiveBack() {
@@ -84,6 +89,7 @@ uint64_t RunSession::BeginDaily(const DailyDate& date) {
     day = date;
     PlayInMemory(LevelStart{DailyRules::kFirstLevel, false, DailyRules::kObjectives});
     const uint64_t seed = DailySeed(date);
+    ShowBestOfTheDay();
     Random::InitState(seed);
     recording = false; // the run's recording starts at its first scene build
     return seed;
@@ -113,7 +119,40 @@ void RunSession::RequestMainGame() {
     dailyRequested = false;
 }
 
+void RunSession::ShowBestOfTheDay() {
+    std::vector<Vec3> track;
+    const Preferences& player = PlayerPreferences();
+    const std::string code = player.Get(kDailyBestCodeKey);
+    SharedRun best;
+    std::string error;
+    if (!code.empty() && player.Get(kDailyDateKey) == DailyDateText(day) && replayTrack) {
+        if (!ShareCode::Decode(code, best, error) || !ShareCode::CheckContent(best, contentVersion, error))
+            Log::Info("No ghost of the day's best: " + error);
+        else if (best.mode == SharedRun::Mode::Daily && best.seed == DailySeed(day) && !replayTrack(best, track))
+            track.clear();
+    }
+    Ghost::SetTrack(track);
+}
+
+void RunSession::BeginHidden(const SharedRun::Resume& at) {
+    hidden = true;
+    hiddenSaved = resumeAt;
+    hiddenSavedArmed = resumeArmed;
+    resumeAt = at;
+    resumeArmed = true;
+}
+
+void RunSession::EndHidden() {
+    hidden = false;
+    resumeAt = hiddenSaved;
+    resumeArmed = hiddenSavedArmed;
+}
+
 void RunSession::BeforeSceneBuild() {
+    if (hidden) { // a hidden replay: its start, nothing of the player's runs
+        ApplyResume();
+        return;
+    }
     if (mainRequested) {
         mainRequested = false;
         GiveBack();
@@ -126,23 +165,26 @@ void RunSession::BeforeSceneBuild() {
         GameManager::SetRestartingLevel(true);
         Log::Info("Daily run of " + DailyDateText(day) + " (seed " + std::to_string(DailySeed(day)) + ")");
     }
-    if (resumeArmed) {
-        resumeArmed = false;
-        const SharedRun::Resume& r = resumeAt;
-        Random::RestoreState(Random::Seed(), r.draws);
-        Time::time = r.time;
-        Time::unscaledTime = r.unscaledTime;
-        Time::fixedTime = r.fixedTime;
-        Time::frameCount = r.frameCount;
-        Time::timeScale = r.timeScale;
-        Time::deltaTime = r.deltaTime;
-        Time::unscaledDeltaTime = r.unscaledDeltaTime;
-        GameManager::fever = r.fever;
-        LevelManager::activeBonusRound = r.bonusRound;
-        if (r.restarting) GameManager::SetRestartingLevel(true);
-    }
+    ApplyResume();
     // The daily run is shared whole, from its first level; any other run from its level's start.
     if (mode != Mode::Daily || !recording) StartRecording();
+}
+
+void RunSession::ApplyResume() {
+    if (!resumeArmed) return;
+    resumeArmed = false;
+    const SharedRun::Resume& r = resumeAt;
+    Random::RestoreState(Random::Seed(), r.draws);
+    Time::time = r.time;
+    Time::unscaledTime = r.unscaledTime;
+    Time::fixedTime = r.fixedTime;
+    Time::frameCount = r.frameCount;
+    Time::timeScale = r.timeScale;
+    Time::deltaTime = r.deltaTime;
+    Time::unscaledDeltaTime = r.unscaledDeltaTime;
+    GameManager::fever = r.fever;
+    LevelManager::activeBonusRound = r.bonusRound;
+    if (r.restarting) GameManager::SetRestartingLevel(true);
 }
 
 void RunSession::StartRecording() {
@@ -199,9 +241,15 @@ RunSession::DailyEnd RunSession::FinishDaily(int levelReached, int objectivesDon
         end.best = end.score;
         return end;
     }
-    const int before = DailyBest(PlayerPreferences(), day);
-    end.best = RecordDailyScore(PlayerPreferences(), day, end.score);
+    Preferences& player = PlayerPreferences();
+    const int before = DailyBest(player, day);
+    end.best = RecordDailyScore(player, day, end.score);
     end.newBest = end.score > before;
+    if (end.newBest) {
+        SharedRun run;
+        std::string error;
+        player.Set(kDailyBestCodeKey, RecordedRun(run, error) ? ShareCode::Encode(run) : std::string());
+    }
     return end;
 }
 
@@ -215,6 +263,8 @@ void RunSession::Reset() {
     recorder.reset();
     recordedFrames = 0;
     deliver = nullptr;
+    replayTrack = nullptr;
+    hidden = false;
 }
 
 } // namespace sb

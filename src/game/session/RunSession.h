@@ -13,9 +13,11 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/input/InputRecorder.h"
 #include "engine/preferences/Preferences.h"
+#include "engine/settings/SettingsStore.h"
 #include "game/daily/DailyRun.h"
 #include "game/share/ShareCode.h"
 
@@ -39,6 +41,8 @@ public:
     // would have written and no others), analytics in memory, and preferences in memory with
     // the player's sound switches. The player's own are set aside the first time, untouched.
     static void PlayInMemory(const LevelStart& start);
+    // A store in memory holding `start` as the game leaves such a state (the keys it would have written).
+    static std::unique_ptr<SettingsStore> MemoryStore(const LevelStart& start);
     // The player's own store, preferences and analytics back, and the main game's mode.
     static void GiveBack();
     static bool InMemory();
@@ -70,7 +74,8 @@ public:
     static void BeforeSceneBuild();
 
     // The daily run's end, from the level reached and the objectives done in it: the score,
-    // recorded in the player's preferences if it beats the day's best.
+    // recorded in the player's preferences if it beats the day's best, with the run's code
+    // (dailyBestCode), whose ghost the day's next daily run shows.
     struct DailyEnd {
         int score = 0;
         int best = 0;
@@ -89,11 +94,20 @@ public:
     // shows. Set by the runner; unset, the code is logged.
     static inline std::function<std::string(const std::string& code)> deliver;
 
+    // Replays a run where no one sees it and returns its lead blade after every frame (the app
+    // sets it: it takes an engine of its own). Unset, or false: no ghost.
+    static inline std::function<bool(const SharedRun& run, std::vector<Vec3>& track)> replayTrack;
+    // While a hidden replay builds its scenes: they only get its start put back.
+    static void BeginHidden(const SharedRun::Resume& at);
+    static void EndHidden();
+
     // Back as at start-up (tests).
     static void Reset();
 
 private:
     static void StartRecording();
+    static void ShowBestOfTheDay();
+    static void ApplyResume();
 
     static inline Mode mode = Mode::Main;
     static inline DailyDate day;
@@ -105,6 +119,9 @@ private:
     static inline int64_t recordedFrames = 0;
     static inline bool recording = false;
     static inline bool turnStarting = false;
+    static inline bool hidden = false;
+    static inline SharedRun::Resume hiddenSaved;
+    static inline bool hiddenSavedArmed = false;
     static inline bool dailyRequested = false, mainRequested = false;
     static inline DailyDate requestedDay;
     static inline std::unique_ptr<InputRecorder> recorder;
