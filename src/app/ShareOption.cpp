@@ -286,7 +286,8 @@ void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop) 
 }
 
 void FinishDaily(const Options& options, World& world, nlohmann::json* report) {
-    if (!options.daily) return;
+    // Left for the player's own game (HOME) before the end: the run is over, its end screen said so or nothing did.
+    if (!options.daily || RunSession::CurrentMode() != RunSession::Mode::Daily) return;
     DailyDate day;
     ParseDailyDate(options.dailyDate, day);
     const LevelManager* manager = world.FindObjectOfType<LevelManager>();
