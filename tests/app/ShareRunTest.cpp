@@ -249,7 +249,7 @@ TEST_F(InGameShareTest, ALevelSharedFromTheMiddleOfASessionReplaysFrameForFrame)
     const std::string play = Tap(0.5, "0.5 0.3") + "2.0 key space\n2.3 key space\n2.6 key space\n2.9 key space\n" + Tap(5.2, kNext) +
                              "7.5 press 0.5 0.3\n9.0 move 0.6 0.3\n9.1 move 0.7 0.3\n9.2 move 0.5 0.3\n30.0 release\n" + Tap(31.0, kEndShare);
     Script("play.txt", play);
-    const std::string watch = " --watch Carrier --watch 'Carrier/Speed Lines' --trace-every 0.0166 --report '";
+    const std::string watch = " --watch Carrier --watch Carrier/Blade --trace-every 0.0166 --report '";
     auto played = Game("player", "--headless --seed 4 --seconds 31.1 --input '" + Path("play.txt") + "'" + watch + Path("played.json") + "'");
     ASSERT_EQ(played.exitCode, 0) << played.output;
     EXPECT_NE(played.output.find("Share code ("), std::string::npos) << played.output;

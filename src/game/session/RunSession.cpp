@@ -156,6 +156,7 @@ void RunSession::BeforeSceneBuild() {
     if (mainRequested) {
         mainRequested = false;
         GiveBack();
+        Ghost::SetTrack({}); // the other run's ghost stays with that run
     }
     if (dailyRequested) {
         dailyRequested = false;
