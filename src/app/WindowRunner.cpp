@@ -112,16 +112,6 @@ WindowRun RunWindowed(const Options& options) {
     // replay repeats the frames one for one; a shared run replays as it was played.
     loop.fixedFrameTime = kHeadlessFrameTime;
     if (!screenshot) loop.maxFrameRate = 1.0f / kHeadlessFrameTime;
-    // The Share buttons: the code in the log, on the terminal and on the clipboard.
-    RunSession::deliver = [&platform](const std::string& code) -> std::string {
-        Log::Info("Share code (" + std::to_string(code.size()) + " characters): " + code);
-        std::printf("%s\n", code.c_str());
-        std::fflush(stdout);
-        std::string error;
-        if (platform.CopyToClipboard(code, error)) return "Code copied";
-        Log::Error("Cannot copy the share code to the clipboard: " + error);
-        return "Code printed";
-    };
     InputRecorder recorder;
     if (!StartRecordOption(options, game.seed, recorder, loop)) {
         run.exitCode = 2;
@@ -134,6 +124,16 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     const auto bot = StartAutoplayOption(options, input, game.engine.world, loop);
+    // The Share buttons: the code in the log, on the terminal and on the clipboard.
+    RunSession::deliver = [&platform](const std::string& code) -> std::string {
+        Log::Info("Share code (" + std::to_string(code.size()) + " characters): " + code);
+        std::printf("%s\n", code.c_str());
+        std::fflush(stdout);
+        std::string error;
+        if (platform.CopyToClipboard(code, error)) return "Code copied";
+        Log::Error("Cannot copy the share code to the clipboard: " + error);
+        return "Code printed";
+    };
     const int64_t frames = RunMainLoop(game.engine, platform, input, loop);
     RunSession::deliver = nullptr; // it holds the platform
     recorder.Close(RunSecondsText(frames));
