@@ -1,5 +1,6 @@
 // A share code's text through the decoder: never crashes or hangs, a refusal says
-// why, and a code it accepts packs again into one that decodes to the same run.
+// why, and a code it accepts packs again into one that decodes to the same run (where a run
+// picked up mid-session included).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sb::SharedRun again;
     if (!sb::ShareCode::Decode(sb::ShareCode::Encode(run), again, error)) std::abort();
     if (sb::ShareCode::ScriptText(again) != sb::ShareCode::ScriptText(run) || again.seed != run.seed ||
-        again.contentVersion != run.contentVersion || again.micros != run.micros)
+        again.contentVersion != run.contentVersion || again.micros != run.micros || !(again.resume == run.resume))
         std::abort();
     return 0;
 }

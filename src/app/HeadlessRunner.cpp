@@ -27,6 +27,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/settings/SettingsStore.h"
 #include "game/GameModule.h"
+#include "game/session/RunSession.h"
 #include "game/util/ReportSections.h"
 
 namespace sb::app {
@@ -122,7 +123,7 @@ int RunHeadless(const Options& options) {
     EventInput input;
     if (!LoadInputOption(options, input)) return 2;
     if (!options.reportFile.empty() && !CanWriteReport(options.reportFile)) return 1;
-    if (!RecordGhostTrack(options, false)) return 1;
+    if (!RecordGhostTrack(options)) return 1;
     Random::InitState(seed);
     PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
     Engine engine;
@@ -136,7 +137,10 @@ int RunHeadless(const Options& options) {
     loop.seconds = seconds;
     loop.fixedFrameTime = kHeadlessFrameTime;
     loop.stop = &stopSignal;
-    loop.afterFrame = [&] { watch.AfterFrame(engine.world); };
+    loop.afterFrame = [&] {
+        watch.AfterFrame(engine.world);
+        RunSession::CaptureFrame();
+    };
     InputRecorder recorder;
     if (!StartRecordOption(options, seed, recorder, loop)) return 2;
     ShareRecording share;

@@ -8,6 +8,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/generation/LevelGenerator.h"
 #include "game/projectile/Bullet.h"
+#include "game/session/RunSession.h"
 
 namespace sb::app {
 
@@ -41,6 +42,8 @@ bool SetUpMainScenes(Engine& engine, const Options& options) {
     library->Settings().Apply();
     for (const std::string& path : library->Settings().scenes) {
         engine.scenes.AddScene(path, [library, path](World& world) {
+            // The old scene is gone: a run that starts here is set up before anything reads it.
+            RunSession::BeforeSceneBuild();
             std::vector<ContentError> sceneErrors;
             bool ok = library->BuildScene(world, path, sceneErrors);
             for (const ContentError& e : sceneErrors) Log::Error(e.ToString());

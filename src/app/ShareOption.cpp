@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "app/HeadlessRunner.h"
 #include "app/InputOption.h"
@@ -34,45 +35,21 @@
 #include "game/services/MemoryAnalytics.h"
 #include "game/share/Ghost.h"
 #include "game/share/ShareCode.h"
+#include "game/session/RunSession.h"
 
 namespace sb::app {
 
 namespace {
 
-// The stored level a run starts from; objectives 0 when the store holds no level data yet.
-struct LevelStart {
-    int levelNumber = 1;
-    bool bonusLevel = false;
-    int maxObjectives = 0;
-};
-LevelStart runStart;
-SharedRun::Mode runMode = SharedRun::Mode::Level;
 int64_t replayFrames = -1; // a --play-code run's frames; -1 otherwise
+SharedRun::Resume replayResume; // where a --play-code run picked up
+// What a --share code says the run started from, as the store held it before start-up.
+RunSession::LevelStart shareStart;
+SharedRun::Mode shareKind = SharedRun::Mode::Level;
+// The options hidden replays load their content with.
+Options hiddenOptions;
+bool ReplayTrack(const SharedRun& run, std::vector<Vec3>& track);
 std::vector<Vec3> ghostTrack; // its lead blade after each frame, for the player's turn
-std::unique_ptr<Preferences> playerPreferences; // the player's own, set aside while a run plays in memory
-
-LevelStart ReadLevelStart() {
-    const Level level;
-    return LevelStart{level.LevelNumber(), level.BonusLevel(), level.HasData() ? level.MaxObjectives() : 0};
-}
-
-// A store in memory holding `start` as the game itself leaves such a state: the
-// keys it would have written and no others, so a replay's report shows the same store.
-void PlayInMemory(const LevelStart& start) {
-    auto store = std::make_unique<MemorySettingsStore>();
-    if (start.levelNumber != 1) store->SetInts({{Level::kLevelNumberKey, start.levelNumber}, {Level::kBonusLevelKey, start.bonusLevel ? 1 : 0}});
-    else if (start.bonusLevel) store->SetInt(Level::kBonusLevelKey, 1);
-    if (start.maxObjectives > 0) store->SetInts({{Level::kHasDataKey, 1}, {Level::kMaxObjectivesKey, start.maxObjectives}});
-    SettingsStore::SetCurrent(std::move(store));
-    // Nor are its levels the player's progress to report.
-    Analytics::Install(std::make_unique<MemoryAnalytics>());
-    // Nor its records and hints the player's: the run keeps them in memory, with the
-    // player's sound switches. The daily best goes to the player's own file at the end.
-    if (!playerPreferences) playerPreferences = Preferences::ReleaseCurrent();
-    auto preferences = std::make_unique<Preferences>();
-    for (const PreferenceKey<bool>& key : {kSoundOn, kMusicOn, kVibrationOn}) preferences->Set(key, playerPreferences->Get(key));
-    Preferences::SetCurrent(std::move(preferences));
-}
 
 bool CurrentContentVersion(const Options& options, uint32_t& version) {
     std::string error;
@@ -84,6 +61,14 @@ bool CurrentContentVersion(const Options& options, uint32_t& version) {
 } // namespace
 
 int PrepareRunMode(Options& options) {
+    hiddenOptions = options;
+    RunSession::replayTrack = ReplayTrack;
+    // Codes made from the game's own Share buttons carry it; without it they are refused on replay.
+    if (options.playCode.empty()) {
+        std::string error;
+        // A content folder that cannot be read says so when it loads; a code then carries version 0.
+        ContentVersion(ContentFolder(options), RunSession::contentVersion, error);
+    }
     if (options.daily) {
         DailyDate day = DailyToday();
         if (!options.dailyDate.empty() && !ParseDailyDate(options.dailyDate, day)) {
@@ -91,10 +76,9 @@ int PrepareRunMode(Options& options) {
             return 2;
         }
         options.dailyDate = DailyDateText(day);
-        options.seed = DailySeed(day);
-        runMode = SharedRun::Mode::Daily;
-        runStart = LevelStart{DailyRules::kFirstLevel, false, DailyRules::kObjectives};
-        PlayInMemory(runStart);
+        options.seed = RunSession::BeginDaily(day);
+        shareStart = RunSession::ReadLevelStart();
+        shareKind = SharedRun::Mode::Daily;
         Log::Info("Daily run of " + options.dailyDate + " (seed " + std::to_string(*options.seed) + ")");
         return -1;
     }
@@ -107,12 +91,14 @@ int PrepareRunMode(Options& options) {
         }
         uint32_t version = 0;
         if (!CurrentContentVersion(options, version)) return 1;
+        RunSession::contentVersion = version;
         if (!ShareCode::CheckContent(run, version, error)) {
             Log::Error(error);
             return 2;
         }
         options.seed = run.seed;
-        options.inputText = ShareCode::ScriptText(run);
+        // A level from the middle of a session picks up at its clock: the input follows it.
+        options.inputText = ShareCode::ScriptText(run, run.resume.unscaledTime);
         float replaySeconds = 0;
         ParseNumber(ShareCode::SecondsText(run), replaySeconds);
         replayFrames = std::llround(static_cast<double>(replaySeconds) / static_cast<double>(kHeadlessFrameTime));
@@ -121,15 +107,15 @@ int PrepareRunMode(Options& options) {
             options.seconds = replaySeconds;
             options.secondsFromCode = true;
         }
-        runMode = run.mode;
-        runStart = LevelStart{run.levelNumber, run.bonusLevel, run.maxObjectives};
-        PlayInMemory(runStart);
+        RunSession::BeginReplay(run);
+        shareStart = RunSession::ReadLevelStart();
+        shareKind = run.mode;
+        replayResume = run.resume;
         Log::Info(std::string("Replaying a shared ") + (run.mode == SharedRun::Mode::Daily ? "daily run" : "run") + " of " + ShareCode::SecondsText(run) +
                   " s (seed " + std::to_string(run.seed) + ")");
         return -1;
     }
-    runMode = SharedRun::Mode::Level;
-    if (!options.shareFile.empty()) runStart = ReadLevelStart();
+    if (!options.shareFile.empty()) shareStart = RunSession::ReadLevelStart();
     return -1;
 }
 
@@ -159,11 +145,12 @@ std::string ShareRecording::Finish(const Options& options, int64_t frames) {
         return {};
     }
     if (!CurrentContentVersion(options, run.contentVersion)) return {};
-    run.mode = runMode;
+    run.mode = shareKind;
     run.seed = seed;
-    run.levelNumber = runStart.levelNumber;
-    run.bonusLevel = runStart.bonusLevel;
-    run.maxObjectives = runStart.maxObjectives;
+    run.levelNumber = shareStart.levelNumber;
+    run.bonusLevel = shareStart.bonusLevel;
+    run.maxObjectives = shareStart.maxObjectives;
+    run.resume = replayResume; // a replay shared again picks up where the original did
     // The length as the replay's --seconds reads it, so the same frames: the run's own
     // --seconds when it had one, else the frames it ran.
     double seconds = options.seconds;
@@ -182,38 +169,89 @@ std::string ShareRecording::Finish(const Options& options, int64_t frames) {
     return code;
 }
 
-bool RecordGhostTrack(const Options& options, bool windowed) {
-    if (options.playCode.empty() || replayFrames < 0 || (!windowed && !options.ghost)) return true;
-    std::vector<Vec3> track;
-    track.reserve(static_cast<size_t>(replayFrames));
+namespace {
+
+// Replays `run` in a world of its own, where no one sees it, and keeps its lead blade after
+// every frame. Whatever of the process the replay touches (the clocks, the generator, the
+// values that outlive a scene load, the stores, the current engine) is as it was afterwards,
+// so the game's own run, before or around it, plays as if it had never been.
+bool ReplayTrack(const SharedRun& run, std::vector<Vec3>& track) {
+    Engine* game = Engine::Current();
+    const double time = Time::time, unscaledTime = Time::unscaledTime, fixedTime = Time::fixedTime;
+    const float timeScale = Time::timeScale, deltaTime = Time::deltaTime, unscaledDeltaTime = Time::unscaledDeltaTime;
+    const int64_t frameCount = Time::frameCount;
+    const uint64_t seed = Random::Seed(), draws = Random::Draws();
+    const float fever = GameManager::fever;
+    const bool bonusRound = LevelManager::activeBonusRound, vibrate = Haptics::enabled;
+    std::unique_ptr<SettingsStore> store = SettingsStore::ReleaseCurrent();
+    std::unique_ptr<Preferences> preferences = Preferences::ReleaseCurrent();
+    std::unique_ptr<AnalyticsSDK> analytics = Analytics::Release();
+    SettingsStore::SetCurrent(RunSession::MemoryStore({run.levelNumber, run.bonusLevel, run.maxObjectives}));
+    Preferences::SetCurrent(std::make_unique<Preferences>());
+    Analytics::Install(std::make_unique<MemoryAnalytics>());
+    Haptics::enabled = false; // a phone must not buzz for a run it does not show
+    bool ok = false;
     {
-        const uint64_t seed = options.seed.value_or(0);
         EventInput input;
-        if (!LoadInputOption(options, input)) return false;
-        Random::InitState(seed);
-        PhysicsWorld physics; // outlives the engine, whose objects leave it on destruction
-        Engine engine;
-        engine.physics = &physics;
-        if (!SetUpMainScenes(engine, options)) return false;
-        NullPlatform platform;
-        LoopSettings loop;
-        loop.fixedFrameTime = kHeadlessFrameTime;
-        loop.seconds = static_cast<float>(static_cast<double>(replayFrames) * static_cast<double>(kHeadlessFrameTime));
-        Ghost::RecordInto(&track);
-        RunMainLoop(engine, platform, input, loop);
-        Ghost::RecordInto(nullptr);
+        InputScript script;
+        std::string error;
+        ok = InputScript::Parse(ShareCode::ScriptText(run, run.resume.unscaledTime), "the share code", script, error);
+        if (!ok) Log::Error("The ghost's run: " + error);
+        input.SetScript(std::move(script));
+        Random::InitState(run.seed);
+        RunSession::BeginHidden(run.resume);
+        // In the middle of a session the game's physics world serves, between its scenes and
+        // empty: a second one would take over as the current world, and leave none when it went.
+        std::optional<PhysicsWorld> own;
+        if (!game || !game->physics) own.emplace();
+        Engine engine; // after the physics world, whose bodies leave it on the engine's destruction
+        engine.physics = own ? &*own : game->physics;
+        if (ok && SetUpMainScenes(engine, hiddenOptions)) {
+            NullPlatform platform;
+            LoopSettings loop;
+            loop.fixedFrameTime = kHeadlessFrameTime;
+            const int64_t frames = std::llround(static_cast<double>(run.micros) / 1e6 / static_cast<double>(kHeadlessFrameTime));
+            loop.seconds = static_cast<float>(static_cast<double>(frames) * static_cast<double>(kHeadlessFrameTime));
+            track.clear();
+            track.reserve(static_cast<size_t>(frames));
+            Ghost::RecordInto(&track);
+            RunMainLoop(engine, platform, input, loop);
+            Ghost::RecordInto(nullptr);
+        } else {
+            ok = false;
+        }
+        RunSession::EndHidden();
     }
-    // Start-up's state again: the game's run starts as if the ghost's had never been.
-    Time::Reset();
+    Time::time = time;
+    Time::unscaledTime = unscaledTime;
+    Time::fixedTime = fixedTime;
+    Time::timeScale = timeScale;
+    Time::deltaTime = deltaTime;
+    Time::unscaledDeltaTime = unscaledDeltaTime;
+    Time::frameCount = frameCount;
+    Time::inFixedStep = false;
     Input::Reset();
-    Haptics::ResetCounts();
-    GameManager::fever = 0.0f;
-    LevelManager::activeBonusRound = false;
-    PlayInMemory(runStart);
-    Random::InitState(options.seed.value_or(0));
-    ghostTrack = std::move(track);
-    // In a window the ghost waits for the player's turn; with --ghost it follows the replay too.
-    if (options.ghost) Ghost::SetTrack(ghostTrack);
+    if (!game) Haptics::ResetCounts();
+    Haptics::enabled = vibrate;
+    Random::RestoreState(seed, draws);
+    GameManager::fever = fever;
+    LevelManager::activeBonusRound = bonusRound;
+    SettingsStore::SetCurrent(std::move(store));
+    Preferences::SetCurrent(std::move(preferences));
+    Analytics::Install(std::move(analytics));
+    if (game) game->MakeCurrent();
+    return ok;
+}
+
+} // namespace
+
+bool RecordGhostTrack(const Options& options) {
+    if (options.playCode.empty() || replayFrames < 0 || !options.ghost) return true;
+    SharedRun run;
+    std::string error;
+    if (!ShareCode::Decode(options.playCode, run, error)) return false; // checked at start-up already
+    if (!ReplayTrack(run, ghostTrack)) return false;
+    Ghost::SetTrack(ghostTrack);
     return true;
 }
 
@@ -223,29 +261,40 @@ void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop) 
     auto before = loop.afterFrame;
     auto frames = std::make_shared<int64_t>(0);
     const uint64_t seed = options.seed.value_or(0);
-    loop.afterFrame = [before, frames, seed, &engine] {
+    // Without --ghost the replay itself lays the ghost's track for the player's turn.
+    const bool recordHere = !options.ghost;
+    if (recordHere) {
+        ghostTrack.clear();
+        ghostTrack.reserve(static_cast<size_t>(replayFrames));
+        Ghost::RecordInto(&ghostTrack);
+    }
+    loop.afterFrame = [before, frames, seed, recordHere, &engine] {
         if (before) before();
         if (++*frames != replayFrames) return;
-        // Between two frames, as at start-up: the same seed and level give the same layouts.
+        if (recordHere) Ghost::RecordInto(nullptr);
+        // Between two frames, as at start-up: the same seed, draws and level give the same
+        // layouts (the clocks run on: the turn is the player's own, not a replay).
         Log::Info("Your turn: the same layouts, from the start");
-        Random::InitState(seed);
-        GameManager::fever = 0.0f;
-        LevelManager::activeBonusRound = false;
-        PlayInMemory(runStart);
+        Random::RestoreState(seed, replayResume.draws);
+        GameManager::fever = replayResume.fever;
+        LevelManager::activeBonusRound = replayResume.bonusRound;
+        RunSession::PlayInMemory(shareStart);
+        RunSession::BeginTurn();
         Ghost::SetTrack(ghostTrack);
         engine.scenes.LoadSceneNow(engine.world, 0);
     };
 }
 
 void FinishDaily(const Options& options, World& world, nlohmann::json* report) {
-    if (!options.daily) return;
+    // Left for the player's own game (HOME) before the end: the run is over, its end screen said so or nothing did.
+    if (!options.daily || RunSession::CurrentMode() != RunSession::Mode::Daily) return;
     DailyDate day;
     ParseDailyDate(options.dailyDate, day);
     const LevelManager* manager = world.FindObjectOfType<LevelManager>();
     const Level level;
     const int done = manager ? level.MaxObjectives() - manager->currentObjectivesCount : 0;
-    const int score = DailyScore(level.LevelNumber(), done);
-    const int best = RecordDailyScore(playerPreferences ? *playerPreferences : Preferences::Current(), day, score);
+    const RunSession::DailyEnd end = RunSession::FinishDaily(level.LevelNumber(), done);
+    const int score = end.score, best = end.best;
     Log::Info("Daily run of " + options.dailyDate + ": score " + std::to_string(score) + ", best of the day " + std::to_string(best));
     if (report) (*report)["daily"] = {{"date", options.dailyDate}, {"seed", DailySeed(day)}, {"score", score}, {"best", best}};
 }

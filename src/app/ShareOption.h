@@ -39,16 +39,17 @@ private:
     bool on = false;
 };
 
-// The ghost of a --play-code run: replays it once before play, in a world of its
-// own that is gone before the game's starts, recording its lead blade's position
-// after every frame, and hands the track to the scene's Ghost. The process is
-// then as it was at start-up, so the game's run is the same as without it.
-// Only for a window or with --ghost; false (after logging why) when the replay fails.
-bool RecordGhostTrack(const Options& options, bool windowed);
+// --ghost: the ghost of a --play-code run beside its own replay. Replays it once
+// before play, in a world of its own that is gone before the game's starts,
+// recording its lead blade's position after every frame, and hands the track to
+// the scene's Ghost. The process is then as it was at start-up, so the game's run
+// is the same as without it. False (after logging why) when the replay fails.
+bool RecordGhostTrack(const Options& options);
 
-// In a window, after a --play-code replay: the player's turn on the same layouts. When
-// the replay's frames are done, the scene loads again from the run's seed and level in
-// memory, and the game runs on, on the player's input, until it is closed.
+// In a window, after a --play-code replay: the player's turn on the same layouts. The
+// replay records its lead blade as the ghost's track (unless --ghost made one); when
+// its frames are done, the scene loads again from the run's seed and level in memory,
+// with the ghost, and the game runs on, on the player's input, until it is closed.
 void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop);
 
 // At a --daily run's end: its score, recorded as the day's best if it beats it;

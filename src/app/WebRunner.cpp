@@ -5,6 +5,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -22,6 +23,7 @@
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/WebPlatform.h"
 #include "engine/settings/FileSettingsStore.h"
+#include "game/session/RunSession.h"
 
 namespace sb::app {
 namespace {
@@ -33,8 +35,23 @@ struct WebSession {
     WindowGame game;
     std::unique_ptr<MainLoop> loop;
     double stepSeconds = 0; // summed time inside Step, for the page's frame-time readout
+    double owedMs = 0, lastCallMs = 0; // the display's time not yet played, for steady frames
     bool suspended = false;
 };
+
+// The game plays steady frames of kHeadlessFrameTime (so a run shared from it replays
+// frame for frame); a display faster than that skips the callbacks that come early.
+constexpr double kFrameMs = 1000.0 * static_cast<double>(kHeadlessFrameTime);
+bool FrameDue(WebSession& s) {
+    const double now = emscripten_get_now();
+    s.owedMs = s.lastCallMs > 0 ? s.owedMs + (now - s.lastCallMs) : kFrameMs;
+    s.lastCallMs = now;
+    // A little early still counts: a 60 Hz display's callbacks jitter around the frame.
+    if (s.owedMs < kFrameMs - 2.0) return false;
+    // One step a callback at most: a slow display plays slower rather than in bursts.
+    s.owedMs = std::min(s.owedMs - kFrameMs, kFrameMs);
+    return true;
+}
 
 void StepFrame(void* user) {
     auto& s = *static_cast<WebSession*>(user);
@@ -47,7 +64,9 @@ void StepFrame(void* user) {
     if (s.suspended) {
         s.suspended = false;
         s.loop->Resume();
+        s.lastCallMs = 0;
     }
+    if (!FrameDue(s)) return;
     const auto begin = std::chrono::steady_clock::now();
     if (!s.loop->Step()) {
         emscripten_cancel_main_loop();
@@ -96,6 +115,12 @@ WindowRun RunWindowed(const Options& options) {
         run.error = "the browser writes no screenshot files";
         return run;
     }
+    // Before the game's engine exists (see RunWindowed on the desktop).
+    if (!RecordGhostTrack(options)) {
+        run.opened = true;
+        run.exitCode = 1;
+        return run;
+    }
     auto session = std::make_unique<WebSession>();
     if (!LoadInputOption(options, session->input)) {
         run.opened = true; // the arguments were bad, not the display
@@ -114,15 +139,28 @@ WindowRun RunWindowed(const Options& options) {
     }
     run.opened = true;
     FileSettingsStore::afterSave = SyncStore;
-    if (!RecordGhostTrack(options, true) || !session->game.Start(options)) {
+    if (!session->game.Start(options)) {
         run.exitCode = 1;
         return run;
     }
     LoopSettings loop;
     loop.seconds = options.seconds;
-    // A shared run replays frame for frame as it was played (each display frame one
-    // 1/60 s step: at the phone's 60 Hz, its own pace).
-    if (!options.playCode.empty()) loop.fixedFrameTime = kHeadlessFrameTime;
+    // Steady frames: any run can be shared from its end screen and replays frame for frame,
+    // and a shared run replays as it was played.
+    loop.fixedFrameTime = kHeadlessFrameTime;
+    loop.afterFrame = [] { RunSession::CaptureFrame(); };
+    // The Share buttons: the page makes the code a link and copies it where the browser lets it, else shows it.
+    RunSession::deliver = [](const std::string& code) -> std::string {
+        Log::Info("Share code (" + std::to_string(code.size()) + " characters): " + code);
+        char word[32] = "";
+        EM_ASM(
+            {
+                var w = Module['shareLink'] ? Module['shareLink'](UTF8ToString($0)) : '';
+                stringToUTF8(String(w || ''), $1, 32);
+            },
+            code.c_str(), word);
+        return word[0] ? std::string(word) : std::string("Code logged");
+    };
     TryAfterReplay(options, session->game.engine, loop);
     session->loop = std::make_unique<MainLoop>(session->game.engine, session->platform, session->input, loop);
     // Frames at the display's rate; never returns (the page owns the session from here).

@@ -19,6 +19,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screenshot.h"
 #include "game/autoplay/AutoplayInput.h"
+#include "game/session/RunSession.h"
 
 namespace sb::app {
 
@@ -54,8 +55,16 @@ WindowRun RunWindowed(const Options& options) {
     if (!platform.Open(window, run.error)) return run;
     run.opened = true;
 
+    // Before the game's engine exists: the ghost's replay has an engine of its own, and an
+    // engine makes its world, scheduler and mixer the process's current ones (and its world
+    // clears the scheduler as it goes), so one made after the game's would leave the game
+    // without them.
+    if (!RecordGhostTrack(options)) {
+        run.exitCode = 1;
+        return run;
+    }
     WindowGame game;
-    if (!RecordGhostTrack(options, true) || !game.Start(options)) {
+    if (!game.Start(options)) {
         run.exitCode = 1;
         return run;
     }
@@ -96,15 +105,14 @@ WindowRun RunWindowed(const Options& options) {
     int64_t framesDrawn = 0;
     loop.afterFrame = [&] {
         watch.AfterFrame(game.engine.world);
+        RunSession::CaptureFrame();
         if (seriesShot) seriesShot(++framesDrawn);
     };
+    // Steady frames, shown at their pace: any run can be shared from its end screen, and its
+    // replay repeats the frames one for one; a shared run replays as it was played.
+    loop.fixedFrameTime = kHeadlessFrameTime;
+    if (!screenshot) loop.maxFrameRate = 1.0f / kHeadlessFrameTime;
     InputRecorder recorder;
-    if (!options.recordFile.empty() || !options.shareFile.empty() || !options.playCode.empty()) {
-        // Steady frames, shown at their pace: the headless replay then repeats them one for one,
-        // and a shared run replays in the window as it was played.
-        loop.fixedFrameTime = kHeadlessFrameTime;
-        if (!screenshot) loop.maxFrameRate = 1.0f / kHeadlessFrameTime;
-    }
     if (!StartRecordOption(options, game.seed, recorder, loop)) {
         run.exitCode = 2;
         return run;
@@ -119,7 +127,18 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     const auto bot = StartAutoplayOption(options, input, game.engine.world, loop);
+    // The Share buttons: the code in the log, on the terminal and on the clipboard.
+    RunSession::deliver = [&platform](const std::string& code) -> std::string {
+        Log::Info("Share code (" + std::to_string(code.size()) + " characters): " + code);
+        std::printf("%s\n", code.c_str());
+        std::fflush(stdout);
+        std::string error;
+        if (platform.CopyToClipboard(code, error)) return "Code copied";
+        Log::Error("Cannot copy the share code to the clipboard: " + error);
+        return "Code printed";
+    };
     const int64_t frames = RunMainLoop(game.engine, platform, input, loop);
+    RunSession::deliver = nullptr; // it holds the platform
     recorder.Close(RunSecondsText(frames));
     if (const std::string code = share.Finish(options, frames); !code.empty()) {
         std::string error;

@@ -36,6 +36,14 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return current; }
 
+void Engine::MakeCurrent() {
+    current = this;
+    TweenSystem::SetCurrent(&tweens);
+    Audio::SetCurrent(&audio);
+    world.MakeCurrent();
+    scenes.MakeCurrent();
+}
+
 void Engine::SetApplicationFocus(bool hasFocus) { pendingFocus = hasFocus ? 1 : 0; }
 
 void Engine::FixedStep() {

@@ -43,6 +43,9 @@ public:
     ~Engine();
 
     static Engine* Current();
+    // This engine, its world, scenes, tweens and mixer the process's current ones again: an
+    // engine made meanwhile (a hidden replay) took them over, and its world cleared the scheduler.
+    void MakeCurrent();
 
     World world;
     SceneManager scenes;

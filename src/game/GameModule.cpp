@@ -39,6 +39,7 @@
 #include "game/records/BestRecords.h"
 #include "game/services/Analytics.h"
 #include "game/services/FacebookSDK.h"
+#include "game/session/RunControls.h"
 #include "game/share/Ghost.h"
 #include "game/ui/ClickResponse.h"
 #include "game/ui/ToggleResponse.h"
@@ -95,6 +96,7 @@ void RegisterGameTypes() {
     AddReportSection(&FirstPlayHints::WriteReport);
     AddReportSection(&SoundDirector::WriteReport);
     AddReportSection(&Ghost::WriteReport);
+    AddReportSection(&RunControls::WriteReport);
     GameEvent::StaticClass();
     GameEventTrigger::StaticClass();
     LevelManager::StaticClass();
@@ -104,6 +106,7 @@ void RegisterGameTypes() {
     Shuriken::StaticClass();
     CameraShake::StaticClass();
     Ghost::StaticClass();
+    RunControls::StaticClass();
     FacebookSDK::StaticClass();
     EdgeCollider2D::StaticClass();
     ScreenEdgeCollider::StaticClass();

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,6 +127,35 @@ TEST_F(WindowRunnerTest, AMalformedInputScriptStopsTheRunNamingTheLine) {
     }
     EXPECT_EQ(Run("", "--headless --input '" + Path("missing.txt") + "'"), 2);
     EXPECT_NE(Read("err.txt").find("missing.txt"), std::string::npos);
+}
+
+// A shared run replayed in a window: what the sharer saw (the title gone, play under way)
+// and a REPLAY label, with the ghost beside it; then YOUR TURN on the same layouts.
+TEST_F(WindowRunnerTest, ScreenshotsOfAReplayShowWhatTheSharerSawWithItsLabelThenThePlayersTurn) {
+    Write("tap.txt", "0.5 press 0.5 0.3\n0.6 release\n");
+    ASSERT_EQ(Run("", "--headless --seed 4 --seconds 3 --input '" + Path("tap.txt") + "' --share '" + Path("code.txt") + "'"), 0) << Read("err.txt");
+    std::string code = Read("code.txt");
+    code.erase(code.find_last_not_of('\n') + 1);
+    auto panels = [&](const std::string& report) {
+        const auto r = nlohmann::json::parse(Read(report));
+        std::set<std::string> shown;
+        for (const auto& p : r["ui"]["panelsShown"]) shown.insert(p.get<std::string>());
+        return std::make_pair(shown, r);
+    };
+    const std::string replay = "--play-code " + code + " --screenshot '" + Path("shot.png") + "' --report '";
+    ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", replay + Path("replay.json") + "' --ghost --seconds 1.5"), 0) << Read("err.txt");
+    const auto [during, r] = panels("replay.json");
+    EXPECT_TRUE(during.count("Replay Label")) << r["ui"]["panelsShown"];
+    EXPECT_TRUE(during.count("HUD")) << r["ui"]["panelsShown"];
+    EXPECT_FALSE(during.count("Title")) << "the sharer's title had gone a second after the tap";
+    EXPECT_EQ(r["ghost"]["maxDistanceFromLeadBlade"], 0.0);
+
+    ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", replay + Path("turn.json") + "' --seconds 3.5"), 0) << Read("err.txt");
+    EXPECT_NE(Read("err.txt").find("Your turn: the same layouts"), std::string::npos) << Read("err.txt");
+    const auto [turn, t] = panels("turn.json");
+    EXPECT_TRUE(turn.count("Turn Banner")) << t["ui"]["panelsShown"];
+    EXPECT_FALSE(turn.count("Replay Label")) << t["ui"]["panelsShown"];
+    EXPECT_EQ(t["session"]["mode"], "turn");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/services/Analytics.h"
 #include "game/services/MemoryAnalytics.h"
+#include "game/session/RunSession.h"
 #include "game/services/SocialSDK.h"
 
 namespace sb::test {
@@ -29,6 +30,8 @@ FreshProcessState::FreshProcessState(std::string root)
       interpolation(PhysicsInterpolation::enabled) {}
 
 void FreshProcessState::OnTestStart(const ::testing::TestInfo&) {
+    // A run in memory gives the stores it set aside back first; they are replaced below.
+    RunSession::Reset();
     Random::InitState(kSeed);
     Time::Reset();
     Input::Reset();
@@ -55,6 +58,7 @@ void FreshProcessState::OnTestStart(const ::testing::TestInfo&) {
 }
 
 void FreshProcessState::OnTestEnd(const ::testing::TestInfo&) {
+    RunSession::Reset();
     // The lazy stores hold the folder open by name: let them go before it does.
     SettingsStore::SetCurrent(nullptr);
     Preferences::SetCurrent(nullptr);

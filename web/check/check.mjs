@@ -2,7 +2,8 @@
 // scripts/serve-web.py (precompressed files): the first visit's download
 // against its budget, loading, tap, hold, swipes in four directions that each
 // move the blade (read through the page's watch), a level finished through the
-// game and kept across a reload, a lost WebGL context that comes back, the
+// game and kept across a reload, its SHARE link opened in a page of its own that
+// replays it, a lost WebGL context that comes back, the
 // message of a browser without WebGL2, a new build deployed that takes over
 // cleanly, a second visit with the server gone (offline, from the service
 // worker's cache), and screenshots of screen shapes (a notch, sideways, a tablet, fractional pixel ratios) with the canvas drawn at its pixel size. Fails when any of these does not hold or the page logs an error.
@@ -238,6 +239,30 @@ try {
   await sleep(1500);
   expect(await complete(), 'the level-complete screen did not come');
   await shot(page, '2-level-complete');
+  // SHARE under NEXT: a link to this page that replays the level, copied or shown, and the
+  // button says which. Opened in a page of its own, the run replays under its REPLAY label.
+  const shareLabel = 'Canvas/Level Complete/Box/Share Button/Label';
+  let link;
+  for (let i = 0; i < 6 && !link; ++i) {
+    await t.tap(180, 490);
+    await sleep(600);
+    link = await page.evaluate(() => window.spinbladeSharedLink);
+  }
+  const word = componentField((await watch(page, shareLabel))[shareLabel], 'text');
+  console.log(`share: "${word}", a link of ${link?.length ?? 0} characters`);
+  expect(typeof link === 'string' && link.startsWith(`${url}?code=sb1`), `SHARE made no link to the page (${link})`);
+  expect(word === 'Link copied' || word === 'Link shown', `the SHARE button says "${word}"`);
+  await page.evaluate(() => document.getElementById('share-link')?.remove());
+  if (typeof link === 'string') {
+    const replay = await phonePage(context, { width: 360, height: 640, deviceScaleFactor: 2 });
+    await replay.goto(link, { waitUntil: 'load' });
+    await waitForFirstFrame(replay);
+    await sleep(1500);
+    const replayLabel = (await watch(replay, 'Canvas/Replay Label'))['Canvas/Replay Label'];
+    expect(replayLabel?.active === true, 'the shared link does not replay the run (no REPLAY label)');
+    await shot(replay, '2b-shared-link-replay');
+    await replay.close();
+  }
   // Next, once its screen takes touches.
   for (let i = 0; i < 6 && (await complete()); ++i) {
     await t.tap(180, 420);

@@ -63,10 +63,10 @@ Vec2 InputRecorder::ViewportFor(Vec2 pixels, Vec2 screen) {
 void InputRecorder::Line(const char* verb, bool withPosition) {
     if (withPosition) {
         const Vec2 v = ViewportFor(Input::PointerPosition(), Screen::size());
-        std::fprintf(file, "%.6f %s %.9g %.9g\n", Time::unscaledTime, verb, v.x, v.y);
+        std::fprintf(file, "%.6f %s %.9g %.9g\n", Time::unscaledTime - origin, verb, v.x, v.y);
         last = Input::PointerPosition();
     } else {
-        std::fprintf(file, "%.6f %s\n", Time::unscaledTime, verb);
+        std::fprintf(file, "%.6f %s\n", Time::unscaledTime - origin, verb);
     }
 }
 
@@ -87,7 +87,7 @@ void InputRecorder::Capture() {
     for (int k = static_cast<int>(Key::None) + 1; k < static_cast<int>(Key::Count); ++k)
         if (Input::GetKeyDown(static_cast<Key>(k))) {
             const std::string_view name = KeyName(static_cast<Key>(k));
-            std::fprintf(file, "%.6f key %.*s\n", Time::unscaledTime, static_cast<int>(name.size()), name.data());
+            std::fprintf(file, "%.6f key %.*s\n", Time::unscaledTime - origin, static_cast<int>(name.size()), name.data());
         }
     std::fflush(file);
 }

@@ -26,6 +26,8 @@ public:
     // Records into memory instead (a run to share); Text() reads what is there so far.
     bool OpenInMemory(uint64_t seed, std::string& error);
     std::string Text();
+    // Lines are stamped with the real clock less this (a run recorded from the middle of a session).
+    void SetClockOrigin(double seconds) { origin = seconds; }
     bool IsOpen() const { return file != nullptr; }
 
     // After the frame's input phase (Input holds this frame's state).
@@ -47,6 +49,7 @@ private:
     size_t memorySize = 0;
     std::string path;
     uint64_t seed = 0;
+    double origin = 0;
     bool down = false;
     Vec2 last{0.0f}; // screen pixels as last written
 };

@@ -9,6 +9,8 @@ SceneManager* current = nullptr;
 }
 
 SceneManager::SceneManager() { current = this; }
+
+void SceneManager::MakeCurrent() { current = this; }
 SceneManager::~SceneManager() {
     if (current == this) current = nullptr;
 }

@@ -15,6 +15,8 @@ public:
     using LoadedListener = std::function<void(int sceneIndex)>;
 
     static SceneManager& Current();
+    // This scene list the process's current one again.
+    void MakeCurrent();
 
     int AddScene(std::string name, Builder build);
     int SceneCount() const { return static_cast<int>(scenes.size()); }

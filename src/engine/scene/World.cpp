@@ -45,6 +45,11 @@ World& World::Current() {
 
 bool World::HasCurrent() { return current != nullptr; }
 
+void World::MakeCurrent() {
+    current = this;
+    RoutineScheduler::SetCurrent(&routines);
+}
+
 GameObject* World::NewObject(std::string name, bool asTemplate) {
     auto o = std::make_unique<GameObject>();
     GameObject* raw = o.get();

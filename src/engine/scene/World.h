@@ -26,6 +26,8 @@ public:
 
     static World& Current();
     static bool HasCurrent();
+    // This world and its routines the process's current ones again (after another world came and went).
+    void MakeCurrent();
 
     // A new object in the current scene (kept objects go through DontDestroyOnLoad).
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);

@@ -33,4 +33,10 @@ void SettingsStore::SetCurrent(std::unique_ptr<SettingsStore> store) {
     // The old store is destroyed outside the lock.
 }
 
+std::unique_ptr<SettingsStore> SettingsStore::ReleaseCurrent() {
+    Current();
+    std::lock_guard lock(currentMutex);
+    return std::move(CurrentSlot());
+}
+
 } // namespace sb

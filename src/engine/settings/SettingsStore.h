@@ -31,6 +31,8 @@ public:
     // Replaces the process-wide store; nullptr goes back to the lazy default.
     // References from an earlier Current() dangle afterwards.
     static void SetCurrent(std::unique_ptr<SettingsStore> store);
+    // Takes the process-wide store out (made first if there was none), to put back later.
+    static std::unique_ptr<SettingsStore> ReleaseCurrent();
 };
 
 } // namespace sb

@@ -49,6 +49,8 @@ int DailyScore(int levelReached, int objectivesDone);
 // best score; a record of another day counts as none.
 constexpr PreferenceKey<std::string_view> kDailyDateKey{"dailyDate", ""};
 constexpr PreferenceKey<int32_t> kDailyBestKey{"dailyBest", 0};
+// The share code of the run that set the day's best: its ghost races the player's next try.
+constexpr PreferenceKey<std::string_view> kDailyBestCodeKey{"dailyBestCode", ""};
 int DailyBest(const Preferences& preferences, const DailyDate& date);
 // Keeps `score` if it beats the day's best (a new day starts afresh); returns the best.
 int RecordDailyScore(Preferences& preferences, const DailyDate& date, int score);

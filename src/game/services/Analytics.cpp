@@ -42,6 +42,11 @@ void Analytics::Install(std::unique_ptr<AnalyticsSDK> sdk) {
     Unlisted() = 0;
 }
 
+std::unique_ptr<AnalyticsSDK> Analytics::Release() {
+    Sdk();
+    return std::move(Installed());
+}
+
 void Analytics::Initialize() { Sdk().Initialize(); }
 
 void Analytics::Record(GAProgressionStatus status, std::string_view progression, std::optional<int32_t> score) {

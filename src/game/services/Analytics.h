@@ -32,6 +32,8 @@ public:
     static AnalyticsSDK& Sdk();
     // Replaces the SDK (nullptr: back to the lazy file backend) and forgets the run's events.
     static void Install(std::unique_ptr<AnalyticsSDK> sdk);
+    // Takes the installed SDK out (the lazy one made first if none was), to install again later.
+    static std::unique_ptr<AnalyticsSDK> Release();
 
     static const std::vector<ProgressionEvent>& SentThisRun();
     // The `analytics` section: the run's events in order (the first thousand; `analyticsUnlisted`

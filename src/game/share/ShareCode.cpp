@@ -14,11 +14,15 @@ namespace {
 // The packed layout, after the text's prefix (all numbers little-endian or LEB128 varints):
 //   format version (1 byte, 1) | content version (4 bytes) | mode (1) | seed (varint)
 //   | level number (varint) | bonus level (1) | objectives (varint) | run length in µs (varint)
+//   | [format 2 only: where the run picked up: draws (varint) | time, unscaled time, fixed time
+//      (8-byte doubles) | frame count (varint) | time scale, fever, frame time, real frame time
+//      (4-byte floats) | flags (1: bonus round 1, restarting 2)]
 //   | event count (varint) | events | checksum (4 bytes, FNV-1a of all before it)
+// A run from the process's start is written as format 1, so its code reads as it always did.
 // An event is varint(µs since the event before << 2 | action), then for a press or a
 // move the zigzag varint change of x's and of y's float bits from the last position
 // (exact, and small for a finger that moves a little), for a key its number.
-constexpr uint8_t kFormat = 1;
+constexpr uint8_t kFormat = 1, kResumeFormat = 2;
 constexpr size_t kChecksumBytes = 4;
 // What a code may unpack to: far beyond the longest run's input, and a bound on what a hostile one costs.
 constexpr size_t kMaxUnpackedBytes = 1u << 20;
@@ -39,6 +43,11 @@ void PutVarint(std::vector<uint8_t>& out, uint64_t v) {
 }
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutDouble(std::vector<uint8_t>& out, double d) {
+    uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(u >> (8 * i)));
 }
 // The float's bits and back (std::bit_cast is missing from the web build's library).
 uint32_t FloatBits(float f) {
@@ -117,6 +126,25 @@ struct Reader {
         }
         return true;
     }
+    // A finite number in lo..hi, stored as a float or a double's bits.
+    bool Float(float& v, float lo, float hi, const char* what) {
+        uint32_t u = 0;
+        if (!U32(u, what)) return false;
+        std::memcpy(&v, &u, sizeof v);
+        if (!std::isfinite(v) || v < lo || v > hi) return Fail(std::string("its ") + what + " is not a number in range");
+        return true;
+    }
+    bool Double(double& v, double lo, double hi, const char* what) {
+        uint64_t u = 0;
+        for (int i = 0; i < 8; ++i) {
+            uint8_t b = 0;
+            if (!Byte(b, what)) return false;
+            u |= static_cast<uint64_t>(b) << (8 * i);
+        }
+        std::memcpy(&v, &u, sizeof v);
+        if (!std::isfinite(v) || v < lo || v > hi) return Fail(std::string("its ") + what + " is not a number in range");
+        return true;
+    }
 };
 
 std::string Base64Url(const std::vector<uint8_t>& bytes) {
@@ -173,7 +201,8 @@ std::string ContentVersionText(uint32_t version) {
 std::string ShareCode::Encode(const SharedRun& run) {
     std::vector<uint8_t> b;
     b.reserve(64 + run.input.Entries().size() * 8);
-    b.push_back(kFormat);
+    const bool resumed = run.resume != SharedRun::Resume{};
+    b.push_back(resumed ? kResumeFormat : kFormat);
     PutU32(b, run.contentVersion);
     b.push_back(static_cast<uint8_t>(run.mode));
     PutVarint(b, run.seed);
@@ -181,6 +210,19 @@ std::string ShareCode::Encode(const SharedRun& run) {
     b.push_back(run.bonusLevel ? 1 : 0);
     PutVarint(b, static_cast<uint64_t>(run.maxObjectives));
     PutVarint(b, static_cast<uint64_t>(run.micros));
+    if (resumed) {
+        const SharedRun::Resume& r = run.resume;
+        PutVarint(b, r.draws);
+        PutDouble(b, r.time);
+        PutDouble(b, r.unscaledTime);
+        PutDouble(b, r.fixedTime);
+        PutVarint(b, static_cast<uint64_t>(r.frameCount));
+        PutU32(b, FloatBits(r.timeScale));
+        PutU32(b, FloatBits(r.fever));
+        PutU32(b, FloatBits(r.deltaTime));
+        PutU32(b, FloatBits(r.unscaledDeltaTime));
+        b.push_back(static_cast<uint8_t>((r.bonusRound ? 1 : 0) | (r.restarting ? 2 : 0)));
+    }
     const auto& entries = run.input.Entries();
     PutVarint(b, entries.size());
     int64_t lastMicros = 0;
@@ -237,8 +279,8 @@ bool ShareCode::ToBytes(std::string_view code, std::vector<uint8_t>& bytes, std:
     uint32_t stored = 0;
     for (size_t i = 0; i < kChecksumBytes; ++i) stored |= static_cast<uint32_t>(bytes[end + i]) << (8 * i);
     if (stored != Fnv1a(bytes, end)) return fail("it is damaged (its checksum does not match; was it cut short or mistyped?)");
-    if (bytes[0] != kFormat)
-        return fail("its format version is " + std::to_string(bytes[0]) + "; this game reads version " + std::to_string(kFormat));
+    if (bytes[0] != kFormat && bytes[0] != kResumeFormat)
+        return fail("its format version is " + std::to_string(bytes[0]) + "; this game reads versions 1 and 2");
     std::vector<uint8_t> unpacked;
     if (!Decompress(bytes.data() + 1, end - 1, kMaxUnpackedBytes, unpacked, why)) return fail(why);
     bytes.resize(1);
@@ -260,8 +302,8 @@ bool ShareCode::Decode(std::string_view code, SharedRun& out, std::string& error
     uint8_t format = 0, mode = 0, bonus = 0;
     uint64_t seed = 0, level = 0, objectives = 0, micros = 0, count = 0;
     r.Byte(format, "format version");
-    if (r.error.empty() && format != kFormat)
-        return fail("its format version is " + std::to_string(format) + "; this game reads version " + std::to_string(kFormat));
+    if (r.error.empty() && format != kFormat && format != kResumeFormat)
+        return fail("its format version is " + std::to_string(format) + "; this game reads versions 1 and 2");
     r.U32(out.contentVersion, "content version");
     if (r.Byte(mode, "mode") && mode > static_cast<uint8_t>(SharedRun::Mode::Daily)) r.Fail("its mode (" + std::to_string(mode) + ") is none this game has");
     r.error.empty() && r.Varint(seed, "seed");
@@ -269,6 +311,21 @@ bool ShareCode::Decode(std::string_view code, SharedRun& out, std::string& error
     if (r.error.empty() && r.Byte(bonus, "bonus flag") && bonus > 1) r.Fail("its bonus flag is neither 0 nor 1");
     r.error.empty() && r.Bounded(objectives, 0, 4, "objective count");
     r.error.empty() && r.Bounded(micros, 0, static_cast<uint64_t>(kMaxSeconds) * 1000000u, "run length");
+    SharedRun::Resume resume;
+    if (format == kResumeFormat && r.error.empty()) {
+        uint64_t frames = 0;
+        uint8_t flags = 0;
+        r.Bounded(resume.draws, 0, kMaxDraws, "numbers drawn") && r.Double(resume.time, 0, kMaxClockSeconds, "clock") &&
+            r.Double(resume.unscaledTime, 0, kMaxClockSeconds, "real clock") && r.Double(resume.fixedTime, 0, kMaxClockSeconds, "physics clock") &&
+            r.Bounded(frames, 0, static_cast<uint64_t>(kMaxClockSeconds) * 1000u, "frame count") &&
+            r.Float(resume.timeScale, 0, 100, "time scale") && r.Float(resume.fever, -1.0e6f, 1.0e6f, "fever gauge") &&
+            r.Float(resume.deltaTime, 0, 100, "frame time") && r.Float(resume.unscaledDeltaTime, 0, 100, "real frame time") &&
+            r.Byte(flags, "flags");
+        if (r.error.empty() && flags > 3) r.Fail("its flags (" + std::to_string(flags) + ") are none this game has");
+        resume.frameCount = static_cast<int64_t>(frames);
+        resume.bonusRound = (flags & 1) != 0;
+        resume.restarting = (flags & 2) != 0;
+    }
     // Each event takes a byte at least: a count beyond what is left is a lie, refused before anything is kept.
     if (r.error.empty() && r.Varint(count, "event count") && count > end - r.pos)
         r.Fail("its event count (" + std::to_string(count) + ") is more than the " + std::to_string(end - r.pos) + " bytes left could hold");
@@ -306,6 +363,7 @@ bool ShareCode::Decode(std::string_view code, SharedRun& out, std::string& error
     out.bonusLevel = bonus == 1;
     out.maxObjectives = static_cast<int>(objectives);
     out.micros = static_cast<int64_t>(micros);
+    out.resume = resume;
     return true;
 }
 
@@ -316,10 +374,11 @@ bool ShareCode::CheckContent(const SharedRun& run, uint32_t contentVersion, std:
     return false;
 }
 
-std::string ShareCode::ScriptText(const SharedRun& run) {
+std::string ShareCode::ScriptText(const SharedRun& run, double origin) {
     std::string text;
+    const uint64_t from = static_cast<uint64_t>(Micros(origin));
     for (const InputScriptEntry& e : run.input.Entries())
-        AppendLine(text, static_cast<uint64_t>(Micros(e.seconds)), e.action, e.viewport.x, e.viewport.y, e.key);
+        AppendLine(text, from + static_cast<uint64_t>(Micros(e.seconds)), e.action, e.viewport.x, e.viewport.y, e.key);
     return text;
 }
 

@@ -30,6 +30,21 @@ struct SharedRun {
     // The run's length in whole microseconds; the input lies within it.
     int64_t micros = 0;
     InputScript input;
+
+    // Where a run that did not start with the process picked up (a level played after
+    // others): the numbers drawn from the seed by then, the clocks and the values that
+    // outlive a scene load. As it is: the run started with the process.
+    struct Resume {
+        uint64_t draws = 0;
+        double time = 0, unscaledTime = 0, fixedTime = 0;
+        int64_t frameCount = 0;
+        float timeScale = 1, fever = 0;
+        float deltaTime = 0, unscaledDeltaTime = 0; // the frame that built the level's scene
+        bool bonusRound = false;
+        bool restarting = false; // the level began as a restart does, at once
+        bool operator==(const Resume&) const = default;
+    };
+    Resume resume;
 };
 
 class ShareCode {
@@ -39,6 +54,9 @@ public:
     // The longest run a code holds, in seconds.
     static constexpr int64_t kMaxSeconds = 3600;
     static constexpr int kMaxLevelNumber = 1000000;
+    // Bounds on where a run picked up: numbers drawn (the replay draws them all again) and clock seconds.
+    static constexpr uint64_t kMaxDraws = 100000000;
+    static constexpr double kMaxClockSeconds = 1.0e7;
     // Codes start with this; its digit is the format version.
     static constexpr std::string_view kPrefix = "sb1";
 
@@ -55,8 +73,9 @@ public:
     static std::string FromBytes(std::vector<uint8_t> bytes);
     static bool ToBytes(std::string_view code, std::vector<uint8_t>& bytes, std::string& error);
 
-    // The run's input as input script text, and the run's length as --seconds text.
-    static std::string ScriptText(const SharedRun& run);
+    // The run's input as input script text (times from `origin` seconds on, the clock its
+    // replay starts from), and the run's length as --seconds text.
+    static std::string ScriptText(const SharedRun& run, double origin = 0);
     static std::string SecondsText(const SharedRun& run);
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "support/CaseName.h"
@@ -61,6 +62,31 @@ TEST(ShareCodeTest, ACodeDecodesToTheRunItWasMadeFromExactly) {
     EXPECT_EQ(ShareCode::ScriptText(back), ShareCode::ScriptText(run));
     // Spaces and a line break from a copy are no damage.
     EXPECT_TRUE(ShareCode::Decode(" " + code + "\r\n", back, error)) << error;
+}
+
+// A level played after others: where it picked up, with clocks no decimal text keeps exactly.
+SharedRun ResumedRun(const std::function<void(SharedRun::Resume&)>& change = {}) {
+    SharedRun run = SampleRun();
+    run.resume = SharedRun::Resume{5, 37.216666666666669, 37.216666666666669 + 1e-12, 37.2, 7, 0.05f, 0.3f, 1.0f / 60.0f * 0.05f, 1.0f / 60.0f, true, true};
+    if (change) change(run.resume);
+    return run;
+}
+
+TEST(ShareCodeTest, ARunPickedUpMidSessionKeepsWhereItPickedUpAndOneFromTheStartReadsAsBefore) {
+    SharedRun back;
+    std::string error;
+    const SharedRun run = ResumedRun();
+    ASSERT_TRUE(ShareCode::Decode(ShareCode::Encode(run), back, error)) << error;
+    EXPECT_TRUE(back.resume == run.resume);
+    EXPECT_EQ(ShareCode::ScriptText(back), ShareCode::ScriptText(run));
+    // Its input is stamped from the level's start; the replay's clock starts where the level did.
+    EXPECT_EQ(ShareCode::ScriptText(back, 10.0).substr(0, 32), "10.533333 press 0.5 0.300000012\n");
+    // The packed format: 2 with the block, 1 (as every code before it) without.
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ShareCode::ToBytes(ShareCode::Encode(run), bytes, error)) << error;
+    EXPECT_EQ(bytes[0], 2);
+    ASSERT_TRUE(ShareCode::ToBytes(ShareCode::Encode(SampleRun()), bytes, error)) << error;
+    EXPECT_EQ(bytes[0], 1);
 }
 
 TEST(ShareCodeTest, ACodeOfOtherContentIsRefusedNamingBothVersions) {
@@ -151,7 +177,22 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"a press at no number", [](const std::string&) { return Hand(1, {0x00, 0x80, 0x80, 0x80, 0xfc, 0x0f, 0x00}); }, "rules of play"},
         DamagedCase{"an unknown key", [](const std::string&) { return Hand(1, {0x03, 0x7f}); }, "its key (127)"},
         DamagedCase{"an event past the run's end", [](const std::string&) { return Hand(1, {0x80, 0x04, 0x03, 1}, 100); }, "event time"},
-        DamagedCase{"more events counted than given", [](const std::string&) { return Hand(3, {0x03, 1}); }, "event count"}),
+        DamagedCase{"more events counted than given", [](const std::string&) { return Hand(3, {0x03, 1}); }, "event count"},
+        DamagedCase{"a picked-up run's clock at no number",
+                    [](const std::string&) { return ShareCode::Encode(ResumedRun([](SharedRun::Resume& r) { r.time = NAN; })); }, "its clock is not a number"},
+        DamagedCase{"a picked-up run's clock past the cap",
+                    [](const std::string&) { return ShareCode::Encode(ResumedRun([](SharedRun::Resume& r) { r.fixedTime = 1e300; })); }, "physics clock"},
+        DamagedCase{"more numbers drawn than a replay redraws",
+                    [](const std::string&) { return ShareCode::Encode(ResumedRun([](SharedRun::Resume& r) { r.draws = ShareCode::kMaxDraws + 1; })); },
+                    "numbers drawn (100000001) is outside"},
+        DamagedCase{"a picked-up run's time scale infinite",
+                    [](const std::string&) { return ShareCode::Encode(ResumedRun([](SharedRun::Resume& r) { r.timeScale = INFINITY; })); }, "time scale"},
+        // Format 1, content version 4, mode 1, seed 4, level 1, bonus 1, objectives 1, length 4:
+        // the block starts at byte 17; draws 1, three clocks 24, frames 1, four floats 16: flags at 59.
+        DamagedCase{"a picked-up run with an unknown flag",
+                    [](const std::string&) { return WithBytes(ShareCode::Encode(ResumedRun()), [](std::vector<uint8_t>& b) { b[59] = 4; }); }, "flags (4)"},
+        DamagedCase{"a picked-up run cut inside its clocks",
+                    [](const std::string&) { return WithBytes(ShareCode::Encode(ResumedRun()), [](std::vector<uint8_t>& b) { b.resize(30); }); }, "ends before its"}),
     NamedByPrint());
 
 } // namespace

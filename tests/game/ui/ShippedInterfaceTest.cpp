@@ -226,6 +226,9 @@ TEST_P(ShippedInterfaceTest, EachScreenStaysOnScreenApartAndReadable) {
                                   {"HUD", {"Bonus Banner"}},
                                   {"Level Complete", {"Box/New Best"}},
                                   {"Level Failed", {"Box/New Best"}},
+                                  {"Daily End", {"Box/New Best"}},
+                                  {"Replay Label", {}, 1},
+                                  {"Turn Banner", {}, 1},
                                   {"Pause Panel", {}},
                                   {"Hold Hint", {}},
                                   {"Count In", {"Label"}, 1}};
@@ -233,6 +236,8 @@ TEST_P(ShippedInterfaceTest, EachScreenStaysOnScreenApartAndReadable) {
     Find("Count In/Label")->GetComponent<Text>()->text = "READY";
     for (const char* best : {"Title/Best", "Level Complete/Box/Best", "Level Failed/Box/Best"})
         Find(best)->GetComponent<Text>()->text = "Best: 12345";
+    Find("Daily End/Box/Score")->GetComponent<Text>()->text = "Score: 12345";
+    Find("Daily End/Box/Best")->GetComponent<Text>()->text = "Best today: 12345";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.panel) + (c.children.empty() ? "" : " with " + c.children[0]));
         Show(c.panel, c.children);
@@ -251,7 +256,7 @@ TEST_P(ShippedInterfaceTest, ACardHidesTheBladesBehindIt) {
     world().FindObjectsOfType(blades);
     ASSERT_FALSE(blades.empty());
     ASSERT_NE(Camera::main(), nullptr);
-    for (const char* panel : {"Pause Panel", "Level Complete", "Level Failed"}) {
+    for (const char* panel : {"Pause Panel", "Level Complete", "Level Failed", "Daily End"}) {
         SCOPED_TRACE(panel);
         Show(panel);
         const GameObject* card = Find(std::string(panel) + "/Box");
