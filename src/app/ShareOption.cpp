@@ -275,6 +275,9 @@ void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop) 
         // Between two frames, as at start-up: the same seed, draws and level give the same
         // layouts (the clocks run on: the turn is the player's own, not a replay).
         Log::Info("Your turn: the same layouts, from the start");
+        // The sharer's finger is the replay's, not the player's: a run shared while held
+        // would otherwise fly the player's carrier on by itself.
+        Input::Reset();
         Random::RestoreState(seed, replayResume.draws);
         GameManager::fever = replayResume.fever;
         LevelManager::activeBonusRound = replayResume.bonusRound;

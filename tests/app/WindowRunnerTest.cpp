@@ -158,4 +158,21 @@ TEST_F(WindowRunnerTest, ScreenshotsOfAReplayShowWhatTheSharerSawWithItsLabelThe
     EXPECT_EQ(t["session"]["mode"], "turn");
 }
 
+// The sharer's finger stays in the replay: a run shared while held does not fly the
+// player's carrier in their turn.
+TEST_F(WindowRunnerTest, ARunSharedWhileHeldLeavesThePlayersCarrierStillInTheirTurn) {
+    Write("hold.txt", "0.5 press 0.5 0.3\n");
+    ASSERT_EQ(Run("", "--headless --seed 4 --seconds 3 --input '" + Path("hold.txt") + "' --share '" + Path("code.txt") + "'"), 0) << Read("err.txt");
+    std::string code = Read("code.txt");
+    code.erase(code.find_last_not_of('\n') + 1);
+    ASSERT_EQ(Run("SDL_VIDEODRIVER=offscreen", "--play-code " + code + " --screenshot '" + Path("shot.png") + "' --report '" + Path("turn.json") +
+                                                   "' --seconds 6"),
+              0)
+        << Read("err.txt");
+    ASSERT_NE(Read("err.txt").find("Your turn"), std::string::npos) << Read("err.txt");
+    const auto carrier = nlohmann::json::parse(Read("turn.json"))["bullet"];
+    EXPECT_EQ(carrier["velocity"][2], 0.0) << carrier;
+    EXPECT_EQ(carrier["position"][2], 0.0) << carrier;
+}
+
 } // namespace
