@@ -1,6 +1,8 @@
 #include "engine/input/InputRecorder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <string_view>
 
@@ -12,15 +14,12 @@ namespace sb {
 
 InputRecorder::~InputRecorder() {
     if (file) std::fclose(file);
-    std::free(memory);
 }
 
-bool InputRecorder::OpenInMemory(uint64_t s, std::string& error) {
-    file = open_memstream(&memory, &memorySize);
-    if (!file) {
-        error = "cannot record the input in memory";
-        return false;
-    }
+bool InputRecorder::OpenInMemory(uint64_t s, std::string& /*error*/) {
+    memory.clear();
+    memory.reserve(kMemoryReserve);
+    inMemory = true;
     seed = s;
     down = false;
     Header();
@@ -28,14 +27,28 @@ bool InputRecorder::OpenInMemory(uint64_t s, std::string& error) {
 }
 
 std::string InputRecorder::Text() {
-    if (file) std::fflush(file);
-    return memory ? std::string(memory, memorySize) : std::string();
+    return memory;
+}
+
+void InputRecorder::Write(const char* format, ...) {
+    // Every line is short (a clock, a verb, two numbers): one on the stack is enough.
+    char line[256];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (n <= 0) return;
+    const size_t length = std::min(static_cast<size_t>(n), sizeof line - 1);
+    if (file) {
+        std::fwrite(line, 1, length, file);
+        std::fflush(file);
+    } else if (inMemory) {
+        memory.append(line, length);
+    }
 }
 
 void InputRecorder::Header() {
-    std::fprintf(file, "# Spinblade input, one event a line; x and y in viewport units (0..1, y up)\n# seed %llu\n",
-                 static_cast<unsigned long long>(seed));
-    std::fflush(file);
+    Write("# Spinblade input, one event a line; x and y in viewport units (0..1, y up)\n# seed %llu\n", static_cast<unsigned long long>(seed));
 }
 
 bool InputRecorder::Open(const std::string& p, uint64_t s, std::string& error) {
@@ -63,15 +76,15 @@ Vec2 InputRecorder::ViewportFor(Vec2 pixels, Vec2 screen) {
 void InputRecorder::Line(const char* verb, bool withPosition) {
     if (withPosition) {
         const Vec2 v = ViewportFor(Input::PointerPosition(), Screen::size());
-        std::fprintf(file, "%.6f %s %.9g %.9g\n", Time::unscaledTime - origin, verb, v.x, v.y);
+        Write("%.6f %s %.9g %.9g\n", Time::unscaledTime - origin, verb, static_cast<double>(v.x), static_cast<double>(v.y));
         last = Input::PointerPosition();
     } else {
-        std::fprintf(file, "%.6f %s\n", Time::unscaledTime - origin, verb);
+        Write("%.6f %s\n", Time::unscaledTime - origin, verb);
     }
 }
 
 void InputRecorder::Capture() {
-    if (!file) return;
+    if (!IsOpen()) return;
     const PointerState& p = Input::Pointer();
     if (p.wentDown) {
         Line("press", true);
@@ -87,9 +100,8 @@ void InputRecorder::Capture() {
     for (int k = static_cast<int>(Key::None) + 1; k < static_cast<int>(Key::Count); ++k)
         if (Input::GetKeyDown(static_cast<Key>(k))) {
             const std::string_view name = KeyName(static_cast<Key>(k));
-            std::fprintf(file, "%.6f key %.*s\n", Time::unscaledTime - origin, static_cast<int>(name.size()), name.data());
+            Write("%.6f key %.*s\n", Time::unscaledTime - origin, static_cast<int>(name.size()), name.data());
         }
-    std::fflush(file);
 }
 
 void InputRecorder::Close(const std::string& secondsText) {

@@ -28,7 +28,7 @@ public:
     std::string Text();
     // Lines are stamped with the real clock less this (a run recorded from the middle of a session).
     void SetClockOrigin(double seconds) { origin = seconds; }
-    bool IsOpen() const { return file != nullptr; }
+    bool IsOpen() const { return file != nullptr || inMemory; }
 
     // After the frame's input phase (Input holds this frame's state).
     void Capture();
@@ -43,10 +43,15 @@ private:
     void Line(const char* verb, bool withPosition);
 
     void Header();
+    void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Room for some twenty minutes of held play, reserved when the recording starts (a
+    // scene build), so a frame of play appends without asking the heap.
+    static constexpr size_t kMemoryReserve = 64 * 1024;
 
     std::FILE* file = nullptr;
-    char* memory = nullptr; // open_memstream's buffer while recording into memory
-    size_t memorySize = 0;
+    bool inMemory = false;
+    std::string memory; // the script so far while recording into memory
     std::string path;
     uint64_t seed = 0;
     double origin = 0;
