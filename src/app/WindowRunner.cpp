@@ -118,9 +118,10 @@ WindowRun RunWindowed(const Options& options) {
         return run;
     }
     TryAfterReplay(options, game.engine, loop);
-    // Fixed frames must draw the same picture on every machine: no scale from its frame times.
+    // Screenshots must draw the same picture on every machine: no scale from their frame
+    // times. Play at the display's pace (steady frames too) chooses one between levels.
     if (options.renderScale > 0) platform.Gl()->SetSceneScale(options.renderScale);
-    else platform.Gl()->ChooseSceneScale(loop.fixedFrameTime <= 0);
+    else platform.Gl()->ChooseSceneScale(!screenshot);
     ShareRecording share;
     if (!share.Start(options, game.seed, loop)) {
         run.exitCode = 2;
