@@ -58,6 +58,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
         o->transformComponent->parentTransform = parent;
         parent->childList.push_back(o->transformComponent);
         o->isActiveInTree = parent->gameObject().isActiveInTree;
+        GameObject::TouchTree(*o);
     }
     return o;
 }
@@ -279,7 +280,8 @@ void World::DestroyComponentNow(Component& c) {
     if (c.destroyed) return;
     if (c.awoken && c.isEnabled && c.owner->activeInHierarchy()) c.OnDisable();
     c.destroyed = true;
-    GameObject::TouchTree();
+    if (c.owner) GameObject::TouchTree(*c.owner);
+    else GameObject::TouchTree();
     SyncHooks(c);
     if (c.awoken) {
         c.OnDestroy();
@@ -288,7 +290,7 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::DestroyNow(GameObject& object) {
-    GameObject::TouchTree();
+    GameObject::TouchTree(object); // before it leaves its parent
     // Disable and destroy hooks for the whole tree first, then free it.
     std::vector<GameObject*> tree;
     std::vector<Transform*> stack{&object.transform()};
@@ -335,10 +337,11 @@ void World::ProcessDestroyQueue() {
             DestroyNow(*g);
         } else if (auto* c = dynamic_cast<Component*>(o)) {
             DestroyComponentNow(*c);
-            auto& list = c->owner->components;
+            GameObject& owner = *c->owner;
+            auto& list = owner.components;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
-            GameObject::TouchTree(); // pointers found to it are stale now
+            GameObject::TouchTree(owner); // pointers found to it are stale now
         }
     }
     destroyQueue.clear();
@@ -404,6 +407,7 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
         dst->components.emplace_back(nc);
         remap[c.get()] = nc;
     }
+    if (parent) GameObject::TouchTree(*dst);
     for (Transform* child : src.transformComponent->childList) CloneTree(child->gameObject(), &dt, remap);
     return dst;
 }
