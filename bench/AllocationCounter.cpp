@@ -35,7 +35,7 @@ std::atomic<bool> tracing{false};
 std::atomic<bool> held{false};
 
 // Whole call stacks of the first traced allocations, when asked for (SB_ALLOCATION_STACKS).
-constexpr std::size_t kStackCapacity = 1 << 14;
+constexpr std::size_t kStackCapacity = 1 << 17;
 constexpr int kStackDepth = 12;
 void* stacks[kStackCapacity][kStackDepth];
 std::atomic<std::size_t> stacked{0};
@@ -160,8 +160,9 @@ void StartAllocationTrace() {
     tracing.store(true, std::memory_order_relaxed);
 }
 
-void PrintAllocationStacks(int top) {
+void PrintAllocationStacks() {
     if (!keepStacks) return;
+    const int top = std::max(1, std::atoi(std::getenv("SB_ALLOCATION_STACKS")));
     tracing.store(false, std::memory_order_relaxed);
     const std::size_t n = std::min(stacked.load(std::memory_order_relaxed), kStackCapacity);
     std::map<std::vector<void*>, std::size_t> counts;

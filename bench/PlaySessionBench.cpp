@@ -147,7 +147,7 @@ void BM_PlaySession(benchmark::State& state) {
             static_cast<double>(bench::BulletAllocations() - bullet0 - (timed.followBullet - followBullet0)) / counted;
         state.counters["process_allocs_per_frame"] = static_cast<double>(bench::ProcessAllocations() - process0) / counted;
         state.counters["allocating_frame_share"] = static_cast<double>(allocatingFrames) / counted;
-        bench::PrintAllocationStacks(40);
+        bench::PrintAllocationStacks();
         for (const auto& [library, count] : bench::AllocationsByLibrary())
             state.counters["allocs_from_" + library] = static_cast<double>(count) / counted;
         state.counters["hits"] = raises("dangerState");
