@@ -114,8 +114,8 @@ void ParticleSystem::Spawn(float spread) {
 void ParticleSystem::Emit(int count) {
     const int cap = std::max(0, maxParticles);
     if (replaceOldestWhenFull && count > 0) {
-        // Particles stay in birth order, so the oldest lead the list: make room
-        // for this frame's births with one shift.
+        // Particles stay in birth order, so the oldest lead the list: this frame's
+        // births take the room of that many of them.
         const int births = std::min(count, cap);
         const int over = static_cast<int>(liveCount) + births - cap;
         if (over > 0) DropOldest(std::min(static_cast<size_t>(over), liveCount));

@@ -24,26 +24,6 @@ public:
 
 protected:
     void LateUpdate() override;
-
-private:
-    // What the last placement was worked out from: every transform above (the shadow's
-    // pose is a function of their local values, the settings and its own) and what it
-    // wrote. A parent that has not moved since (most of a layout until the carrier
-    // reaches it) leaves nothing to do.
-    struct Link {
-        const Transform* transform = nullptr;
-        Vec3 position{0.0f}, scale{0.0f};
-        Quat rotation{1, 0, 0, 0};
-    };
-    static constexpr int kKeptLinks = 8;
-    bool SameAsLastPlacement() const;
-    void KeepPlacement();
-    Link links[kKeptLinks];
-    int linkCount = -1; // -1: nothing kept (a deeper chain is never kept)
-    Link placed;        // the shadow's own local values as written
-    float keptGroundHeight = 0, keptFadeHeight = 0, keptMinScale = 0;
-    Vec2 keptSize{0.0f};
-    bool keptScaleWithParent = false;
 };
 
 } // namespace sb

@@ -3,7 +3,6 @@
 // place and size under a moving, turning parent.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "engine/render/Camera.h"
@@ -150,45 +149,6 @@ TEST_F(BlobShadowTest, ASmallerParentCastsASmallerShadowWhenTheSizeIsInItsUnits)
         Step();
         EXPECT_NEAR(shadow->transform().lossyScale().x, 1.2f * parentScale, 1e-4f);
         EXPECT_NEAR(shadow->transform().lossyScale().z, 1.2f * parentScale, 1e-4f);
-    }
-}
-
-// A shadow whose parent rests is left as it is; each change it is placed from (any
-// transform above it, its settings, its own pose written by someone else) places it
-// again, as if it had been placed every frame.
-TEST_F(BlobShadowTest, AShadowAtRestFollowsEveryChangeItIsPlacedFrom) {
-    GameObject* track = Make("Track");
-    GameObject* block = Make("Block", &track->transform());
-    block->transform().SetLocalPosition(Vec3(1, 2, 3));
-    BlobShadow* shadow = Make("Shadow", &block->transform())->AddComponent<BlobShadow>();
-    const Transform& t = shadow->transform();
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-    };
-    const Case cases[] = {
-        {"nothing", [] {}},
-        {"the grandparent rose", [&] { track->transform().SetLocalPosition(Vec3(5, 3, 0)); }},
-        {"the grandparent tilted", [&] { track->transform().SetLocalEulerAngles(Vec3(20, 90, 0)); }},
-        {"the parent turned where it stands", [&] { block->transform().SetLocalEulerAngles(Vec3(30, 0, 45)); }},
-        {"the parent grew", [&] { block->transform().SetLocalScale(Vec3(2)); }},
-        {"the parent rose", [&] { block->transform().SetLocalPosition(Vec3(1, 6, 3)); }},
-        {"a new size", [&] { shadow->size = Vec2(3, 1); }},
-        {"a new ground", [&] { shadow->groundHeight = 0.5f; }},
-        {"the shadow moved by someone else", [&] { shadow->transform().SetLocalPosition(Vec3(9)); }},
-        {"moved under another parent", [&] { shadow->transform().SetParent(&track->transform()); }},
-    };
-    for (const Case& c : cases) {
-        c.change();
-        Step();
-        const Vec3 above = t.parent()->position();
-        const float k = shadow->ScaleAt(above.y - shadow->groundHeight);
-        EXPECT_NEAR(t.position().x, above.x, 1e-4f) << c.what;
-        EXPECT_NEAR(t.position().y, shadow->groundHeight, 1e-4f) << c.what;
-        EXPECT_NEAR(t.position().z, above.z, 1e-4f) << c.what;
-        EXPECT_NEAR(t.up().y, 1, 1e-5f) << c.what;
-        EXPECT_NEAR(t.lossyScale().x, shadow->size.x * k, 1e-4f) << c.what;
-        EXPECT_NEAR(t.lossyScale().z, shadow->size.y * k, 1e-4f) << c.what;
     }
 }
 
