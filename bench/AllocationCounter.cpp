@@ -183,15 +183,18 @@ void HoldAllocationCount(bool hold) { held.store(hold, std::memory_order_relaxed
 std::vector<std::pair<std::string, std::size_t>> AllocationsByLibrary() {
     tracing.store(false, std::memory_order_relaxed);
     const std::size_t n = std::min(traced.load(std::memory_order_relaxed), kTraceCapacity);
+    // Callers repeat: each is looked up once (dladdr is slow with the exported symbols).
+    std::map<void*, std::size_t> perCaller;
+    for (std::size_t i = 0; i < n; ++i) ++perCaller[traceCallers[i]];
     std::map<std::string, std::size_t> counts;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (const auto& [caller, count] : perCaller) {
         Dl_info info{};
         std::string name = "unknown";
-        if (dladdr(traceCallers[i], &info) && info.dli_fname) {
+        if (dladdr(caller, &info) && info.dli_fname) {
             name = info.dli_fname;
             name = name.substr(name.find_last_of('/') + 1);
         }
-        ++counts[name];
+        counts[name] += count;
     }
     std::vector<std::pair<std::string, std::size_t>> out(counts.begin(), counts.end());
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
