@@ -36,7 +36,7 @@ std::atomic<bool> held{false};
 
 // Whole call stacks of the first traced allocations, when asked for (SB_ALLOCATION_STACKS).
 constexpr std::size_t kStackCapacity = 1 << 17;
-constexpr int kStackDepth = 12;
+constexpr int kStackDepth = 20;
 void* stacks[kStackCapacity][kStackDepth];
 std::atomic<std::size_t> stacked{0};
 bool keepStacks = false;
