@@ -390,6 +390,8 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
         parent->childList.push_back(&dt);
     }
     dst->isActiveInTree = dst->isActiveSelf && (!parent || parent->gameObject().isActiveInTree);
+    dst->components.reserve(src.components.size());
+    dt.childList.reserve(src.transformComponent->childList.size());
     for (auto& c : src.components) {
         if (c.get() == src.transformComponent) continue;
         const ClassInfo* cls = c->GetClass();
