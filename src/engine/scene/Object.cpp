@@ -50,7 +50,47 @@ struct LifeAllocator {
         return true;
     }
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SB_OBJECT_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SB_OBJECT_POOLS 0
+#endif
+#endif
+#ifndef SB_OBJECT_POOLS
+#define SB_OBJECT_POOLS 1
+#endif
+
+// Free lists of object memory by size, in steps of 16 bytes up to 2 KiB; a larger
+// object takes the heap each time.
+constexpr std::size_t kStep = 16, kPooledSizes = 128;
+FreeBlock* freeObjects[kPooledSizes] = {};
+
+std::size_t SizeClass(std::size_t size) { return (size + kStep - 1) / kStep; }
 } // namespace
+
+void* Object::operator new(std::size_t size) {
+    const std::size_t c = SizeClass(size);
+    if (!SB_OBJECT_POOLS || c >= kPooledSizes) return ::operator new(size);
+    if (FreeBlock* b = freeObjects[c]) {
+        freeObjects[c] = b->next;
+        return b;
+    }
+    return ::operator new(c * kStep);
+}
+
+void Object::operator delete(void* p, std::size_t size) {
+    const std::size_t c = SizeClass(size);
+    if (!p) return;
+    if (!SB_OBJECT_POOLS || c >= kPooledSizes) {
+        ::operator delete(p);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = freeObjects[c];
+    freeObjects[c] = b;
+}
 
 Object::Object() : instanceId(nextInstanceId++), life(std::allocate_shared<ObjectLife>(LifeAllocator<ObjectLife>())) {
     life->object = this;
