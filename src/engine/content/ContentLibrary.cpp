@@ -138,6 +138,10 @@ struct ContentLibrary::Impl {
     // detached tree is only copied from, so a reload (each level's end) builds from it
     // without reading the file's objects and fields again.
     std::map<std::string, std::unique_ptr<FileRead>, std::less<>> readScenes;
+    // A build's working lists, kept with their room from one scene load to the next.
+    RefRemap buildRemap;
+    std::vector<Component*> buildMade;
+    std::vector<GameObject*> buildRoots;
     ProjectSettings settings;
     bool hasSettings = false;
     bool opened = false;
@@ -850,10 +854,12 @@ bool ContentLibrary::BuildScene(World& world, std::string_view path, std::vector
         kept = impl->readScenes.emplace(std::string(path), std::move(fresh)).first;
     }
     const FileRead* read = kept->second.get();
-    RefRemap remap;
-    std::vector<Component*> made;
-    std::vector<GameObject*> built;
-    read->tree.Commit(world, false, remap, made, built);
+    RefRemap& remap = impl->buildRemap;
+    std::vector<Component*>& made = impl->buildMade;
+    remap.clear();
+    made.clear();
+    impl->buildRoots.clear();
+    read->tree.Commit(world, false, remap, made, impl->buildRoots);
     for (Component* c : made) RemapFields(*c->GetClass(), *c, remap);
     return true;
 }
