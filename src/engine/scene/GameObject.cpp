@@ -13,6 +13,8 @@ GameObject::GameObject() {
     auto t = std::make_unique<Transform>();
     transformComponent = t.get();
     t->owner = this;
+    // Room for the transform and the few components most objects have, in one allocation.
+    components.reserve(4);
     components.push_back(std::move(t));
 }
 
