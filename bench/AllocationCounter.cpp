@@ -166,8 +166,8 @@ void PrintAllocationStacks() {
     tracing.store(false, std::memory_order_relaxed);
     const std::size_t n = std::min(stacked.load(std::memory_order_relaxed), kStackCapacity);
     std::map<std::vector<void*>, std::size_t> counts;
-    // The first two frames are this counter's own.
-    for (std::size_t i = 0; i < n; ++i) ++counts[std::vector<void*>(stacks[i] + 2, stacks[i] + kStackDepth)];
+    // The first frame is this counter's own (the allocation function, or what it inlined, follows).
+    for (std::size_t i = 0; i < n; ++i) ++counts[std::vector<void*>(stacks[i] + 1, stacks[i] + kStackDepth)];
     std::vector<std::pair<std::vector<void*>, std::size_t>> order(counts.begin(), counts.end());
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     std::fprintf(stderr, "%zu traced allocations, %zu distinct stacks\n", n, order.size());

@@ -291,9 +291,16 @@ void World::DestroyComponentNow(Component& c) {
 
 void World::DestroyNow(GameObject& object) {
     GameObject::TouchTree(object); // before it leaves its parent
-    // Disable and destroy hooks for the whole tree first, then free it.
-    std::vector<GameObject*> tree;
-    std::vector<Transform*> stack{&object.transform()};
+    // Disable and destroy hooks for the whole tree first, then free it. The outermost
+    // call works in lists kept with their room; a hook that destroys at once gets its own.
+    std::vector<GameObject*> ownTree;
+    std::vector<Transform*> ownStack;
+    const bool outermost = !destroyingTree;
+    std::vector<GameObject*>& tree = outermost ? destroyTree : ownTree;
+    std::vector<Transform*>& stack = outermost ? destroyStack : ownStack;
+    destroyingTree = true;
+    tree.clear();
+    stack.assign(1, &object.transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -316,6 +323,7 @@ void World::DestroyNow(GameObject& object) {
                 break;
             }
     }
+    if (outermost) destroyingTree = false;
 }
 
 void World::ProcessDestroyQueue() {
