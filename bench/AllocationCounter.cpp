@@ -1,11 +1,15 @@
 #include "AllocationCounter.h"
 
+#include <cxxabi.h>
 #include <dlfcn.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <new>
 
@@ -30,12 +34,40 @@ std::atomic<std::size_t> traced{0};
 std::atomic<bool> tracing{false};
 std::atomic<bool> held{false};
 
+// Whole call stacks of the first traced allocations, when asked for (SB_ALLOCATION_STACKS).
+constexpr std::size_t kStackCapacity = 1 << 17;
+constexpr int kStackDepth = 20;
+void* stacks[kStackCapacity][kStackDepth];
+std::atomic<std::size_t> stacked{0};
+bool keepStacks = false;
+thread_local bool unwinding = false; // backtrace may allocate: not traced again
+
 void Count(void* caller) {
     if (held.load(std::memory_order_relaxed)) return;
     processCalls.fetch_add(1, std::memory_order_relaxed);
     if (!tracing.load(std::memory_order_relaxed)) return;
     const std::size_t i = traced.fetch_add(1, std::memory_order_relaxed);
     if (i < kTraceCapacity) traceCallers[i] = caller;
+    if (keepStacks && !unwinding) {
+        const std::size_t k = stacked.fetch_add(1, std::memory_order_relaxed);
+        if (k < kStackCapacity) {
+            unwinding = true;
+            const int n = backtrace(stacks[k], kStackDepth);
+            for (int d = n; d < kStackDepth; ++d) stacks[k][d] = nullptr;
+            unwinding = false;
+        }
+    }
+}
+
+std::string FunctionAt(void* address) {
+    Dl_info info{};
+    if (!dladdr(address, &info)) return "?";
+    if (!info.dli_sname) return std::string(info.dli_fname ? std::strrchr(info.dli_fname, '/') + 1 : "?");
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : info.dli_sname;
+    std::free(demangled);
+    return name.size() > 140 ? name.substr(0, 140) + "..." : name;
 }
 
 void* New(std::size_t size, void* caller) {
@@ -118,8 +150,32 @@ std::size_t ProcessAllocations() { return processCalls.load(std::memory_order_re
 std::size_t BulletAllocations() { return BulletMemory::SystemAllocations(); }
 
 void StartAllocationTrace() {
+    keepStacks = std::getenv("SB_ALLOCATION_STACKS") != nullptr;
+    if (keepStacks) {
+        void* warm[2];
+        backtrace(warm, 2); // its first call loads the unwinder, which allocates
+    }
     traced.store(0, std::memory_order_relaxed);
+    stacked.store(0, std::memory_order_relaxed);
     tracing.store(true, std::memory_order_relaxed);
+}
+
+void PrintAllocationStacks() {
+    if (!keepStacks) return;
+    const int top = std::max(1, std::atoi(std::getenv("SB_ALLOCATION_STACKS")));
+    tracing.store(false, std::memory_order_relaxed);
+    const std::size_t n = std::min(stacked.load(std::memory_order_relaxed), kStackCapacity);
+    std::map<std::vector<void*>, std::size_t> counts;
+    // The first frame is this counter's own (the allocation function, or what it inlined, follows).
+    for (std::size_t i = 0; i < n; ++i) ++counts[std::vector<void*>(stacks[i] + 1, stacks[i] + kStackDepth)];
+    std::vector<std::pair<std::vector<void*>, std::size_t>> order(counts.begin(), counts.end());
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::fprintf(stderr, "%zu traced allocations, %zu distinct stacks\n", n, order.size());
+    for (int i = 0; i < top && i < static_cast<int>(order.size()); ++i) {
+        std::fprintf(stderr, "%zu allocations:\n", order[i].second);
+        for (void* frame : order[i].first)
+            if (frame) std::fprintf(stderr, "    %s\n", FunctionAt(frame).c_str());
+    }
 }
 
 void HoldAllocationCount(bool hold) { held.store(hold, std::memory_order_relaxed); }
@@ -127,15 +183,18 @@ void HoldAllocationCount(bool hold) { held.store(hold, std::memory_order_relaxed
 std::vector<std::pair<std::string, std::size_t>> AllocationsByLibrary() {
     tracing.store(false, std::memory_order_relaxed);
     const std::size_t n = std::min(traced.load(std::memory_order_relaxed), kTraceCapacity);
+    // Callers repeat: each is looked up once (dladdr is slow with the exported symbols).
+    std::map<void*, std::size_t> perCaller;
+    for (std::size_t i = 0; i < n; ++i) ++perCaller[traceCallers[i]];
     std::map<std::string, std::size_t> counts;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (const auto& [caller, count] : perCaller) {
         Dl_info info{};
         std::string name = "unknown";
-        if (dladdr(traceCallers[i], &info) && info.dli_fname) {
+        if (dladdr(caller, &info) && info.dli_fname) {
             name = info.dli_fname;
             name = name.substr(name.find_last_of('/') + 1);
         }
-        ++counts[name];
+        counts[name] += count;
     }
     std::vector<std::pair<std::string, std::size_t>> out(counts.begin(), counts.end());
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });

@@ -24,4 +24,8 @@ void StartAllocationTrace();
 // the benchmark's own work, as a bare world beside the game's).
 void HoldAllocationCount(bool held);
 std::vector<std::pair<std::string, std::size_t>> AllocationsByLibrary();
+// With SB_ALLOCATION_STACKS=N in the environment, the trace also keeps the whole call
+// stack of its first 131,072 allocations; this prints the N most frequent stacks to
+// stderr (function names need the benchmark's symbols exported, which its build does).
+void PrintAllocationStacks();
 } // namespace sb::bench

@@ -124,6 +124,10 @@ void BM_PlaySession(benchmark::State& state) {
             if (f >= kWarmUpFrames && bench::ProcessAllocations() != frameProcess0) ++allocatingFrames;
             bonusFrames += SettingsStore::Current().GetInt("BonusLevel", 0) == 1 || LevelManager::activeBonusRound;
         }
+        // Counted before the benchmark's own reading of the game below allocates.
+        const size_t heap1 = bench::HeapAllocations(), bullet1 = bench::BulletAllocations(), process1 = bench::ProcessAllocations();
+        bench::PrintAllocationStacks();
+        const auto byLibrary = bench::AllocationsByLibrary();
         nlohmann::json channels;
         GameEvent::WriteReport(game.engine.world, [&](const std::string&, nlohmann::json v) { channels = std::move(v); });
         auto raises = [&](const char* name) { return channels.contains(name) ? channels[name]["raises"].get<double>() : 0.0; };
@@ -143,12 +147,12 @@ void BM_PlaySession(benchmark::State& state) {
         state.counters["contacts_bare"] = static_cast<double>(timed.contactsBare) / steps;
         state.counters["not_copied"] = timed.tuned->NotCopied();
         state.counters["allocs_per_frame"] =
-            static_cast<double>(bench::HeapAllocations() - heap0 - (timed.followHeap - followHeap0)) / counted;
+            static_cast<double>(heap1 - heap0 - (timed.followHeap - followHeap0)) / counted;
         state.counters["bullet_allocs_per_frame"] =
-            static_cast<double>(bench::BulletAllocations() - bullet0 - (timed.followBullet - followBullet0)) / counted;
-        state.counters["process_allocs_per_frame"] = static_cast<double>(bench::ProcessAllocations() - process0) / counted;
+            static_cast<double>(bullet1 - bullet0 - (timed.followBullet - followBullet0)) / counted;
+        state.counters["process_allocs_per_frame"] = static_cast<double>(process1 - process0) / counted;
         state.counters["allocating_frame_share"] = static_cast<double>(allocatingFrames) / counted;
-        for (const auto& [library, count] : bench::AllocationsByLibrary())
+        for (const auto& [library, count] : byLibrary)
             state.counters["allocs_from_" + library] = static_cast<double>(count) / counted;
         state.counters["hits"] = raises("dangerState");
         state.counters["fevers"] = raises("feverMode");

@@ -64,10 +64,10 @@ GameObject* MakeShape(World& w, const char* name, MeshShape shape, Material* mat
 
 RectTransform* Place(GameObject* o, Vec2 anchor, Vec2 pivot, Vec2 position, Vec2 size) {
     auto* r = o->AddComponent<RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-    r->pivot = pivot;
-    r->anchoredPosition = Vec3(position, 0.0f);
-    r->sizeDelta = size;
+    r->SetAnchors(anchor);
+    r->SetPivot(pivot);
+    r->SetAnchoredPosition(Vec3(position, 0.0f));
+    r->SetSizeDelta(size);
     return r;
 }
 
@@ -152,8 +152,8 @@ void BuildCanvas(World& w) {
     GameObject* dots = w.CreateGameObject("Objective Dots", ui);
     Place(dots, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -300), Vec2(600, 70));
     auto* row = dots->AddComponent<HorizontalLayoutGroup>();
-    row->spacing = 30;
-    row->childAlignment = TextAnchor::MiddleCenter;
+    row->SetSpacing(30);
+    row->SetChildAlignment(TextAnchor::MiddleCenter);
     for (int i = 0; i < 3; ++i) {
         Image* dot = MakeImage(w, "Dot", &dots->transform(), i < 2 ? Rgba{1, 1, 1, 1} : Rgba{1, 1, 1, 0.35f});
         dot->shape = ImageShape::Ellipse;
@@ -185,7 +185,7 @@ void BuildCanvas(World& w) {
 
     GameObject* hint = w.CreateGameObject("Hint", ui);
     Place(hint, Vec2(0.5f), Vec2(0.5f), Vec2(0, -120), Vec2(900, 100));
-    hint->AddComponent<CanvasGroup>()->alpha = 0.6f;
+    hint->AddComponent<CanvasGroup>()->SetAlpha(0.6f);
     Text* hintText = MakeText(w, "Hint Text", &hint->transform(), "Hold to push, swipe to dodge", 52, Rgba{0.1f, 0.1f, 0.2f, 1});
     hintText->gameObject().AddComponent<RectTransform>()->SetStretch();
 

@@ -134,6 +134,14 @@ struct ContentLibrary::Impl {
     World* world = nullptr;
     fs::path root;
     std::map<std::string, ContentFile, std::less<>> files;
+    // Scene files read without errors, kept for the next load of the same scene: the
+    // detached tree is only copied from, so a reload (each level's end) builds from it
+    // without reading the file's objects and fields again.
+    std::map<std::string, std::unique_ptr<FileRead>, std::less<>> readScenes;
+    // A build's working lists, kept with their room from one scene load to the next.
+    RefRemap buildRemap;
+    std::vector<Component*> buildMade;
+    std::vector<GameObject*> buildRoots;
     ProjectSettings settings;
     bool hasSettings = false;
     bool opened = false;
@@ -839,12 +847,19 @@ bool ContentLibrary::Open(const fs::path& root, std::vector<ContentError>& error
 }
 
 bool ContentLibrary::BuildScene(World& world, std::string_view path, std::vector<ContentError>& errors) {
-    std::unique_ptr<FileRead> read;
-    if (!impl->ReadScene(path, errors, read)) return false;
-    RefRemap remap;
-    std::vector<Component*> made;
-    std::vector<GameObject*> built;
-    read->tree.Commit(world, false, remap, made, built);
+    auto kept = impl->readScenes.find(path);
+    if (kept == impl->readScenes.end()) {
+        std::unique_ptr<FileRead> fresh;
+        if (!impl->ReadScene(path, errors, fresh)) return false;
+        kept = impl->readScenes.emplace(std::string(path), std::move(fresh)).first;
+    }
+    const FileRead* read = kept->second.get();
+    RefRemap& remap = impl->buildRemap;
+    std::vector<Component*>& made = impl->buildMade;
+    remap.clear();
+    made.clear();
+    impl->buildRoots.clear();
+    read->tree.Commit(world, false, remap, made, impl->buildRoots);
     for (Component* c : made) RemapFields(*c->GetClass(), *c, remap);
     return true;
 }

@@ -44,7 +44,9 @@ public:
     bool Open(const std::filesystem::path& root, std::vector<ContentError>& errors);
 
     // Builds the scene at a content path ("scenes/Main.json") into the world
-    // that is being built. Builds nothing and returns false on any error.
+    // that is being built. Builds nothing and returns false on any error. The
+    // scene's objects and fields are read at its first build and kept: a reload
+    // builds from what was read.
     bool BuildScene(World& world, std::string_view path, std::vector<ContentError>& errors);
     // Validates a scene without building it.
     bool CheckScene(std::string_view path, std::vector<ContentError>& errors);

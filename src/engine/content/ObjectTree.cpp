@@ -138,12 +138,15 @@ GameObject* FindObjectByPath(const std::vector<GameObject*>& roots, std::string_
 void MapSameShape(const GameObject& from, GameObject& to, RefRemap& remap) {
     remap[&from] = &to;
     remap[&from.transform()] = &to.transform();
-    std::vector<Component*> a, b;
-    for (const auto& c : from.Components())
-        if (c.get() != &from.transform()) a.push_back(c.get());
-    for (const auto& c : to.Components())
-        if (c.get() != &to.transform()) b.push_back(c.get());
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i) remap[a[i]] = b[i];
+    // The components other than the transforms, paired in order.
+    const auto& a = from.Components();
+    const auto& b = to.Components();
+    for (size_t i = 0, j = 0;; ++i, ++j) {
+        while (i < a.size() && a[i].get() == &from.transform()) ++i;
+        while (j < b.size() && b[j].get() == &to.transform()) ++j;
+        if (i >= a.size() || j >= b.size()) break;
+        remap[a[i].get()] = b[j].get();
+    }
     const auto& fc = from.transform().children();
     const auto& tc = to.transform().children();
     for (size_t i = 0; i < fc.size() && i < tc.size(); ++i) MapSameShape(fc[i]->gameObject(), tc[i]->gameObject(), remap);

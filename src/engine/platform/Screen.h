@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace sb {
@@ -23,6 +25,9 @@ public:
     };
     static Insets safeInsets();
     static void SetSafeInsets(Insets insets);
+
+    // Changes whenever the size or the insets change.
+    static uint64_t Version();
 };
 
 } // namespace sb

@@ -20,12 +20,10 @@
 #include "engine/core/Math.h"
 #include "engine/reflect/EnumInfo.h"
 #include "engine/reflect/JsonIO.h"
+#include "engine/reflect/RefRemap.h"
 #include "engine/scene/Object.h"
 
 namespace sb {
-
-// Maps objects of a cloned tree to their copies.
-using RefRemap = std::unordered_map<const Object*, Object*>;
 
 struct TypeOps {
     const char* kind;                                  // "float", "int", "ref", "list", ...

@@ -54,7 +54,7 @@ void ParticleSystem::Bind(ClassBinder<ParticleSystem>& b) {
 
 void ParticleSystem::Awake() {
     rng ^= static_cast<uint32_t>(InstanceId() * 2654435761u);
-    particles.reserve(static_cast<size_t>(std::max(0, maxParticles)));
+    pool.resize(2 * static_cast<size_t>(std::max(0, maxParticles)));
     if (playOnAwake) Play();
 }
 
@@ -65,8 +65,19 @@ const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry().It
 void ParticleSystem::Play() { playing = true; }
 void ParticleSystem::Stop() { playing = false; }
 void ParticleSystem::Clear() {
-    particles.clear();
+    first = liveCount = 0;
     emitDebt = 0;
+}
+
+void ParticleSystem::MakeRoomAtEnd() {
+    if (first + liveCount < pool.size()) return;
+    if (first > 0) {
+        std::move(pool.begin() + static_cast<std::ptrdiff_t>(first), pool.begin() + static_cast<std::ptrdiff_t>(first + liveCount), pool.begin());
+        first = 0;
+        if (liveCount < pool.size()) return;
+    }
+    // A cap raised after the start: the pool grows (the only time it allocates).
+    pool.resize(std::max<size_t>(2 * static_cast<size_t>(std::max(0, maxParticles)), 2 * pool.size() + 16));
 }
 
 float ParticleSystem::NextRandom() {
@@ -77,13 +88,12 @@ float ParticleSystem::NextRandom() {
     return static_cast<float>(rng >> 8) / static_cast<float>(1u << 24);
 }
 
-void ParticleSystem::Spawn() {
-    if (static_cast<int>(particles.size()) >= maxParticles) return;
+void ParticleSystem::Spawn(float spread) {
+    if (static_cast<int>(liveCount) >= maxParticles) return;
     // A point on the base disc, heading out through the cone.
     const float a = NextRandom() * 6.2831853f;
     const float r = std::sqrt(NextRandom());
     const Vec2 disc(std::cos(a) * r, std::sin(a) * r);
-    const float spread = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * Deg2Rad);
     Vec3 pos(disc * shapeRadius, 0.0f);
     Vec3 dir = glm::normalize(Vec3(disc * spread, 1.0f));
     Particle p;
@@ -97,44 +107,72 @@ void ParticleSystem::Spawn() {
     p.lifetime = std::max(startLifetime, 1e-4f);
     p.size = startSize;
     p.color = startColor;
-    particles.push_back(p);
+    MakeRoomAtEnd();
+    pool[first + liveCount++] = p;
 }
 
 void ParticleSystem::Emit(int count) {
     const int cap = std::max(0, maxParticles);
     if (replaceOldestWhenFull && count > 0) {
-        // Particles stay in birth order, so the oldest lead the list: make room
-        // for this frame's births with one shift.
+        // Particles stay in birth order, so the oldest lead the list: this frame's
+        // births take the room of that many of them.
         const int births = std::min(count, cap);
-        const int over = static_cast<int>(particles.size()) + births - cap;
-        if (over > 0) particles.erase(particles.begin(), particles.begin() + std::min(over, static_cast<int>(particles.size())));
+        const int over = static_cast<int>(liveCount) + births - cap;
+        if (over > 0) DropOldest(std::min(static_cast<size_t>(over), liveCount));
         count = births;
     }
-    for (int i = 0; i < count; ++i) Spawn();
+    if (count <= 0) return;
+    const float spread = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * Deg2Rad);
+    for (int i = 0; i < count; ++i) Spawn(spread);
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt <= 0) return;
-    // Gravity acts along world −y; in local space that is the world axis seen locally.
-    Vec3 g(0.0f, kGravity * gravityModifier, 0.0f);
-    if (simulationSpace == SimulationSpace::Local && gravityModifier != 0) g = transform().InverseTransformDirection(g);
-    // One straight pass the compiler can vectorise; the few that ran out this frame are
-    // removed after it, in order.
-    const Vec3 dv = g * dt;
-    bool expired = false;
-    for (Particle& p : particles) {
-        p.age += dt;
-        p.velocity += dv;
-        p.position += p.velocity * dt;
-        expired |= p.age >= p.lifetime;
-    }
-    if (expired) std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (dt <= 0 || (liveCount == 0 && !playing)) return; // off and empty: nothing to do
+    if (liveCount > 0) Advance(dt);
     if (!playing) return;
     emitDebt += std::max(0.0f, emissionRate) * dt;
     // The slack keeps float sums like 15 × 0.4 from falling just short of a whole particle.
     const int due = static_cast<int>(emitDebt + 1e-4f);
     emitDebt = std::max(0.0f, emitDebt - static_cast<float>(due));
     Emit(due);
+}
+
+void ParticleSystem::Advance(float dt) {
+    // Gravity acts along world −y; in local space that is the world axis seen locally.
+    Vec3 g(0.0f, kGravity * gravityModifier, 0.0f);
+    if (simulationSpace == SimulationSpace::Local && gravityModifier != 0) g = transform().InverseTransformDirection(g);
+    const Vec3 dv = g * dt;
+    // Straight passes the compiler can vectorise (without gravity the velocities stay);
+    // the deaths are counted on the way and the dead removed after, in order.
+    Particle* const live = pool.data() + first;
+    const size_t n = liveCount;
+    size_t dead = 0;
+    if (dv == Vec3(0.0f)) {
+        for (size_t i = 0; i < n; ++i) {
+            Particle& p = live[i];
+            p.age += dt;
+            p.position += p.velocity * dt;
+            dead += p.age >= p.lifetime;
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            Particle& p = live[i];
+            p.age += dt;
+            p.velocity += dv;
+            p.position += p.velocity * dt;
+            dead += p.age >= p.lifetime;
+        }
+    }
+    if (dead == 0) return;
+    // Particles of one lifetime die oldest first: then the dead lead the list and leave
+    // without a move.
+    size_t leading = 0;
+    while (leading < dead && live[leading].age >= live[leading].lifetime) ++leading;
+    DropOldest(leading);
+    if (leading == dead) return;
+    Particle* const rest = pool.data() + first;
+    liveCount = static_cast<size_t>(std::remove_if(rest, rest + liveCount, [](const Particle& p) { return p.age >= p.lifetime; }) - rest);
+    if (liveCount == 0) first = 0;
 }
 
 void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -50,8 +51,10 @@ public:
     void Clear();
     void Emit(int count);
     bool isPlaying() const { return playing; }
-    int particleCount() const { return static_cast<int>(particles.size()); }
-    const std::vector<Particle>& Particles() const { return particles; }
+    int particleCount() const { return static_cast<int>(liveCount); }
+    // The live particles, oldest first, side by side in memory; valid until the next
+    // Simulate, Emit or Clear.
+    std::span<const Particle> Particles() const { return {pool.data() + first, liveCount}; }
     // Position and velocity of a particle in world space.
     Vec3 WorldPosition(const Particle& p) const;
     Vec3 WorldVelocity(const Particle& p) const;
@@ -70,9 +73,24 @@ protected:
 
 private:
     float NextRandom(); // 0..1
-    void Spawn();
+    // Ages and moves the live particles, and removes those that ran out.
+    void Advance(float dt);
+    // Appends one particle; spread is tan of the cone's half-angle.
+    void Spawn(float spread);
+    // Room for one more particle after the last live one.
+    void MakeRoomAtEnd();
+    // Drops the n oldest live particles.
+    void DropOldest(size_t n) {
+        first += n;
+        liveCount -= n;
+        if (liveCount == 0) first = 0;
+    }
 
-    std::vector<Particle> particles;
+    // Live particles are pool[first, first + liveCount): the oldest leave by moving
+    // `first` on, and the pool, twice the cap, is compacted only when the newest reach
+    // its end, so a full stream moves each particle at most once in its life.
+    std::vector<Particle> pool;
+    size_t first = 0, liveCount = 0;
     float emitDebt = 0;
     bool playing = false;
     uint32_t rng = 0x9e3779b9u;

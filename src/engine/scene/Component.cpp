@@ -17,7 +17,8 @@ bool Component::isActiveAndEnabled() const { return isEnabled && owner && owner-
 void Component::SetEnabled(bool value) {
     if (value == isEnabled) return;
     isEnabled = value;
-    GameObject::TouchTree();
+    if (owner) GameObject::TouchTree(*owner);
+    else GameObject::TouchTree();
     if (owner && owner->world && awoken) owner->world->SyncHooks(*this);
     if (!owner || !owner->live || !awoken || !owner->activeInHierarchy() || destroyed) return;
     if (value) {

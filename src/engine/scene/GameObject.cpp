@@ -13,6 +13,8 @@ GameObject::GameObject() {
     auto t = std::make_unique<Transform>();
     transformComponent = t.get();
     t->owner = this;
+    // Room for the transform and the few components most objects have, in one allocation.
+    components.reserve(4);
     components.push_back(std::move(t));
 }
 
@@ -24,8 +26,16 @@ void GameObject::SetLayer(int value) {
     for (size_t i = 0; i < components.size(); ++i) components[i]->OnLayerChanged();
 }
 
+void GameObject::TouchTree(const GameObject& at) {
+    ++treeVersion;
+    for (const Transform* t = &at.transform(); t; t = t->parent())
+        if (t->gameObject().watchesSubtree) {
+            ++watchedTreeVersion;
+            return;
+        }
+}
+
 void GameObject::RefreshActiveInTree() {
-    TouchTree();
     const Transform* p = transformComponent->parent();
     isActiveInTree = isActiveSelf && (!p || p->gameObject().isActiveInTree);
     for (Transform* child : transformComponent->children()) child->gameObject().RefreshActiveInTree();
@@ -36,6 +46,7 @@ void GameObject::SetActive(bool value) {
     bool was = activeInHierarchy();
     isActiveSelf = value;
     RefreshActiveInTree();
+    TouchTree(*this);
     ApplyActive(was);
 }
 
@@ -50,7 +61,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner = this;
     components.push_back(std::move(c));
-    TouchTree();
+    TouchTree(*this);
     if (world && live && !world->building && activeInHierarchy()) {
         world->AwakeComponent(*raw);
     }

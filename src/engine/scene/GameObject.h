@@ -58,6 +58,15 @@ public:
     // changes: caches built from the tree compare it to tell they are stale.
     static uint64_t TreeVersion() { return treeVersion; }
     static void TouchTree() { ++treeVersion; }
+    // A change of the tree at `at` (its components, activation, enabled flags, its place
+    // under a parent): also counted in WatchedTreeVersion when `at` is in a watched subtree.
+    static void TouchTree(const GameObject& at);
+    // Changes only with the tree at or under an object that watches its subtree (a
+    // canvas), so a cache of such a subtree is not rebuilt for changes elsewhere.
+    static uint64_t WatchedTreeVersion() { return watchedTreeVersion; }
+    // Counts this object's subtree in WatchedTreeVersion from now on (never undone: a stale
+    // watch costs a rebuild, never a missed change).
+    void WatchSubtree() { watchesSubtree = true; }
 
     // True once the world has run its hooks (false for templates).
     bool IsLive() const { return live; }
@@ -85,8 +94,10 @@ private:
     bool live = false;
     bool isTemplate = false;
     bool pendingDestroy = false;
+    bool watchesSubtree = false;
     int sceneHandle = 0; // 0: kept across scene loads
     inline static uint64_t treeVersion = 0;
+    inline static uint64_t watchedTreeVersion = 0;
 };
 
 } // namespace sb

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 #include <type_traits>
@@ -23,6 +25,18 @@ public:
     virtual ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
+
+    // Objects and components come and go by the thousand (every layout, every scene
+    // reload): their memory comes from pools of a few sizes, and a freed one is handed
+    // out again, so making objects stops reaching the heap once the most that lived at
+    // once have been made. Sanitizer builds take the heap, so a use after free is still
+    // caught. The pools belong to the main thread, as objects do.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) { ::operator delete(p, align); }
+    static void* operator new(std::size_t, void* where) noexcept { return where; } // in place, as usual
+    static void operator delete(void*, void*) noexcept {}
 
     std::string name;
 

@@ -77,6 +77,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quat wr = rotation();
     Vec3 ws = lossyScale();
     bool wasActive = gameObject().activeInHierarchy();
+    GameObject::TouchTree(gameObject()); // where it leaves
     if (parentTransform) {
         auto& sib = parentTransform->childList;
         sib.erase(std::find(sib.begin(), sib.end(), this));
@@ -91,6 +92,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetLocalScale(Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     gameObject().RefreshActiveInTree();
+    GameObject::TouchTree(gameObject()); // where it arrives
     gameObject().ApplyActive(wasActive);
 }
 

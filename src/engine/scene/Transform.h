@@ -21,11 +21,13 @@ public:
     void SetLocalRotation(Quat q) {
         localRotationValue = q;
         Moved();
+        ShapeChanged();
     }
     const Vec3& localScale() const { return localScaleValue; }
     void SetLocalScale(Vec3 s) {
         localScaleValue = s;
         Moved();
+        ShapeChanged();
     }
 
     Transform* parent() const { return parentTransform; }
@@ -90,13 +92,25 @@ public:
     static const std::vector<Transform*>& MovedTransforms() { return MovedQueue(); }
     static void ClearMoved();
 
-    void OnFieldsWritten() override { Moved(); }
+    // Change tracking for a cache of local rotations and scales (a canvas's layout): a
+    // change of either on a shape-watched transform moves WatchedShapeVersion on. As
+    // with Watch, never undone.
+    void WatchShape() { shapeWatched = true; }
+    static uint64_t WatchedShapeVersion() { return watchedShapeVersion; }
+
+    void OnFieldsWritten() override {
+        Moved();
+        ShapeChanged();
+    }
 
 private:
     friend class GameObject;
     friend class World;
     void Enqueue();
     static std::vector<Transform*>& MovedQueue();
+    void ShapeChanged() {
+        if (shapeWatched) ++watchedShapeVersion;
+    }
 
     Vec3 localPositionValue{0.0f};
     Quat localRotationValue{1, 0, 0, 0};
@@ -105,6 +119,8 @@ private:
     std::vector<Transform*> childList;
     bool watched = false;
     bool queued = false;
+    bool shapeWatched = false;
+    inline static uint64_t watchedShapeVersion = 0;
 };
 
 } // namespace sb

@@ -70,6 +70,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
         o->transformComponent->parentTransform = parent;
         parent->childList.push_back(o->transformComponent);
         o->isActiveInTree = parent->gameObject().isActiveInTree;
+        GameObject::TouchTree(*o);
     }
     return o;
 }
@@ -291,7 +292,8 @@ void World::DestroyComponentNow(Component& c) {
     if (c.destroyed) return;
     if (c.awoken && c.isEnabled && c.owner->activeInHierarchy()) c.OnDisable();
     c.destroyed = true;
-    GameObject::TouchTree();
+    if (c.owner) GameObject::TouchTree(*c.owner);
+    else GameObject::TouchTree();
     SyncHooks(c);
     if (c.awoken) {
         c.OnDestroy();
@@ -300,10 +302,17 @@ void World::DestroyComponentNow(Component& c) {
 }
 
 void World::DestroyNow(GameObject& object) {
-    GameObject::TouchTree();
-    // Disable and destroy hooks for the whole tree first, then free it.
-    std::vector<GameObject*> tree;
-    std::vector<Transform*> stack{&object.transform()};
+    GameObject::TouchTree(object); // before it leaves its parent
+    // Disable and destroy hooks for the whole tree first, then free it. The outermost
+    // call works in lists kept with their room; a hook that destroys at once gets its own.
+    std::vector<GameObject*> ownTree;
+    std::vector<Transform*> ownStack;
+    const bool outermost = !destroyingTree;
+    std::vector<GameObject*>& tree = outermost ? destroyTree : ownTree;
+    std::vector<Transform*>& stack = outermost ? destroyStack : ownStack;
+    destroyingTree = true;
+    tree.clear();
+    stack.assign(1, &object.transform());
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
@@ -326,6 +335,7 @@ void World::DestroyNow(GameObject& object) {
                 break;
             }
     }
+    if (outermost) destroyingTree = false;
 }
 
 void World::ProcessDestroyQueue() {
@@ -347,10 +357,11 @@ void World::ProcessDestroyQueue() {
             DestroyNow(*g);
         } else if (auto* c = dynamic_cast<Component*>(o)) {
             DestroyComponentNow(*c);
-            auto& list = c->owner->components;
+            GameObject& owner = *c->owner;
+            auto& list = owner.components;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
-            GameObject::TouchTree(); // pointers found to it are stale now
+            GameObject::TouchTree(owner); // pointers found to it are stale now
         }
     }
     destroyQueue.clear();
@@ -399,6 +410,8 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
         parent->childList.push_back(&dt);
     }
     dst->isActiveInTree = dst->isActiveSelf && (!parent || parent->gameObject().isActiveInTree);
+    dst->components.reserve(src.components.size());
+    dt.childList.reserve(src.transformComponent->childList.size());
     for (auto& c : src.components) {
         if (c.get() == src.transformComponent) continue;
         const ClassInfo* cls = c->GetClass();
@@ -416,6 +429,7 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
         dst->components.emplace_back(nc);
         remap[c.get()] = nc;
     }
+    if (parent) GameObject::TouchTree(*dst);
     for (Transform* child : src.transformComponent->childList) CloneTree(child->gameObject(), &dt, remap);
     return dst;
 }

@@ -154,6 +154,10 @@ private:
     std::vector<Delayed> delayedDestroys;
     std::vector<GameObject*> buildList;
     RefRemap lastCloneMap;
+    // DestroyNow's lists, kept with their room (a hook's own DestroyNow inside it makes its own).
+    std::vector<GameObject*> destroyTree;
+    std::vector<Transform*> destroyStack;
+    bool destroyingTree = false;
     int sceneHandle = 1;
     int nextSceneHandle = 2;
     // Set when a component may be due its first run; the first-run pass clears it. A flag, not a

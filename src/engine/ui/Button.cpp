@@ -7,12 +7,12 @@ namespace sb {
 
 SB_REGISTER(Button, Component)
 void Button::Bind(ClassBinder<Button>& b) {
-    b.Field<&Button::interactable>("interactable")
-        .Field<&Button::targetGraphic>("targetGraphic")
-        .Field<&Button::normalColor>("normalColor")
-        .Field<&Button::pressedColor>("pressedColor")
-        .Field<&Button::disabledColor>("disabledColor")
-        .Field<&Button::pressedScale>("pressedScale")
+    b.Field<&Button::interactableValue>("interactable")
+        .Field<&Button::targetGraphicValue>("targetGraphic")
+        .Field<&Button::normalColorValue>("normalColor")
+        .Field<&Button::pressedColorValue>("pressedColor")
+        .Field<&Button::disabledColorValue>("disabledColor")
+        .Field<&Button::pressedScaleValue>("pressedScale")
         .Range(0.1f, 2)
         .Operation("Click", &Button::Click);
 }
@@ -44,12 +44,12 @@ void Button::RemoveClickHandler(int id) {
 }
 
 Rgba Button::Tint(bool groupsInteractable) const {
-    if (!interactable || !groupsInteractable) return disabledColor;
-    return pressed ? pressedColor : normalColor;
+    if (!interactableValue || !groupsInteractable) return disabledColorValue;
+    return pressed ? pressedColorValue : normalColorValue;
 }
 
 Graphic* Button::Target() const {
-    if (Graphic* g = targetGraphic.Get()) return g;
+    if (Graphic* g = targetGraphicValue.Get()) return g;
     return GetComponent<Graphic>();
 }
 

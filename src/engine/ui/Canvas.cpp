@@ -46,14 +46,16 @@ UiElement::Kind UiElement::KindOf(const Graphic* g) {
 
 SB_REGISTER(Canvas, Component)
 void Canvas::Bind(ClassBinder<Canvas>& b) {
-    b.Field<&Canvas::referenceResolution>("referenceResolution")
-        .Field<&Canvas::matchWidthOrHeight>("matchWidthOrHeight")
+    b.Field<&Canvas::referenceResolutionValue>("referenceResolution")
+        .Field<&Canvas::matchWidthOrHeightValue>("matchWidthOrHeight")
         .Range(0, 1)
-        .Field<&Canvas::landscapeMatchWidthOrHeight>("landscapeMatchWidthOrHeight", "Used in a landscape window when 0..1")
+        .Field<&Canvas::landscapeMatchValue>("landscapeMatchWidthOrHeight", "Used in a landscape window when 0..1")
         .Range(-1, 1)
         .Field<&Canvas::sortingOrder>("sortingOrder");
 }
 
+// Changes to the tree under the canvas count in the watched tree version, and only those.
+void Canvas::Awake() { gameObject().WatchSubtree(); }
 void Canvas::OnEnable() { Registry().Add(this); }
 void Canvas::OnDisable() { Registry().Remove(this); }
 
@@ -65,20 +67,29 @@ const std::vector<Canvas*>& Canvas::Sorted() {
 }
 
 float Canvas::ScaleFactor(Vec2 screen) const {
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
-    const float logW = std::log2(screen.x / referenceResolution.x);
-    const float logH = std::log2(screen.y / referenceResolution.y);
-    const bool landscape = screen.x > screen.y && landscapeMatchWidthOrHeight >= 0;
-    return std::exp2(logW + (logH - logW) * Clamp01(landscape ? landscapeMatchWidthOrHeight : matchWidthOrHeight));
+    const Vec2 reference = referenceResolutionValue;
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    const float logW = std::log2(screen.x / reference.x);
+    const float logH = std::log2(screen.y / reference.y);
+    const bool landscape = screen.x > screen.y && landscapeMatchValue >= 0;
+    return std::exp2(logW + (logH - logW) * Clamp01(landscape ? landscapeMatchValue : matchWidthOrHeightValue));
 }
 
 void Canvas::Layout(Vec2 screen) {
-    if (builtTreeVersion != GameObject::TreeVersion() || !GatherInputs(screen)) {
+    const uint64_t version = Interface::Version();
+    if (version == seenVersion && screen == seenScreen && !elements.empty()) return; // nothing it reads has changed
+    seenVersion = version;
+    seenScreen = screen;
+    // Something did, here or in another canvas: the tree and the values tell whether
+    // it was here.
+    if (builtTreeVersion != GameObject::WatchedTreeVersion() || !GatherInputs(screen)) {
+        nodes.swap(lastNodes);
         nodes.clear();
         if (nodes.capacity() < 256) nodes.reserve(256);
         BuildNode(gameObject());
-        builtTreeVersion = GameObject::TreeVersion();
+        builtTreeVersion = GameObject::WatchedTreeVersion();
         GatherInputs(screen);
+        if (nodes == lastNodes && inputs == lastInputs && !elements.empty()) return; // the same tree as before
     } else if (inputs == lastInputs && !elements.empty()) {
         return; // nothing the layout reads has changed
     }
@@ -101,8 +112,9 @@ int Canvas::BuildNode(GameObject& object) {
     n.graphic = EnabledComponent<Graphic>(object);
     n.kind = UiElement::KindOf(n.graphic);
     n.button = EnabledComponent<Button>(object);
+    object.transform().WatchShape();
     if (n.button) {
-        n.buttonTarget = n.button->targetGraphic.Get();
+        n.buttonTarget = n.button->targetGraphic().Get();
         n.tintsGraphic = n.graphic && n.button->Target() == n.graphic;
     }
     n.rect = object.GetComponent<RectTransform>();
@@ -124,21 +136,21 @@ bool Canvas::GatherInputs(Vec2 screen) {
     inputs.clear();
     auto put = [this](std::initializer_list<float> values) { inputs.insert(inputs.end(), values); };
     const Screen::Insets safe = Screen::safeInsets();
-    put({screen.x, screen.y, referenceResolution.x, referenceResolution.y, matchWidthOrHeight, landscapeMatchWidthOrHeight, safe.left,
+    put({screen.x, screen.y, referenceResolutionValue.x, referenceResolutionValue.y, matchWidthOrHeightValue, landscapeMatchValue, safe.left,
          safe.right, safe.top, safe.bottom});
     for (const Node& n : nodes) {
         const Transform& t = n.object->transform();
         put({t.localRotation().w, t.localRotation().x, t.localRotation().y, t.localRotation().z, t.localScale().x, t.localScale().y, t.localScale().z});
         if (const RectTransform* r = n.rect)
-            put({r->anchorMin.x, r->anchorMin.y, r->anchorMax.x, r->anchorMax.y, r->pivot.x, r->pivot.y, r->anchoredPosition.x,
-                 r->anchoredPosition.y, r->anchoredPosition.z, r->sizeDelta.x, r->sizeDelta.y});
+            put({r->anchorMin().x, r->anchorMin().y, r->anchorMax().x, r->anchorMax().y, r->pivot().x, r->pivot().y, r->anchoredPosition().x,
+                 r->anchoredPosition().y, r->anchoredPosition().z, r->sizeDelta().x, r->sizeDelta().y});
         if (const CanvasGroup* g = n.group)
-            put({g->alpha, g->interactable ? 1.0f : 0.0f, g->blocksRaycasts ? 1.0f : 0.0f, g->ignoreParentGroups ? 1.0f : 0.0f});
+            put({g->alpha(), g->interactable() ? 1.0f : 0.0f, g->blocksRaycasts() ? 1.0f : 0.0f, g->ignoreParentGroups() ? 1.0f : 0.0f});
         if (const HorizontalLayoutGroup* h = n.row)
-            put({h->spacing, h->paddingLeft, h->paddingRight, h->paddingTop, h->paddingBottom, static_cast<float>(h->childAlignment)});
-        if (const SafeArea* a = n.safe) put({a->tallAspect, a->tallTop, a->tallBottom});
+            put({h->spacing(), h->paddingLeft(), h->paddingRight(), h->paddingTop(), h->paddingBottom(), static_cast<float>(h->childAlignment())});
+        if (const SafeArea* a = n.safe) put({a->tallAspect(), a->tallTop(), a->tallBottom()});
         if (const Button* b = n.button) {
-            if (b->targetGraphic.Get() != n.buttonTarget) return false; // another target: find it again
+            if (b->targetGraphic().Get() != n.buttonTarget) return false; // another target: find it again
             const Rgba on = b->Tint(true), off = b->Tint(false);
             put({on.r, on.g, on.b, on.a, off.r, off.g, off.b, off.a, b->StateScale()});
         }
@@ -149,10 +161,10 @@ bool Canvas::GatherInputs(Vec2 screen) {
 void Canvas::Visit(int index, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, Groups groups) {
     const Node& n = nodes[static_cast<size_t>(index)];
     if (const CanvasGroup* g = n.group) {
-        if (g->ignoreParentGroups) groups = Groups{};
-        groups.alpha *= Clamp01(g->alpha);
-        groups.interactable = groups.interactable && g->interactable;
-        groups.blocks = groups.blocks && g->blocksRaycasts;
+        if (g->ignoreParentGroups()) groups = Groups{};
+        groups.alpha *= Clamp01(g->alpha());
+        groups.interactable = groups.interactable && g->interactable();
+        groups.blocks = groups.blocks && g->blocksRaycasts();
     }
     UiElement e;
     e.object = n.object;
@@ -176,7 +188,7 @@ void Canvas::Visit(int index, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, 
 void Canvas::PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, const Groups& groups) {
     auto placeOf = [&](const Node& kid, Vec2& pivot) {
         if (const RectTransform* rt = kid.rect) {
-            pivot = rt->pivot;
+            pivot = rt->pivot();
             return rt->PlaceIn(rectMin, rectMax);
         }
         pivot = Vec2(0.5f); // no placement of its own: fill the parent
@@ -188,8 +200,8 @@ void Canvas::PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin,
     Vec2 innerMin = rectMin, innerMax = rectMax;
     float cursor = 0;
     if (row) {
-        innerMin += Vec2(row->paddingLeft, row->paddingBottom);
-        innerMax -= Vec2(row->paddingRight, row->paddingTop);
+        innerMin += Vec2(row->paddingLeft(), row->paddingBottom());
+        innerMax -= Vec2(row->paddingRight(), row->paddingTop());
         float total = 0;
         int count = 0;
         for (int k = node.firstChild; k >= 0; k = at(k).nextSibling) {
@@ -197,8 +209,8 @@ void Canvas::PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin,
             total += placeOf(at(k), pivot).size.x;
             ++count;
         }
-        if (count > 1) total += row->spacing * static_cast<float>(count - 1);
-        const int column = Column(row->childAlignment);
+        if (count > 1) total += row->spacing() * static_cast<float>(count - 1);
+        const int column = Column(row->childAlignment());
         cursor = column == 0 ? innerMin.x : column == 1 ? (innerMin.x + innerMax.x - total) * 0.5f : innerMax.x - total;
     }
     for (int k = node.firstChild; k >= 0; k = at(k).nextSibling) {
@@ -208,8 +220,8 @@ void Canvas::PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin,
         RectTransform::Placement p = placeOf(kid, pivot);
         if (row) {
             p.pivotPosition.x = cursor + p.size.x * pivot.x;
-            cursor += p.size.x + row->spacing;
-            const int r = Row(row->childAlignment);
+            cursor += p.size.x + row->spacing();
+            const int r = Row(row->childAlignment());
             p.pivotPosition.y = r == 0   ? innerMax.y - p.size.y * (1.0f - pivot.y)
                                 : r == 1 ? (innerMin.y + innerMax.y) * 0.5f + p.size.y * (pivot.y - 0.5f)
                                          : innerMin.y + p.size.y * pivot.y;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Interface.h"
 
 namespace sb {
 
@@ -36,14 +37,18 @@ struct UiElement {
 // log2(h/refH), matchWidthOrHeight), the common engines' "scale with screen
 // size" rule, so 0 follows the width, 1 the height. Canvases draw over the 3D
 // scene in sortingOrder, lowest first.
+// Its layout values are set through the setters, so it sees the change.
 class Canvas : public Component {
     SB_CLASS(Canvas)
 public:
-    Vec2 referenceResolution{1080.0f, 1920.0f};
-    float matchWidthOrHeight = 0.5f;
+    const Vec2& referenceResolution() const { return referenceResolutionValue; }
+    void SetReferenceResolution(Vec2 value) { SetLayoutValue(referenceResolutionValue, value); }
+    float matchWidthOrHeight() const { return matchWidthOrHeightValue; }
+    void SetMatchWidthOrHeight(float value) { SetLayoutValue(matchWidthOrHeightValue, value); }
     // In a landscape window (wider than tall) this match is used instead, when it
     // is 0..1: 1 keeps a portrait layout's height on screen; below 0 means none.
-    float landscapeMatchWidthOrHeight = -1;
+    float landscapeMatchWidthOrHeight() const { return landscapeMatchValue; }
+    void SetLandscapeMatchWidthOrHeight(float value) { SetLayoutValue(landscapeMatchValue, value); }
     int sortingOrder = 0;
 
     float ScaleFactor(Vec2 screenSize) const;
@@ -58,11 +63,18 @@ public:
     // Enabled canvases of live objects, in sortingOrder (then enable order).
     static const std::vector<Canvas*>& Sorted();
 
+    void OnFieldsWritten() override { Interface::Touch(); }
+
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    Vec2 referenceResolutionValue{1080.0f, 1920.0f};
+    float matchWidthOrHeightValue = 0.5f;
+    float landscapeMatchValue = -1;
+
     struct Groups {
         float alpha = 1.0f;
         bool interactable = true;
@@ -82,6 +94,7 @@ private:
         const HorizontalLayoutGroup* row = nullptr;
         const SafeArea* safe = nullptr;
         int firstChild = -1, nextSibling = -1;
+        bool operator==(const Node&) const = default;
     };
     int BuildNode(GameObject& object);
     // The values the layout reads, in node order; false when the tree must be rebuilt.
@@ -90,9 +103,11 @@ private:
     void PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, const Groups& groups);
 
     std::vector<UiElement> elements;
-    std::vector<Node> nodes;
+    std::vector<Node> nodes, lastNodes;
     std::vector<float> inputs, lastInputs;
     uint64_t builtTreeVersion = ~0ull;
+    uint64_t seenVersion = ~0ull; // the interface's version number at the last Layout
+    Vec2 seenScreen{-1.0f};
     int layoutCount = 0;
     float layoutScale = 1; // canvas units to pixels in the layout under way
     Vec2 layoutScreen{0.0f};

@@ -4,11 +4,11 @@ namespace sb {
 
 SB_REGISTER(CanvasGroup, Component)
 void CanvasGroup::Bind(ClassBinder<CanvasGroup>& b) {
-    b.Field<&CanvasGroup::alpha>("alpha")
+    b.Field<&CanvasGroup::alphaValue>("alpha")
         .Range(0, 1)
-        .Field<&CanvasGroup::interactable>("interactable")
-        .Field<&CanvasGroup::blocksRaycasts>("blocksRaycasts")
-        .Field<&CanvasGroup::ignoreParentGroups>("ignoreParentGroups");
+        .Field<&CanvasGroup::interactableValue>("interactable")
+        .Field<&CanvasGroup::blocksRaycastsValue>("blocksRaycasts")
+        .Field<&CanvasGroup::ignoreParentGroupsValue>("ignoreParentGroups");
 }
 
 } // namespace sb

@@ -4,12 +4,12 @@ namespace sb {
 
 SB_REGISTER(HorizontalLayoutGroup, Component)
 void HorizontalLayoutGroup::Bind(ClassBinder<HorizontalLayoutGroup>& b) {
-    b.Field<&HorizontalLayoutGroup::spacing>("spacing")
-        .Field<&HorizontalLayoutGroup::paddingLeft>("paddingLeft")
-        .Field<&HorizontalLayoutGroup::paddingRight>("paddingRight")
-        .Field<&HorizontalLayoutGroup::paddingTop>("paddingTop")
-        .Field<&HorizontalLayoutGroup::paddingBottom>("paddingBottom")
-        .Field<&HorizontalLayoutGroup::childAlignment>("childAlignment");
+    b.Field<&HorizontalLayoutGroup::spacingValue>("spacing")
+        .Field<&HorizontalLayoutGroup::paddingLeftValue>("paddingLeft")
+        .Field<&HorizontalLayoutGroup::paddingRightValue>("paddingRight")
+        .Field<&HorizontalLayoutGroup::paddingTopValue>("paddingTop")
+        .Field<&HorizontalLayoutGroup::paddingBottomValue>("paddingBottom")
+        .Field<&HorizontalLayoutGroup::childAlignmentValue>("childAlignment");
 }
 
 } // namespace sb

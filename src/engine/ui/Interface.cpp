@@ -3,6 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -23,13 +24,18 @@ bool Contains(const UiElement& e, Vec2 screenPoint) {
 Button* UsableButton(Graphic* hit) {
     if (!hit) return nullptr;
     Button* b = hit->gameObject().GetComponentInParent<Button>();
-    if (!b || !b->isActiveAndEnabled() || !b->interactable) return nullptr;
+    if (!b || !b->isActiveAndEnabled() || !b->interactable()) return nullptr;
     for (const Canvas* c : Canvas::Sorted())
         for (const UiElement& e : c->Elements())
             if (e.object == &b->gameObject()) return e.interactable ? b : nullptr;
     return nullptr;
 }
 } // namespace
+
+uint64_t Interface::Version() {
+    // Each part only grows, so their sum changes whenever one of them does.
+    return valuesVersion + GameObject::WatchedTreeVersion() + Transform::WatchedShapeVersion() + Screen::Version();
+}
 
 void Interface::LayoutAll() {
     const Vec2 screen = Screen::size();
@@ -57,10 +63,10 @@ bool Interface::IsPointerOverElement(int fingerId) {
 void Interface::ProcessPointer() {
     const PointerState& p = Input::Pointer();
     if (p.wentDown) {
-        if (Button* old = pressedButton.Get()) old->pressed = false;
+        if (Button* old = pressedButton.Get()) old->SetPressed(false);
         pressedButton.Reset();
         if (Button* b = UsableButton(HitTest(p.position))) {
-            b->pressed = true;
+            b->SetPressed(true);
             pressedButton = Ref<Button>(b);
         }
         return;
@@ -69,7 +75,7 @@ void Interface::ProcessPointer() {
     Button* b = pressedButton.Get();
     pressedButton.Reset();
     if (!b) return;
-    b->pressed = false;
+    b->SetPressed(false);
     if (p.wentUp && UsableButton(HitTest(p.position)) == b) b->Click();
 }
 

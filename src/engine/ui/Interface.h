@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 namespace sb {
@@ -24,6 +26,27 @@ public:
     static void ProcessPointer();
     // Lays out every canvas for the current screen size.
     static void LayoutAll();
+
+    // The interface's version number: it changes whenever something a canvas's layout
+    // reads may have changed (a layout value of an interface component, the local
+    // rotation or scale of an object a canvas laid out, the tree under a canvas, the
+    // screen's size or safe insets), so a canvas seeing the number it laid out at does
+    // nothing more.
+    static uint64_t Version();
+    // A layout value of an interface component changed (its setters and field writes
+    // call it).
+    static void Touch() { ++valuesVersion; }
+
+private:
+    inline static uint64_t valuesVersion = 0;
 };
+
+// Sets a layout value, counting a change in the interface's version number.
+template <class T>
+void SetLayoutValue(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    Interface::Touch();
+}
 
 } // namespace sb

@@ -4,18 +4,18 @@ namespace sb {
 
 SB_REGISTER(RectTransform, Component)
 void RectTransform::Bind(ClassBinder<RectTransform>& b) {
-    b.Field<&RectTransform::anchorMin>("anchorMin")
-        .Field<&RectTransform::anchorMax>("anchorMax")
-        .Field<&RectTransform::pivot>("pivot")
-        .Field<&RectTransform::anchoredPosition>("anchoredPosition")
-        .Field<&RectTransform::sizeDelta>("sizeDelta");
+    b.Field<&RectTransform::anchorMinValue>("anchorMin")
+        .Field<&RectTransform::anchorMaxValue>("anchorMax")
+        .Field<&RectTransform::pivotValue>("pivot")
+        .Field<&RectTransform::anchoredPositionValue>("anchoredPosition")
+        .Field<&RectTransform::sizeDeltaValue>("sizeDelta");
 }
 
 void RectTransform::SetStretch() {
-    anchorMin = Vec2(0.0f);
-    anchorMax = Vec2(1.0f);
-    sizeDelta = Vec2(0.0f);
-    anchoredPosition = Vec3(0.0f);
+    SetAnchorMin(Vec2(0.0f));
+    SetAnchorMax(Vec2(1.0f));
+    SetSizeDelta(Vec2(0.0f));
+    SetAnchoredPosition(Vec3(0.0f));
 }
 
 RectTransform::Placement RectTransform::PlaceIn(Vec2 parentMin, Vec2 parentMax) const {
@@ -23,11 +23,11 @@ RectTransform::Placement RectTransform::PlaceIn(Vec2 parentMin, Vec2 parentMax) 
     // size = its span + sizeDelta, and the pivot sits at the point of that span
     // given by the pivot fractions, moved by anchoredPosition.
     const Vec2 parentSize = parentMax - parentMin;
-    const Vec2 aMin = parentMin + parentSize * anchorMin;
-    const Vec2 aMax = parentMin + parentSize * anchorMax;
+    const Vec2 aMin = parentMin + parentSize * anchorMinValue;
+    const Vec2 aMax = parentMin + parentSize * anchorMaxValue;
     Placement p;
-    p.size = (aMax - aMin) + sizeDelta;
-    p.pivotPosition = aMin + (aMax - aMin) * pivot + Vec2(anchoredPosition);
+    p.size = (aMax - aMin) + sizeDeltaValue;
+    p.pivotPosition = aMin + (aMax - aMin) * pivotValue + Vec2(anchoredPositionValue);
     return p;
 }
 

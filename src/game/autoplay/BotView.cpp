@@ -37,7 +37,7 @@ void LookAtButtons(std::vector<BotView::Button>& out) {
     for (const Canvas* canvas : Canvas::Sorted())
         for (const UiElement& e : canvas->Elements()) {
             const Button* b = e.object ? e.object->GetComponent<Button>() : nullptr;
-            if (!b || !b->isActiveAndEnabled() || !b->interactable || !e.interactable || e.alpha < 0.5f) continue;
+            if (!b || !b->isActiveAndEnabled() || !b->interactable() || !e.interactable || e.alpha < 0.5f) continue;
             const Vec4 centre = e.toScreen * Vec4((e.rectMin + e.rectMax) * 0.5f, 0.0f, 1.0f);
             const Vec2 pixel(centre.x, centre.y);
             // Hidden under something else, or off the screen: a player could not tap it.

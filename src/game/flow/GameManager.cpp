@@ -158,7 +158,7 @@ void GameManager::FadeDanger(GameObject& banner, float sinceDanger) {
     const float k = dangerFadeSeconds > 0 ? std::clamp(left / dangerFadeSeconds, 0.0f, 1.0f) : 1.0f;
     // A group fades the banner whole (text and plate); else the text's own opacity.
     if (CanvasGroup* group = banner.GetComponent<CanvasGroup>()) {
-        group->alpha = k;
+        group->SetAlpha(k);
         return;
     }
     Text* text = banner.GetComponent<Text>();

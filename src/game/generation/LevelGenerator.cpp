@@ -382,7 +382,8 @@ GameObject* LevelGenerator::ApplyMaterial(GameObject* obj, Material* material) {
     return obj;
 }
 
-GameObject* LevelGenerator::ApplyTweeningVariables(GameObject* obj, TweeningVariables tv) {
+// By reference: a copy of the variables copied their curve's keys for every obstacle placed.
+GameObject* LevelGenerator::ApplyTweeningVariables(GameObject* obj, const TweeningVariables& tv) {
     if (!obj) return obj;
     if (tv.useCustomTweenMove) {
         if (auto* move = obj->GetComponent<TweenMove>()) {
@@ -393,7 +394,7 @@ GameObject* LevelGenerator::ApplyTweeningVariables(GameObject* obj, TweeningVari
             move->toPosition = Vec3(o.x + tv.toPosition.x, o.y + tv.toPosition.y, tv.toPosition.z + (o.z - g.z));
             move->duration = tv.duration;
             move->delay = tv.delay;
-            move->m_easeCurves = std::move(tv.m_easeCurves);
+            move->m_easeCurves = tv.m_easeCurves;
             move->easeType = tv.easeType;
             move->loopType = tv.loopType;
         } else {

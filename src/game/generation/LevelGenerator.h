@@ -87,7 +87,7 @@ public:
     Vec3 ApplyScaleOffsetRange(Vec3 scale, PositionOffsetRange range);
     // The record's material on the copy's mesh renderer; the template's stays when none is set.
     GameObject* ApplyMaterial(GameObject* obj, Material* material);
-    GameObject* ApplyTweeningVariables(GameObject* obj, TweeningVariables variables);
+    GameObject* ApplyTweeningVariables(GameObject* obj, const TweeningVariables& variables);
     // World box around the active renderers of obj and its descendants; a zero box when there are none.
     static Bounds _GetChildRendererBounds(const GameObject& obj);
 

@@ -41,8 +41,8 @@ bool FirstPlayHints::Shown(const Ref<GameObject>& hint) {
 }
 
 void FirstPlayHints::Start() {
-    if (const RectTransform* h = holdHand.Get()) holdHome = h->anchoredPosition;
-    if (const RectTransform* h = swipeHand.Get()) swipeHome = h->anchoredPosition;
+    if (const RectTransform* h = holdHand.Get()) holdHome = h->anchoredPosition();
+    if (const RectTransform* h = swipeHand.Get()) swipeHome = h->anchoredPosition();
     Show(holdHint, false);
     Show(swipeHint, false);
 }
@@ -93,9 +93,9 @@ void FirstPlayHints::Update() {
     const float phase = static_cast<float>(std::fmod(Time::unscaledTime, static_cast<double>(strokeSeconds))) / strokeSeconds;
     const float stroke = std::sin(phase * 3.14159265f);
     if (Shown(holdHint))
-        if (RectTransform* h = holdHand.Get()) h->anchoredPosition = holdHome - Vec3(0, handTravel * stroke, 0);
+        if (RectTransform* h = holdHand.Get()) h->SetAnchoredPosition(holdHome - Vec3(0, handTravel * stroke, 0));
     if (Shown(swipeHint))
-        if (RectTransform* h = swipeHand.Get()) h->anchoredPosition = swipeHome + Vec3(handTravel * 2 * phase, 0, 0);
+        if (RectTransform* h = swipeHand.Get()) h->SetAnchoredPosition(swipeHome + Vec3(handTravel * 2 * phase, 0, 0));
     if (!playing || Shown(holdHint) || Shown(swipeHint) || Preferences::Current().Get(kSwipeDone)) return;
     if (ObstacleNear()) Show(swipeHint, true);
 }

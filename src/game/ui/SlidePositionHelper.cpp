@@ -32,7 +32,7 @@ Vec3 SlidePositionHelper::GetPositionBasedOnSide() const {
 }
 
 Vec3Limits SlidePositionHelper::GetLimitsBasedOnSide(const RectTransform& rect) const {
-    return {{rect.anchoredPosition + GetPositionBasedOnSide(), rect.anchoredPosition}};
+    return {{rect.anchoredPosition() + GetPositionBasedOnSide(), rect.anchoredPosition()}};
 }
 
 } // namespace sb

@@ -23,14 +23,14 @@ void UIFadeAnimation::Begin(bool in) {
 }
 
 void UIFadeAnimation::UpdateAnimation(float ratio) {
-    if (CanvasGroup* g = canvasGroup.Get()) g->alpha = Lerp(limitsToUse.from, limitsToUse.to, curveToUse->Evaluate(ratio));
+    if (CanvasGroup* g = canvasGroup.Get()) g->SetAlpha(Lerp(limitsToUse.from, limitsToUse.to, curveToUse->Evaluate(ratio)));
 }
 
 void UIFadeAnimation::ToggleInteractivity(bool state) {
     CanvasGroup* g = canvasGroup.Get();
     if (!g) return;
-    g->interactable = state;
-    g->blocksRaycasts = state;
+    g->SetInteractable(state);
+    g->SetBlocksRaycasts(state);
 }
 
 } // namespace sb

@@ -42,8 +42,8 @@ bool UIScreen::IsShown(const GameObject& panel) {
         return false;
     for (const Transform* t = &panel.transform(); t; t = t->parent()) {
         const CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
-        if (g && g->enabled() && g->alpha <= 0.0f) return false;
-        if (g && g->enabled() && g->ignoreParentGroups) break;
+        if (g && g->enabled() && g->alpha() <= 0.0f) return false;
+        if (g && g->enabled() && g->ignoreParentGroups()) break;
     }
     return true;
 }

@@ -31,11 +31,11 @@ void UISlideAnimation::UpdateAnimation(float ratio) {
     RectTransform* rect = rectTransform.Get();
     if (!rect) return;
     const float c = curveToUse->Evaluate(ratio);
-    rect->anchoredPosition = limitsToUse.from + (limitsToUse.to - limitsToUse.from) * c;
+    rect->SetAnchoredPosition(limitsToUse.from + (limitsToUse.to - limitsToUse.from) * c);
 }
 
 void UISlideAnimation::OnDisable() {
-    if (RectTransform* rect = rectTransform.Get(); rect && initialized) rect->anchoredPosition = limits.from;
+    if (RectTransform* rect = rectTransform.Get(); rect && initialized) rect->SetAnchoredPosition(limits.from);
 }
 
 } // namespace sb

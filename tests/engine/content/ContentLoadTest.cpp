@@ -76,6 +76,39 @@ TEST_F(ContentLoadTest, SceneBuildsItsTreeComponentsAndReferences) {
     EXPECT_EQ(a->name, "a");
 }
 
+// A scene is read from its file once and kept: every reload builds it anew from what
+// was read, as the first load did, whatever became of the objects the last load made.
+TEST_F(ContentLoadTest, AReloadedSceneIsBuiltAsTheFirstLoadBuiltIt) {
+    content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [
+        {"name": "Rig", "transform": {"localPosition": [1, 2, 3]}, "children": [
+            {"name": "Camera"},
+            {"name": "Probe Holder", "components": [{"type": "Probe", "id": "first", "fields": {
+                "count": 7, "other": {"object": "Rig/Camera"}, "peer": {"id": "second"}}}]}]},
+        {"name": "Second", "components": [{"type": "Probe", "id": "second", "fields": {"count": 5}}]},
+        {"instance": "templates/Blade.json", "name": "Placed"}]})");
+    Open();
+    for (int load = 0; load < 3; ++load) {
+        ASSERT_TRUE(Load()) << Describe(sceneErrors);
+        GameObject* rig = world().Find("Rig");
+        ASSERT_NE(rig, nullptr) << "load " << load;
+        auto* first = rig->transform().Find("Probe Holder")->gameObject().GetComponent<Probe>();
+        GameObject* placed = world().Find("Placed");
+        ASSERT_NE(placed, nullptr) << "load " << load;
+        auto* bladeProbe = placed->GetComponent<Probe>();
+        EXPECT_EQ(rig->transform().localPosition(), Vec3(1, 2, 3)) << "load " << load;
+        EXPECT_EQ(first->count, 7) << "load " << load;
+        EXPECT_EQ(first->other.Get(), &rig->transform().Find("Camera")->gameObject()) << "load " << load;
+        EXPECT_EQ(first->peer.Get(), world().Find("Second")->GetComponent<Probe>()) << "load " << load;
+        EXPECT_EQ(bladeProbe->other.Get(), &placed->transform().Find("Tip")->gameObject()) << "load " << load;
+        // What this load's objects go through must not reach the next load.
+        rig->transform().SetLocalPosition(Vec3(9));
+        first->count = 1;
+        bladeProbe->count = 0;
+        Destroy(&rig->transform().Find("Camera")->gameObject());
+        Step();
+    }
+}
+
 TEST_F(ContentLoadTest, TemplatesAreTemplateRootsAndInstancesAreTrueClones) {
     content.Write("scenes/Main.json", R"({"kind": "scene", "objects": [
         {"instance": "templates/Blade.json", "name": "Lead Blade", "transform": {"localPosition": [0, 1, 0]}},

@@ -201,8 +201,9 @@ TEST_F(GlRendererTest, CanvasesDrawOverTheSceneUpTheRightWay) {
     root->AddComponent<Canvas>();
     GameObject* box = Make("Corner", &root->transform());
     auto* r = box->AddComponent<RectTransform>();
-    r->anchorMin = r->anchorMax = r->pivot = Vec2(0, 1); // top-left
-    r->sizeDelta = Vec2(100, 100);                        // 50 x 50 pixels
+    r->SetAnchors(Vec2(0, 1)); // top-left
+    r->SetPivot(Vec2(0, 1));
+    r->SetSizeDelta(Vec2(100, 100));                        // 50 x 50 pixels
     box->AddComponent<Image>()->color = Rgba{1, 0, 0, 1};
     ExpectPixel(At(25, 25), {255, 0, 0});
     ExpectPixel(At(25, 75), {0, 255, 0});
@@ -238,8 +239,9 @@ TEST_F(GlRendererTest, AScaledSceneFillsTheWindowUnderAnInterfaceAtFullSize) {
     root->AddComponent<Canvas>();
     GameObject* box = Make("Corner", &root->transform());
     auto* r = box->AddComponent<RectTransform>();
-    r->anchorMin = r->anchorMax = r->pivot = Vec2(0, 1);
-    r->sizeDelta = Vec2(6, 6); // 3 x 3 pixels: a scaled interface would blur or lose it
+    r->SetAnchors(Vec2(0, 1));
+    r->SetPivot(Vec2(0, 1));
+    r->SetSizeDelta(Vec2(6, 6)); // 3 x 3 pixels: a scaled interface would blur or lose it
     box->AddComponent<Image>()->color = Rgba{1, 0, 0, 1};
     Frame();
     const std::vector<uint8_t> full = pixels;

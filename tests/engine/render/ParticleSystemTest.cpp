@@ -124,6 +124,50 @@ TEST_F(ParticleSystemTest, LocalParticlesMoveWithTheEmitterWorldOnesStayBehind) 
     EXPECT_NEAR(world->WorldPosition(world->Particles()[0]).y, wp.y, 1e-4f);
 }
 
+// Every live particle alive, the oldest first.
+void ExpectOldestFirstAndAlive(const ParticleSystem& ps, const char* what) {
+    float olderAge = 1e9f;
+    int wrong = 0;
+    for (const auto& p : ps.Particles()) {
+        wrong += p.age >= p.lifetime || p.age > olderAge;
+        olderAge = p.age;
+    }
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+// The oldest leave from the front, the dead of a shorter lifetime from the middle,
+// the storage is compacted and grows: through all of it the list stays whole.
+TEST_F(ParticleSystemTest, LiveParticlesStayInBirthOrderThroughReplacedDeadAndGrowth) {
+    ParticleSystem* ps = MakeEmitter();
+    ps->emissionRate = 600;
+    ps->startLifetime = 1;
+    ps->gravityModifier = 1;
+    ps->maxParticles = 300;
+    ps->replaceOldestWhenFull = true;
+    Step(180);
+    EXPECT_EQ(ps->particleCount(), 300);
+    ExpectOldestFirstAndAlive(*ps, "a full stream replacing its oldest");
+
+    ps->replaceOldestWhenFull = false;
+    ps->startLifetime = 0.1f; // the newest now die before the oldest
+    Step(40); // the oldest of the full stream run out and make room
+    ExpectOldestFirstAndAlive(*ps, "dead amid the living");
+    ASSERT_GT(ps->particleCount(), 0);
+    EXPECT_FLOAT_EQ(ps->Particles().front().lifetime, 1);
+    EXPECT_FLOAT_EQ(ps->Particles().back().lifetime, 0.1f);
+
+    ps->maxParticles = 5000; // more than the storage made at the start holds
+    ps->emissionRate = 6000;
+    ps->startLifetime = 2;
+    ps->replaceOldestWhenFull = true;
+    Step(90);
+    EXPECT_EQ(ps->particleCount(), 5000);
+    ExpectOldestFirstAndAlive(*ps, "after growing");
+    ps->Clear();
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_TRUE(ps->Particles().empty());
+}
+
 TEST_F(ParticleSystemTest, FrozenTimeFreezesTheParticles) {
     ParticleSystem* ps = MakeEmitter();
     Step(5, 0.02f);

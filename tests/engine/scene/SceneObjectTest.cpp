@@ -1,6 +1,7 @@
-#include <algorithm>
 // Transforms, activation, deferred destruction, cloning and kept objects.
 #include <glm/gtc/epsilon.hpp>
+
+#include <algorithm>
 
 #include "support/EngineFixture.h"
 
@@ -74,6 +75,33 @@ TEST_F(SceneObjectTest, DestroyedObjectLivesUntilTheEndOfTheFrame) {
     EXPECT_TRUE(killer->sawVictimAfterDestroy);
     EXPECT_FALSE(ref) << "gone after the frame";
     EXPECT_EQ(world().Find("victim"), nullptr);
+}
+
+// Objects' memory is handed out again once they are freed: a handle to a destroyed
+// object still reads null when a new object of the same kind sits where it was, and
+// the new one's handles and fields are its own.
+TEST_F(SceneObjectTest, AHandleToAFreedObjectStaysNullWhenANewOneTakesItsPlace) {
+    std::vector<Ref<Holder>> dead;
+    std::vector<const void*> deadAt;
+    for (int i = 0; i < 20; ++i) {
+        GameObject* o = Make("gone");
+        Holder* h = o->AddComponent<Holder>();
+        h->other = o;
+        dead.emplace_back(h);
+        deadAt.push_back(h);
+        Destroy(o);
+    }
+    Step(1);
+    int reused = 0;
+    for (int i = 0; i < 20; ++i) {
+        GameObject* o = Make("new");
+        Holder* h = o->AddComponent<Holder>();
+        reused += std::find(deadAt.begin(), deadAt.end(), static_cast<const void*>(h)) != deadAt.end();
+        EXPECT_EQ(h->other.Get(), nullptr) << "a new component starts from its defaults";
+        EXPECT_EQ(Ref<Holder>(h).Get(), h);
+    }
+    for (const Ref<Holder>& r : dead) EXPECT_EQ(r.Get(), nullptr);
+    RecordProperty("reused", reused); // the pools are off in sanitizer builds
 }
 
 TEST_F(SceneObjectTest, PendingDestroyCountHoldsEachMarkedObjectUntilItIsFreed) {

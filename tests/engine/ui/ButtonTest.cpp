@@ -45,17 +45,17 @@ protected:
 TEST_F(ButtonTest, APressAndReleaseOverTheButtonClicksItOnce) {
     Run("0.1 press 0.5 0.5\n0.3 move 0.52 0.5\n0.5 release\n", 2);
     EXPECT_TRUE(button->isPressed());
-    EXPECT_EQ(ElementOf(&image->gameObject())->tint, button->pressedColor);
+    EXPECT_EQ(ElementOf(&image->gameObject())->tint, button->pressedColor());
     EXPECT_EQ(listener->clicks, 0) << "a click needs the release";
     Step(5, 0.1f);
     EXPECT_FALSE(button->isPressed());
     EXPECT_EQ(listener->clicks, 1);
     EXPECT_EQ(codeClicks, 1);
-    EXPECT_EQ(ElementOf(&image->gameObject())->tint, button->normalColor);
+    EXPECT_EQ(ElementOf(&image->gameObject())->tint, button->normalColor());
 }
 
 TEST_F(ButtonTest, AHeldButtonShrinksWithWhatItHoldsAndComesBackOnRelease) {
-    button->pressedScale = 0.9f;
+    button->SetPressedScale(0.9f);
     GameObject* label = Element("Label", &image->gameObject(), Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
     const Vec4 rest = ScreenRectOf(&image->gameObject());
     Run("0.1 press 0.5 0.5\n0.5 release\n", 2);
@@ -78,13 +78,13 @@ TEST_F(ButtonTest, ReleasingOffTheButtonOrPressingOffItClicksNothing) {
 
 TEST_F(ButtonTest, AButtonThatIsNotInteractableStillBlocksButDoesNotClick) {
     auto* group = image->gameObject().AddComponent<CanvasGroup>();
-    group->interactable = false;
+    group->SetInteractable(false);
     Run("0.1 press 0.5 0.5\n0.2 release\n", 3);
     EXPECT_EQ(listener->clicks, 0);
-    EXPECT_EQ(ElementOf(&image->gameObject())->tint, button->disabledColor);
+    EXPECT_EQ(ElementOf(&image->gameObject())->tint, button->disabledColor());
     EXPECT_EQ(Interface::HitTest(Vec2(270, 480)), image);
-    group->interactable = true;
-    button->interactable = false;
+    group->SetInteractable(true);
+    button->SetInteractable(false);
     Run("0.1 press 0.5 0.5\n0.2 release\n", 3);
     EXPECT_EQ(listener->clicks, 0);
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/SafeArea.h"
@@ -18,15 +21,15 @@ TEST_F(CanvasLayoutTest, ScaleFollowsTheReferenceResolutionBetweenWidthAndHeight
     const Case cases[] = {{{540, 960}, 0.5f, 0.5f},   {{1080, 1920}, 0, 1},      {{1080, 1080}, 0, 1},
                           {{1080, 1080}, 1, 0.5625f}, {{1080, 1080}, 0.5f, 0.75f}, {{2160, 960}, 0.5f, 1}};
     for (const Case& c : cases) {
-        canvas->matchWidthOrHeight = c.match;
+        canvas->SetMatchWidthOrHeight(c.match);
         EXPECT_NEAR(canvas->ScaleFactor(c.screen), c.scale, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
     }
 }
 
 TEST_F(CanvasLayoutTest, ALandscapeWindowTakesItsOwnMatchAndAPortraitOneKeepsTheUsualOne) {
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->SetMatchWidthOrHeight(0.5f);
     EXPECT_NEAR(canvas->ScaleFactor({960, 540}), 0.5f, 1e-4f) << "no landscape match: the usual one";
-    canvas->landscapeMatchWidthOrHeight = 1;
+    canvas->SetLandscapeMatchWidthOrHeight(1);
     EXPECT_NEAR(canvas->ScaleFactor({960, 540}), 540.0f / 1920.0f, 1e-4f) << "the portrait layout's height fits";
     EXPECT_NEAR(canvas->ScaleFactor({540, 960}), 0.5f, 1e-4f);
     EXPECT_NEAR(canvas->ScaleFactor({800, 800}), std::sqrt((800.0f / 1080) * (800.0f / 1920)), 1e-4f) << "square is not landscape";
@@ -51,7 +54,7 @@ TEST_F(CanvasLayoutTest, ASafeAreaPanelGivesUpTheNotchAndHomeBarOfATallScreenAnd
 // Anchors and pivot place the element against the parent's corners; a change of
 // window size must keep it on its corner at its scaled size.
 TEST_F(CanvasLayoutTest, AnchorsAndPivotKeepElementsOnTheirCornersWhenTheWindowChanges) {
-    canvas->matchWidthOrHeight = 0; // scale = width / 1080
+    canvas->SetMatchWidthOrHeight(0); // scale = width / 1080
     GameObject* topRight = Element("TopRight", nullptr, Vec2(1), Vec2(1), Vec2(1), Vec2(-20, -40), Vec2(200, 100));
     GameObject* bottomCentre = Element("Bottom", nullptr, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 60), Vec2(400, 80));
     GameObject* band = Element("Band", nullptr, Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(0.5f), Vec2(0, 0), Vec2(-100, 50)); // 50 in from each side
@@ -91,13 +94,13 @@ TEST_F(CanvasLayoutTest, NestedCanvasGroupsMultiplyAlphaAndAndTheirFlags) {
     GameObject* leaf = Element("Leaf", inner, Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
     auto* a = outer->AddComponent<CanvasGroup>();
     auto* b = inner->AddComponent<CanvasGroup>();
-    a->alpha = 0.5f;
-    b->alpha = 0.4f;
-    a->interactable = false;
+    a->SetAlpha(0.5f);
+    b->SetAlpha(0.4f);
+    a->SetInteractable(false);
     EXPECT_FLOAT_EQ(ElementOf(leaf)->alpha, 0.2f);
     EXPECT_FALSE(ElementOf(leaf)->interactable);
     EXPECT_TRUE(ElementOf(leaf)->blocksRaycasts);
-    b->ignoreParentGroups = true;
+    b->SetIgnoreParentGroups(true);
     EXPECT_FLOAT_EQ(ElementOf(leaf)->alpha, 0.4f);
     EXPECT_TRUE(ElementOf(leaf)->interactable);
     b->SetEnabled(false); // a disabled group counts for nothing
@@ -107,18 +110,97 @@ TEST_F(CanvasLayoutTest, NestedCanvasGroupsMultiplyAlphaAndAndTheirFlags) {
 TEST_F(CanvasLayoutTest, HorizontalLayoutLinesUpActiveChildrenAtTheirOwnSize) {
     GameObject* rowObject = Element("Dots", nullptr, Vec2(0), Vec2(0), Vec2(0), Vec2(0, 0), Vec2(600, 100));
     auto* row = rowObject->AddComponent<HorizontalLayoutGroup>();
-    row->spacing = 20;
-    row->childAlignment = TextAnchor::MiddleCenter;
+    row->SetSpacing(20);
+    row->SetChildAlignment(TextAnchor::MiddleCenter);
     GameObject* dots[3];
     for (auto& d : dots) d = Element("Dot", rowObject, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(999, 999), Vec2(60, 40));
     // 3 × 60 + 2 × 20 = 220 wide, centred in 600: starts at 190 (canvas units, half on screen).
     for (int i = 0; i < 3; ++i) test::ExpectRect(ScreenRectOf(dots[i]), Vec4(95 + i * 40, 15, 125 + i * 40, 35));
     dots[1]->SetActive(false);
     test::ExpectRect(ScreenRectOf(dots[2]), Vec4(155, 15, 185, 35));
-    row->childAlignment = TextAnchor::LowerRight;
-    row->paddingRight = 10;
-    row->paddingBottom = 4;
+    row->SetChildAlignment(TextAnchor::LowerRight);
+    row->SetPadding(0, 10, 0, 4);
     test::ExpectRect(ScreenRectOf(dots[2]), Vec4(265, 2, 295, 22));
+}
+
+// The interface's version number stands for everything the layout reads: each kind
+// of change moves it on and lays the canvas out again once; a write that changes no
+// value moves it on but lays nothing out; a change outside the canvases (the 3D
+// world's objects coming, going and moving) does neither.
+TEST_F(CanvasLayoutTest, EveryChangeTheLayoutReadsLaysOutAgainOnceAndNothingElseDoes) {
+    GameObject* panel = Element("Panel", nullptr, Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0));
+    auto* group = panel->AddComponent<CanvasGroup>();
+    auto* row = panel->AddComponent<HorizontalLayoutGroup>();
+    auto* safe = panel->AddComponent<SafeArea>();
+    Image* box = Box("Box", panel, Vec2(500, 500), Vec2(200, 200));
+    auto* rect = box->GetComponent<RectTransform>();
+    auto* button = box->gameObject().AddComponent<Button>();
+    GameObject* world = Make("Obstacles"); // a 3D object, under no canvas
+    GameObject* outsider = Make("Outsider");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool laysOut;
+        bool movesVersion = laysOut;
+    };
+    const Case cases[] = {
+        {"an anchored position", [&] { rect->SetAnchoredPosition(Vec3(10, 20, 0)); }, true},
+        {"anchors", [&] { rect->SetAnchors(Vec2(0.25f)); }, true},
+        {"a pivot", [&] { rect->SetPivot(Vec2(0)); }, true},
+        {"a size", [&] { rect->SetSizeDelta(Vec2(50, 60)); }, true},
+        {"a group's alpha", [&] { group->SetAlpha(0.5f); }, true},
+        {"a group's touch blocking", [&] { group->SetBlocksRaycasts(false); }, true},
+        {"a row's spacing", [&] { row->SetSpacing(12); }, true},
+        {"a row's padding", [&] { row->SetPadding(1, 2, 3, 4); }, true},
+        {"a safe area's tall aspect", [&] { safe->SetTallAspect(1.5f); }, true},
+        {"a button's colour", [&] { button->SetNormalColor(Rgba{1, 0, 0, 1}); }, true},
+        {"a button made unusable", [&] { button->SetInteractable(false); }, true},
+        {"the canvas's reference size", [&] { canvas->SetReferenceResolution(Vec2(720, 1280)); }, true},
+        {"a local scale", [&] { box->transform().SetLocalScale(Vec3(2, 2, 1)); }, true},
+        {"a local rotation", [&] { box->transform().SetLocalEulerAngles(Vec3(0, 0, 30)); }, true},
+        {"fields written as content writes them, to the same values", [&] { rect->OnFieldsWritten(); }, false, true},
+        {"an element deactivated", [&] { box->gameObject().SetActive(false); }, true},
+        {"an element activated", [&] { box->gameObject().SetActive(true); }, true},
+        {"a component disabled", [&] { group->SetEnabled(false); }, true},
+        {"a new element", [&] { Box("New", panel, Vec2(100, 100), Vec2(10, 10)); }, true},
+        {"an object moved in", [&] { outsider->transform().SetParent(&panel->transform(), false); }, true},
+        {"an object moved out", [&] { outsider->transform().SetParent(nullptr, false); }, true},
+        {"the screen's size", [&] { Screen::SetSize(600, 960); }, true},
+        {"the safe insets", [&] { Screen::SetSafeInsets({0, 0, 30, 0}); }, true},
+        {"nothing", [] {}, false},
+        {"the same value again", [&] { rect->SetSizeDelta(Vec2(50, 60)); }, false},
+        {"an object outside made", [&] { Make("Spike", &world->transform()); }, false},
+        {"an object outside hidden", [&] { world->SetActive(false); }, false},
+        {"an object outside with a new component", [&] { world->AddComponent<CanvasGroup>(); }, false},
+        {"an object outside moved", [&] { world->transform().SetLocalScale(Vec3(3)); }, false},
+        {"an object outside destroyed", [&] { Destroy(world); Step(); }, false},
+    };
+    Interface::LayoutAll();
+    for (const Case& c : cases) {
+        const uint64_t version = Interface::Version();
+        const int layouts = canvas->LayoutCount();
+        c.change();
+        EXPECT_EQ(Interface::Version() != version, c.movesVersion) << c.what;
+        Interface::LayoutAll();
+        Interface::LayoutAll();
+        EXPECT_EQ(canvas->LayoutCount(), layouts + (c.laysOut ? 1 : 0)) << c.what;
+    }
+    Screen::SetSafeInsets({});
+}
+
+// A change in one canvas moves the shared number on; the other canvas finds its own
+// values as they were and is not laid out again.
+TEST_F(CanvasLayoutTest, AChangeInOneCanvasLeavesTheOtherAsItWas) {
+    GameObject* other = Make("Other Canvas");
+    auto* second = other->AddComponent<Canvas>();
+    Image* mine = Box("Mine", nullptr, Vec2(500, 500), Vec2(200, 200));
+    Interface::LayoutAll();
+    const int firstLayouts = canvas->LayoutCount(), secondLayouts = second->LayoutCount();
+    mine->GetComponent<RectTransform>()->SetSizeDelta(Vec2(10, 10));
+    mine->gameObject().SetActive(false);
+    Interface::LayoutAll();
+    EXPECT_EQ(canvas->LayoutCount(), firstLayouts + 1);
+    EXPECT_EQ(second->LayoutCount(), secondLayouts);
 }
 
 } // namespace

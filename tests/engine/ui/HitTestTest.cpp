@@ -52,17 +52,17 @@ TEST_F(HitTestTest, AGroupThatDoesNotBlockLetsTouchesThroughItsWholeSubtree) {
     Image* button = Box("Button", panel, Vec2(500, 500), Vec2(100, 100));
     auto* outer = panel->AddComponent<CanvasGroup>();
     EXPECT_EQ(At(500, 500), button);
-    outer->blocksRaycasts = false;
+    outer->SetBlocksRaycasts(false);
     EXPECT_EQ(At(500, 500), back);
     // A group below cannot turn blocking back on while its parent's is off...
     auto* inner = button->gameObject().AddComponent<CanvasGroup>();
     EXPECT_EQ(At(500, 500), back);
     // ...unless it ignores its parents.
-    inner->ignoreParentGroups = true;
+    inner->SetIgnoreParentGroups(true);
     EXPECT_EQ(At(500, 500), button);
     // Transparent or not interactable still blocks: only the blocking flag lets touches through.
-    inner->alpha = 0;
-    inner->interactable = false;
+    inner->SetAlpha(0);
+    inner->SetInteractable(false);
     EXPECT_EQ(At(500, 500), button);
 }
 
@@ -117,9 +117,9 @@ TEST_F(HitTestTest, TheKeptLayoutFollowsEveryChangeItReads) {
     };
     const Case cases[] = {
         {"unchanged", [] {}, Vec2(500, 500), box},
-        {"moved", [&] { rect->anchoredPosition = Vec3(800, 500, 0); }, Vec2(500, 500), nullptr},
+        {"moved", [&] { rect->SetAnchoredPosition(Vec3(800, 500, 0)); }, Vec2(500, 500), nullptr},
         {"moved, new place", [] {}, Vec2(800, 500), box},
-        {"resized", [&] { rect->sizeDelta = Vec2(800, 200); }, Vec2(500, 500), box},
+        {"resized", [&] { rect->SetSizeDelta(Vec2(800, 200)); }, Vec2(500, 500), box},
         {"scaled to nothing", [&] { box->transform().SetLocalScale(Vec3(0, 0, 1)); }, Vec2(800, 500), nullptr},
         {"scaled back", [&] { box->transform().SetLocalScale(Vec3(1)); }, Vec2(800, 500), box},
         {"graphic disabled", [&] { box->SetEnabled(false); }, Vec2(800, 500), nullptr},
@@ -127,7 +127,7 @@ TEST_F(HitTestTest, TheKeptLayoutFollowsEveryChangeItReads) {
         {"object inactive", [&] { box->gameObject().SetActive(false); }, Vec2(800, 500), nullptr},
         {"object active", [&] { box->gameObject().SetActive(true); }, Vec2(800, 500), box},
         {"inner in a group", [] {}, Vec2(1500, 1500), inner},
-        {"group lets touches through", [&] { group->blocksRaycasts = false; }, Vec2(1500, 1500), nullptr},
+        {"group lets touches through", [&] { group->SetBlocksRaycasts(false); }, Vec2(1500, 1500), nullptr},
         {"moved under another parent", [&] { inner->transform().SetParent(&canvas->transform(), false); }, Vec2(1500, 1500), inner},
         {"destroyed", [&] { Destroy(&inner->gameObject()); Step(); }, Vec2(1500, 1500), nullptr},
     };

@@ -26,11 +26,11 @@ protected:
     GameObject* Element(const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 position, Vec2 size) {
         GameObject* o = Make(name, parent ? &parent->transform() : &canvas->transform());
         auto* r = o->AddComponent<RectTransform>();
-        r->anchorMin = anchorMin;
-        r->anchorMax = anchorMax;
-        r->pivot = pivot;
-        r->anchoredPosition = Vec3(position, 0);
-        r->sizeDelta = size;
+        r->SetAnchorMin(anchorMin);
+        r->SetAnchorMax(anchorMax);
+        r->SetPivot(pivot);
+        r->SetAnchoredPosition(Vec3(position, 0));
+        r->SetSizeDelta(size);
         return o;
     }
     Image* Box(const char* name, GameObject* parent, Vec2 center, Vec2 size) {

@@ -155,18 +155,18 @@ TEST_F(UIAnimationTest, AFadeOutGoesFromToToFromOnItsOutCurveAndClampsItsBlend) 
     fade->inCurve = Curve({{0, 0, 0, 0}, {0.5f, 1.5f, 0, 0}, {1, 1, 0, 0}}); // overshoots
     FrameOf(0.125f);
     fade->AnimateOut();
-    EXPECT_FLOAT_EQ(group->alpha, 0.75f);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.75f);
     Step(2, 0.125f);
-    EXPECT_FLOAT_EQ(group->alpha, 0.25f);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.25f);
     Step(2, 0.125f);
-    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(group->alpha(), 0.0f);
     fade->AnimateIn();
     Step(1, 0.125f);
-    EXPECT_FLOAT_EQ(group->alpha, 1.0f); // the curve is at 1.5 here
+    EXPECT_FLOAT_EQ(group->alpha(), 1.0f); // the curve is at 1.5 here
 
     fade->ToggleInteractivity(false);
-    EXPECT_FALSE(group->interactable);
-    EXPECT_FALSE(group->blocksRaycasts);
+    EXPECT_FALSE(group->interactable());
+    EXPECT_FALSE(group->blocksRaycasts());
 }
 
 TEST_F(UIAnimationTest, ScaleAndRotationFollowTheCurvePastTheirEndsAndStopAtFrom) {
@@ -196,7 +196,7 @@ TEST_F(UIAnimationTest, ASlideFromTheBottomComesUpFromItsOffsetAndRestsThereWhil
     GameObject* g = Make("Panel");
     g->SetActive(false);
     auto* rect = g->AddComponent<RectTransform>();
-    rect->anchoredPosition = Vec3(0, 100, 0);
+    rect->SetAnchoredPosition(Vec3(0, 100, 0));
     auto* slide = g->AddComponent<UISlideAnimation>();
     slide->slideData = {SlideOptions::Bottom, 550};
     slide->animateOnEnable = true;
@@ -205,11 +205,11 @@ TEST_F(UIAnimationTest, ASlideFromTheBottomComesUpFromItsOffsetAndRestsThereWhil
     g->SetActive(true);
     EXPECT_EQ(slide->limits.from, Vec3(0, -450, 0));
     EXPECT_EQ(slide->limits.to, Vec3(0, 100, 0));
-    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, -450 + 550 * 0.25f);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, -450 + 550 * 0.25f);
     Step(3, 0.125f);
-    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 100.0f);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 100.0f);
     g->SetActive(false);
-    EXPECT_EQ(rect->anchoredPosition, Vec3(0, -450, 0));
+    EXPECT_EQ(rect->anchoredPosition(), Vec3(0, -450, 0));
 
     struct Side {
         SlideOptions side;
