@@ -255,8 +255,9 @@ bool RecordGhostTrack(const Options& options) {
     return true;
 }
 
-void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop) {
+void TryAfterReplay(const Options& options, Engine& engine, EventInput& input, LoopSettings& loop) {
     if (options.playCode.empty() || replayFrames < 0) return;
+    input.IgnorePushed(true);
     if (options.secondsFromCode) loop.seconds = -1; // until the window is closed
     auto before = loop.afterFrame;
     auto frames = std::make_shared<int64_t>(0);
@@ -268,7 +269,7 @@ void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop) 
         ghostTrack.reserve(static_cast<size_t>(replayFrames));
         Ghost::RecordInto(&ghostTrack);
     }
-    loop.afterFrame = [before, frames, seed, recordHere, &engine] {
+    loop.afterFrame = [before, frames, seed, recordHere, &engine, &input] {
         if (before) before();
         if (++*frames != replayFrames) return;
         if (recordHere) Ghost::RecordInto(nullptr);
@@ -278,6 +279,7 @@ void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop) 
         // The sharer's finger is the replay's, not the player's: a run shared while held
         // would otherwise fly the player's carrier on by itself.
         Input::Reset();
+        input.IgnorePushed(false);
         Random::RestoreState(seed, replayResume.draws);
         GameManager::fever = replayResume.fever;
         LevelManager::activeBonusRound = replayResume.bonusRound;

@@ -9,6 +9,7 @@
 
 namespace sb {
 class Engine;
+class EventInput;
 class World;
 struct LoopSettings;
 }
@@ -50,7 +51,8 @@ bool RecordGhostTrack(const Options& options);
 // replay records its lead blade as the ghost's track (unless --ghost made one); when
 // its frames are done, the scene loads again from the run's seed and level in memory,
 // with the ghost, and the game runs on, on the player's input, until it is closed.
-void TryAfterReplay(const Options& options, Engine& engine, LoopSettings& loop);
+// The player's own input is held out of the replay until their turn.
+void TryAfterReplay(const Options& options, Engine& engine, EventInput& input, LoopSettings& loop);
 
 // At a --daily run's end: its score, recorded as the day's best if it beats it;
 // one log line, and the report's "daily" section when there is a report.

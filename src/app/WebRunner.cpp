@@ -155,13 +155,13 @@ WindowRun RunWindowed(const Options& options) {
         char word[32] = "";
         EM_ASM(
             {
-                var w = Module['shareLink'] ? Module['shareLink'](UTF8ToString($0)) : '';
-                stringToUTF8(String(w || ''), $1, 32);
+                var w = Module['shareLink'] ? Module['shareLink'](UTF8ToString($0)) : "";
+                stringToUTF8(String(w || ""), $1, 32);
             },
             code.c_str(), word);
         return word[0] ? std::string(word) : std::string("Code logged");
     };
-    TryAfterReplay(options, session->game.engine, loop);
+    TryAfterReplay(options, session->game.engine, session->input, loop);
     session->loop = std::make_unique<MainLoop>(session->game.engine, session->platform, session->input, loop);
     // Frames at the display's rate; never returns (the page owns the session from here).
     running = session.get();

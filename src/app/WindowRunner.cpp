@@ -117,7 +117,7 @@ WindowRun RunWindowed(const Options& options) {
         run.exitCode = 2;
         return run;
     }
-    TryAfterReplay(options, game.engine, loop);
+    TryAfterReplay(options, game.engine, input, loop);
     // Screenshots must draw the same picture on every machine: no scale from their frame
     // times. Play at the display's pace (steady frames too) chooses one between levels.
     if (options.renderScale > 0) platform.Gl()->SetSceneScale(options.renderScale);

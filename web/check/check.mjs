@@ -369,8 +369,8 @@ try {
   // 1.5, 360 x 640 is exactly the game's default size).
   for (const [name, viewport, insets] of [
     ['7-390x844-notch', { width: 390, height: 844, deviceScaleFactor: 3 }, { top: 47, bottom: 34 }],
-    ['10-360x640-ratio-1.5', { width: 360, height: 640, deviceScaleFactor: 1.5 }, null],
-    ['11-412x915-ratio-2.625', { width: 412, height: 915, deviceScaleFactor: 2.625 }, null],
+    ['9b-360x640-ratio-1.5', { width: 360, height: 640, deviceScaleFactor: 1.5 }, null],
+    ['9c-412x915-ratio-2.625', { width: 412, height: 915, deviceScaleFactor: 2.625 }, null],
     ['8-640x360-landscape', { width: 640, height: 360, deviceScaleFactor: 3, isLandscape: true }, null],
     ['9-768x1024-tablet', { width: 768, height: 1024, deviceScaleFactor: 2 }, null],
   ]) {

@@ -22,7 +22,9 @@ EventInput::EventInput() {
     Input::Reset();
 }
 
-void EventInput::Push(const InputEvent& event) { queue.push_back(event); }
+void EventInput::Push(const InputEvent& event) {
+    if (!ignorePushed) queue.push_back(event);
+}
 
 void EventInput::SetScript(InputScript s) {
     script = std::move(s);

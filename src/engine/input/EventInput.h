@@ -32,6 +32,9 @@ public:
     size_t Pending() const { return queue.size(); }
     // Replays the script from the start of the run (Time::unscaledTime 0).
     void SetScript(InputScript script);
+    // While on, events pushed from outside (the window, the page) are dropped and only the
+    // script plays: a replay shown to the player is not theirs to steer.
+    void IgnorePushed(bool on) { ignorePushed = on; }
 
     void BeginFrame() override;
 
@@ -42,6 +45,7 @@ private:
     std::vector<InputEvent> queue;
     InputScript script;
     size_t nextScriptEntry = 0;
+    bool ignorePushed = false;
 };
 
 } // namespace sb

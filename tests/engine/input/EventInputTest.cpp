@@ -107,6 +107,20 @@ TEST_F(EventInputTest, AKeyLineIsDownForOneFrame) {
     EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
 }
 
+// A replay shown to the player: the window's events do not steer it, the script does,
+// and once let back in the window's events count again.
+TEST_F(EventInputTest, WhileIgnoringPushedEventsOnlyTheScriptPlays) {
+    Script("0.1 press 0.5 0.5\n0.2 release\n");
+    input.IgnorePushed(true);
+    input.Push({InputEvent::Type::Press, Vec2(10, 20), Key::None, 0});
+    input.Push({InputEvent::Type::KeyDown, Vec2(0), Key::Escape, 0});
+    EXPECT_EQ(Frames(5, 0.05f), ".DHU.");
+    EXPECT_FALSE(Input::GetKey(Key::Escape));
+    input.IgnorePushed(false);
+    input.Push({InputEvent::Type::Press, Vec2(10, 20), Key::None, 0});
+    EXPECT_EQ(Frames(1, 0.05f), "D");
+}
+
 TEST_F(EventInputTest, WindowEventsQueueBetweenFramesAndRepeatsAreIgnored) {
     input.Push({InputEvent::Type::Press, Vec2(10, 20), Key::None, 0});
     input.Push({InputEvent::Type::Press, Vec2(30, 40), Key::None, 0}); // a second source while held: a move
