@@ -449,12 +449,18 @@ void WorldState::Refit(btCollisionObject& object) {
     // Bullet's tree only ever grows a leaf to take a new box: one that shrank in place
     // (a size set after the collider was enabled, a smaller scale) would keep testing
     // pairs against its old size for good. Refit it as if the object had just been
-    // added: its box, the contact threshold the world adds and the tree's margin.
+    // added and stepped: a moving object's box gets the contact threshold the world
+    // adds and the tree's margin; a sleeping static collider keeps the bare box it was
+    // added with, since Bullet never refits it. Padded, each static collider refitted
+    // here (all of them at a world's first step, when the layer table is first read)
+    // held pairs with every body passing within 0.07 of it, which Bullet then tested
+    // at every step for contacts the bodies' own padded boxes already find.
     btBroadphaseProxy* handle = object.getBroadphaseHandle();
     if (!handle) return;
     btVector3 lo, hi;
     object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
-    const btScalar pad = gContactBreakingThreshold + gDbvtMargin;
+    const bool asleep = object.isStaticObject() && !object.isActive();
+    const btScalar pad = asleep ? 0.0f : gContactBreakingThreshold + gDbvtMargin;
     broadphase->setAabbForceUpdate(handle, lo - btVector3(pad, pad, pad), hi + btVector3(pad, pad, pad), dispatcher.get());
 }
 

@@ -2,6 +2,8 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/physics/BulletMemory.h"
 #include "engine/scene/World.h"
 #include "helpers/PhysicsFixture.h"
@@ -337,6 +339,40 @@ TEST_F(PhysicsWorldTest, PairsThatCanNeverAnswerStayOutOfBulletsPairListUntilThe
     PhysicsSteps(1);
     EXPECT_EQ(pairs(), 1);
     EXPECT_EQ(log->collisions, 2);
+}
+
+// Bullet never refits a sleeping static collider's box: a body's own box, padded by the
+// contact threshold and the tree's margin, is what reaches it. One the layer refits (at
+// a world's first step, after a layer switch, after a resize) keeps its bare box too;
+// padded as well, it held a pair with every body passing near it, which Bullet tested
+// at every step for contacts it could not have.
+TEST_F(PhysicsWorldTest, AStaticColliderRefittedByTheLayerPairsOnlyWithBodiesThatReachIt) {
+    struct Case {
+        const char* what;
+        std::function<void(BoxCollider&)> refit;
+    };
+    auto pairs = [&] { return physics->BulletWorld().getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs(); };
+    // In this order: only the first case has the world's first step.
+    for (const Case& c : {Case{"at the world's first step", [](BoxCollider&) {}},
+                          Case{"after a layer switch", [](BoxCollider&) { Physics::IgnoreLayerCollision(0, 5); }},
+                          Case{"after a resize", [](BoxCollider& b) { b.SetSize(Vec3(5.0f, 2.0f, 5.0f)); }}}) {
+        World::Current().Clear();
+        BoxCollider* block = Box("Block", Vec3(0.0f), Vec3(4.0f, 2.0f, 4.0f)); // top at y 1
+        GameObject* mover = Object("Mover", Vec3(0, 1.6f, 0));                // 0.1 above it
+        AddSphere(mover, 0.5f);
+        Rigidbody* body = AddBody(mover, false);
+        ContactLog* log = Watch(mover);
+        PhysicsSteps(1);
+        c.refit(*block);
+        PhysicsSteps(2);
+        EXPECT_EQ(pairs(), 0) << c.what;
+
+        body->useGravity = true; // down onto it: the pair forms as the body's box gets there
+        PhysicsSteps(15);
+        EXPECT_EQ(pairs(), 1) << c.what;
+        EXPECT_EQ(log->collisions, 1) << c.what;
+        EXPECT_NEAR(mover->transform().position().y, 1.5f, 0.02f) << c.what;
+    }
 }
 
 // Pairs of a body of several parts forming and breaking make and drop Bullet's compound
