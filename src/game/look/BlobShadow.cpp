@@ -26,17 +26,22 @@ void BlobShadow::LateUpdate() {
     Transform& t = transform();
     const Transform* parent = t.parent();
     if (!parent) return;
-    const Vec3 above = parent->position();
+    // The parent's pose in one walk up its chain, and the shadow's local values worked
+    // out from it (world setters would each walk the chain again).
+    Vec3 above, ps;
+    Quat turn;
+    parent->WorldPose(above, turn, ps);
     const float k = ScaleAt(above.y - groundHeight);
-    t.SetPosition(Vec3(above.x, groundHeight, above.z));
-    t.SetRotation(Quat(1, 0, 0, 0));
+    auto safe = [](float v) { return std::abs(v) > 1e-6f ? v : 1.0f; };
+    auto unscaled = [](Vec3 v, Vec3 s) { return Vec3(s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0); };
+    const Quat unturn = glm::inverse(turn);
+    t.SetLocalPosition(unscaled(unturn * Vec3(0, groundHeight - above.y, 0), ps));
+    t.SetLocalRotation(glm::normalize(unturn));
     if (scaleWithParent) {
         t.SetLocalScale(Vec3(size.x * k, 1.0f, size.y * k));
         return;
     }
     // The local scale is divided by the parent's so the world footprint is the one asked for.
-    const Vec3 ps = parent->lossyScale();
-    auto safe = [](float v) { return std::abs(v) > 1e-6f ? v : 1.0f; };
     t.SetLocalScale(Vec3(size.x * k / safe(ps.x), 1.0f, size.y * k / safe(ps.z)));
 }
 
