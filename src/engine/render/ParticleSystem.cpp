@@ -70,15 +70,15 @@ void ParticleSystem::Clear() {
     emitDebt = 0;
 }
 
-void ParticleSystem::MakeRoomAtEnd() {
-    if (first + liveCount < pool.size()) return;
+void ParticleSystem::MakeRoomAtEnd(size_t n) {
+    if (first + liveCount + n <= pool.size()) return;
     if (first > 0) {
         std::move(pool.begin() + static_cast<std::ptrdiff_t>(first), pool.begin() + static_cast<std::ptrdiff_t>(first + liveCount), pool.begin());
         first = 0;
-        if (liveCount < pool.size()) return;
+        if (liveCount + n <= pool.size()) return;
     }
     // A cap raised after the start: the pool grows (the only time it allocates).
-    pool.resize(std::max<size_t>(2 * static_cast<size_t>(std::max(0, maxParticles)), 2 * pool.size() + 16));
+    pool.resize(std::max({2 * static_cast<size_t>(std::max(0, maxParticles)), 2 * pool.size() + 16, liveCount + n}));
 }
 
 float ParticleSystem::NextRandom() {
@@ -90,7 +90,6 @@ float ParticleSystem::NextRandom() {
 }
 
 void ParticleSystem::Spawn(float spread) {
-    if (static_cast<int>(liveCount) >= maxParticles) return;
     // A point on the base disc, heading out through the cone.
     const float a = NextRandom() * 6.2831853f;
     const float r = std::sqrt(NextRandom());
@@ -112,7 +111,6 @@ void ParticleSystem::Spawn(float spread) {
     const double death = clock + static_cast<double>(p.lifetime);
     if (liveCount > 0 && death < latestDeath) dieInBirthOrder = false;
     latestDeath = std::max(latestDeath, death);
-    MakeRoomAtEnd();
     pool[first + liveCount++] = p;
 }
 
@@ -126,7 +124,10 @@ void ParticleSystem::Emit(int count) {
         if (over > 0) DropOldest(std::min(static_cast<size_t>(over), liveCount));
         count = births;
     }
+    // Births past the cap are skipped; room for the rest is made once.
+    count = std::min(count, cap - static_cast<int>(std::min(liveCount, static_cast<size_t>(cap))));
     if (count <= 0) return;
+    MakeRoomAtEnd(static_cast<size_t>(count));
     const float spread = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * Deg2Rad);
     for (int i = 0; i < count; ++i) Spawn(spread);
 }

@@ -91,10 +91,10 @@ private:
     // Removes the dead from anywhere in the list, keeping the order, and finds whether
     // the rest die in birth order.
     void RemoveDeadAnywhere();
-    // Appends one particle; spread is tan of the cone's half-angle.
+    // Appends one particle into room already made; spread is tan of the cone's half-angle.
     void Spawn(float spread);
-    // Room for one more particle after the last live one.
-    void MakeRoomAtEnd();
+    // Room for n more particles after the last live one.
+    void MakeRoomAtEnd(size_t n);
     // Drops the n oldest live particles.
     void DropOldest(size_t n) {
         first += n;
