@@ -575,7 +575,7 @@ void GlRenderer::DrawParticles(const Camera& camera) {
             const Vec3 half = along * ((pt.size * ps->lengthScale + speed * ps->velocityScale) * 0.5f);
             Rgba c = pt.color;
             // Fade over the last fifth of the life so particles do not pop out.
-            c.a *= Clamp01((pt.lifetime - pt.age) / (pt.lifetime * 0.2f));
+            c.a *= Clamp01((pt.lifetime - ps->Age(pt)) / (pt.lifetime * 0.2f));
             sprites.SolidQuad(pos - half - side, pos - half + side, pos + half + side, pos + half - side, PackColor(c));
         }
     }

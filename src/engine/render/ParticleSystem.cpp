@@ -65,19 +65,20 @@ const std::vector<ParticleSystem*>& ParticleSystem::All() { return Registry().It
 void ParticleSystem::Play() { playing = true; }
 void ParticleSystem::Stop() { playing = false; }
 void ParticleSystem::Clear() {
-    first = liveCount = 0;
+    liveCount = 0;
+    Emptied();
     emitDebt = 0;
 }
 
-void ParticleSystem::MakeRoomAtEnd() {
-    if (first + liveCount < pool.size()) return;
+void ParticleSystem::MakeRoomAtEnd(size_t n) {
+    if (first + liveCount + n <= pool.size()) return;
     if (first > 0) {
         std::move(pool.begin() + static_cast<std::ptrdiff_t>(first), pool.begin() + static_cast<std::ptrdiff_t>(first + liveCount), pool.begin());
         first = 0;
-        if (liveCount < pool.size()) return;
+        if (liveCount + n <= pool.size()) return;
     }
     // A cap raised after the start: the pool grows (the only time it allocates).
-    pool.resize(std::max<size_t>(2 * static_cast<size_t>(std::max(0, maxParticles)), 2 * pool.size() + 16));
+    pool.resize(std::max({2 * static_cast<size_t>(std::max(0, maxParticles)), 2 * pool.size() + 16, liveCount + n}));
 }
 
 float ParticleSystem::NextRandom() {
@@ -89,7 +90,6 @@ float ParticleSystem::NextRandom() {
 }
 
 void ParticleSystem::Spawn(float spread) {
-    if (static_cast<int>(liveCount) >= maxParticles) return;
     // A point on the base disc, heading out through the cone.
     const float a = NextRandom() * 6.2831853f;
     const float r = std::sqrt(NextRandom());
@@ -102,12 +102,15 @@ void ParticleSystem::Spawn(float spread) {
         pos = t.TransformPoint(pos);
         dir = t.TransformDirection(dir);
     }
-    p.position = pos;
+    p.origin = pos;
     p.velocity = dir * startSpeed;
+    p.birthTime = clock;
     p.lifetime = std::max(startLifetime, 1e-4f);
     p.size = startSize;
     p.color = startColor;
-    MakeRoomAtEnd();
+    const double death = clock + static_cast<double>(p.lifetime);
+    if (liveCount > 0 && death < latestDeath) dieInBirthOrder = false;
+    latestDeath = std::max(latestDeath, death);
     pool[first + liveCount++] = p;
 }
 
@@ -121,7 +124,10 @@ void ParticleSystem::Emit(int count) {
         if (over > 0) DropOldest(std::min(static_cast<size_t>(over), liveCount));
         count = births;
     }
+    // Births past the cap are skipped; room for the rest is made once.
+    count = std::min(count, cap - static_cast<int>(std::min(liveCount, static_cast<size_t>(cap))));
     if (count <= 0) return;
+    MakeRoomAtEnd(static_cast<size_t>(count));
     const float spread = std::tan(std::clamp(shapeAngle, 0.0f, 89.0f) * Deg2Rad);
     for (int i = 0; i < count; ++i) Spawn(spread);
 }
@@ -138,53 +144,63 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Advance(float dt) {
-    // Gravity acts along world −y; in local space that is the world axis seen locally.
-    Vec3 g(0.0f, kGravity * gravityModifier, 0.0f);
-    if (simulationSpace == SimulationSpace::Local && gravityModifier != 0) g = transform().InverseTransformDirection(g);
-    const Vec3 dv = g * dt;
-    // Straight passes the compiler can vectorise (without gravity the velocities stay);
-    // the deaths are counted on the way and the dead removed after, in order.
-    Particle* const live = pool.data() + first;
-    const size_t n = liveCount;
-    size_t dead = 0;
-    if (dv == Vec3(0.0f)) {
-        for (size_t i = 0; i < n; ++i) {
-            Particle& p = live[i];
-            p.age += dt;
-            p.position += p.velocity * dt;
-            dead += p.age >= p.lifetime;
-        }
-    } else {
-        for (size_t i = 0; i < n; ++i) {
-            Particle& p = live[i];
-            p.age += dt;
-            p.velocity += dv;
-            p.position += p.velocity * dt;
-            dead += p.age >= p.lifetime;
-        }
+    clock += static_cast<double>(dt);
+    if (!dieInBirthOrder) {
+        RemoveDeadAnywhere();
+        return;
     }
-    if (dead == 0) return;
-    // Particles of one lifetime die oldest first: then the dead lead the list and leave
-    // without a move.
-    size_t leading = 0;
-    while (leading < dead && live[leading].age >= live[leading].lifetime) ++leading;
-    DropOldest(leading);
-    if (leading == dead) return;
-    Particle* const rest = pool.data() + first;
-    liveCount = static_cast<size_t>(std::remove_if(rest, rest + liveCount, [](const Particle& p) { return p.age >= p.lifetime; }) - rest);
-    if (liveCount == 0) first = 0;
+    size_t dead = 0;
+    const Particle* const live = pool.data() + first;
+    while (dead < liveCount && HasRunOut(live[dead])) ++dead;
+    DropOldest(dead);
+}
+
+void ParticleSystem::RemoveDeadAnywhere() {
+    Particle* const live = pool.data() + first;
+    liveCount = static_cast<size_t>(std::remove_if(live, live + liveCount, [this](const Particle& p) { return HasRunOut(p); }) - live);
+    if (liveCount == 0) {
+        Emptied();
+        return;
+    }
+    // Once the shorter-lived have gone, the rest may die in order again.
+    dieInBirthOrder = true;
+    latestDeath = 0;
+    for (size_t i = 0; i < liveCount; ++i) {
+        const double death = live[i].birthTime + static_cast<double>(live[i].lifetime);
+        if (i > 0 && death < latestDeath) dieInBirthOrder = false;
+        latestDeath = std::max(latestDeath, death);
+    }
 }
 
 void ParticleSystem::LateUpdate() { Simulate(Time::deltaTime); }
 
+Vec3 ParticleSystem::Gravity() const {
+    // Gravity acts along world −y; in local space that is the world axis seen locally.
+    const Vec3 g(0.0f, kGravity * gravityModifier, 0.0f);
+    if (gravityModifier == 0 || simulationSpace == SimulationSpace::World) return g;
+    return transform().InverseTransformDirection(g);
+}
+
+Vec3 ParticleSystem::Position(const Particle& p) const {
+    const float t = Age(p);
+    const Vec3 flown = p.origin + p.velocity * t;
+    return gravityModifier == 0 ? flown : flown + Gravity() * (0.5f * t * t);
+}
+
+Vec3 ParticleSystem::Velocity(const Particle& p) const {
+    return gravityModifier == 0 ? p.velocity : p.velocity + Gravity() * Age(p);
+}
+
 Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
-    return simulationSpace == SimulationSpace::World ? p.position : transform().TransformPoint(p.position);
+    const Vec3 at = Position(p);
+    return simulationSpace == SimulationSpace::World ? at : transform().TransformPoint(at);
 }
 
 Vec3 ParticleSystem::WorldVelocity(const Particle& p) const {
-    if (simulationSpace == SimulationSpace::World) return p.velocity;
+    const Vec3 v = Velocity(p);
+    if (simulationSpace == SimulationSpace::World) return v;
     const Transform& t = transform();
-    return t.TransformPoint(p.velocity) - t.position();
+    return t.TransformPoint(v) - t.position();
 }
 
 } // namespace sb

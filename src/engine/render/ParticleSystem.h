@@ -19,6 +19,11 @@ const EnumInfo& EnumInfoOf(SimulationSpace);
 // apply to particles emitted from then on. Simulated in the late frame tick on
 // scaled time, with a random generator of its own (the game's global one is
 // never drawn from).
+//
+// A particle's flight is fixed at its birth (a straight line bent by gravity), so
+// none is moved frame by frame: each keeps its birth time, origin and velocity, and
+// its age and position are worked out where they are read. A frame only advances the
+// emitter's clock and lets go of the particles that ran out.
 class ParticleSystem : public Component {
     SB_CLASS(ParticleSystem)
 public:
@@ -40,9 +45,10 @@ public:
     bool replaceOldestWhenFull = false;
 
     struct Particle {
-        Vec3 position{0.0f}; // in the simulation space
-        Vec3 velocity{0.0f};
-        float age = 0, lifetime = 1, size = 0.1f;
+        Vec3 origin{0.0f};   // where it was born, in the simulation space
+        Vec3 velocity{0.0f}; // at its birth
+        double birthTime = 0; // on the emitter's clock
+        float lifetime = 1, size = 0.1f;
         Rgba color{1, 1, 1, 1};
     };
 
@@ -55,7 +61,11 @@ public:
     // The live particles, oldest first, side by side in memory; valid until the next
     // Simulate, Emit or Clear.
     std::span<const Particle> Particles() const { return {pool.data() + first, liveCount}; }
-    // Position and velocity of a particle in world space.
+    // Seconds since the particle's birth, in scaled time.
+    float Age(const Particle& p) const { return static_cast<float>(clock - p.birthTime); }
+    // Position and velocity of a particle in the simulation space and in world space.
+    Vec3 Position(const Particle& p) const;
+    Vec3 Velocity(const Particle& p) const;
     Vec3 WorldPosition(const Particle& p) const;
     Vec3 WorldVelocity(const Particle& p) const;
 
@@ -73,17 +83,28 @@ protected:
 
 private:
     float NextRandom(); // 0..1
-    // Ages and moves the live particles, and removes those that ran out.
+    bool HasRunOut(const Particle& p) const { return Age(p) >= p.lifetime; }
+    // Gravity's acceleration in the simulation space.
+    Vec3 Gravity() const;
+    // Moves the clock on and removes the particles that ran out.
     void Advance(float dt);
-    // Appends one particle; spread is tan of the cone's half-angle.
+    // Removes the dead from anywhere in the list, keeping the order, and finds whether
+    // the rest die in birth order.
+    void RemoveDeadAnywhere();
+    // Appends one particle into room already made; spread is tan of the cone's half-angle.
     void Spawn(float spread);
-    // Room for one more particle after the last live one.
-    void MakeRoomAtEnd();
+    // Room for n more particles after the last live one.
+    void MakeRoomAtEnd(size_t n);
     // Drops the n oldest live particles.
     void DropOldest(size_t n) {
         first += n;
         liveCount -= n;
-        if (liveCount == 0) first = 0;
+        if (liveCount == 0) Emptied();
+    }
+    void Emptied() {
+        first = 0;
+        dieInBirthOrder = true;
+        latestDeath = 0;
     }
 
     // Live particles are pool[first, first + liveCount): the oldest leave by moving
@@ -91,6 +112,14 @@ private:
     // its end, so a full stream moves each particle at most once in its life.
     std::vector<Particle> pool;
     size_t first = 0, liveCount = 0;
+    // Seconds of scaled time simulated; double, so ages stay exact however long it plays.
+    double clock = 0;
+    // While every particle dies no earlier than the one born before it (one lifetime,
+    // or lifetimes that only grew), the dead are always the oldest: they leave from
+    // the front and the rest are never looked at. latestDeath is the clock time the
+    // newest live particle runs out.
+    bool dieInBirthOrder = true;
+    double latestDeath = 0;
     float emitDebt = 0;
     bool playing = false;
     uint32_t rng = 0x9e3779b9u;

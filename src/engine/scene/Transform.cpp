@@ -122,6 +122,19 @@ Vec3 Transform::lossyScale() const {
     return parentTransform ? parentTransform->lossyScale() * localScaleValue : localScaleValue;
 }
 
+void Transform::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+    if (!parentTransform) {
+        position = localPositionValue;
+        rotation = localRotationValue;
+        scale = localScaleValue;
+        return;
+    }
+    parentTransform->WorldPose(position, rotation, scale);
+    position += rotation * (scale * localPositionValue);
+    rotation = rotation * localRotationValue;
+    scale *= localScaleValue;
+}
+
 Vec3 Transform::TransformPoint(Vec3 p) const {
     Vec3 local = localRotationValue * (localScaleValue * p) + localPositionValue;
     return parentTransform ? parentTransform->TransformPoint(local) : local;

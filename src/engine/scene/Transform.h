@@ -52,6 +52,10 @@ public:
     Vec3 localEulerAngles() const { return EulerAngles(localRotationValue); }
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Euler(e)); }
     Vec3 lossyScale() const;
+    // position(), rotation() and lossyScale() in one walk up the parents, for those that
+    // need all three each frame. The position is the one the scale and rotation give
+    // (the same as position() unless a turned child sits under a stretched parent).
+    void WorldPose(Vec3& position, Quat& rotation, Vec3& lossyScale) const;
 
     Vec3 forward() const { return rotation() * Forward; }
     Vec3 right() const { return rotation() * Right; }

@@ -2,9 +2,37 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Transform.h"
 
 namespace sb {
+
+namespace {
+// The main camera's eye and view direction, read once a frame for all the shadows.
+struct View {
+    int64_t frame = -1;
+    bool valid = false;
+    Vec3 eye{0.0f}, forward{0.0f};
+};
+const View& CurrentView() {
+    static View view;
+    if (view.frame == Time::frameCount) return view;
+    view.frame = Time::frameCount;
+    const Camera* camera = Camera::main();
+    view.valid = camera != nullptr;
+    if (camera) {
+        view.eye = camera->transform().position();
+        view.forward = camera->transform().forward();
+    }
+    return view;
+}
+// Beyond the footprint: more than the camera moves in a frame, so nothing left behind
+// can show before it is placed again.
+constexpr float kBehindMargin = 10;
+// A shadow left behind is placed anyway every this many frames.
+constexpr int64_t kRecheckFrames = 16;
+} // namespace
 
 SB_REGISTER(BlobShadow, Component)
 void BlobShadow::Bind(ClassBinder<BlobShadow>& b) {
@@ -26,18 +54,32 @@ void BlobShadow::LateUpdate() {
     Transform& t = transform();
     const Transform* parent = t.parent();
     if (!parent) return;
-    const Vec3 above = parent->position();
+    // Everything the camera sees lies in front of the plane through its eye.
+    if (placed && (Time::frameCount + static_cast<int64_t>(InstanceId())) % kRecheckFrames != 0) {
+        const View& view = CurrentView();
+        if (view.valid && glm::dot(placedAt - view.eye, view.forward) < -(placedReach + kBehindMargin)) return;
+    }
+    // The parent's pose in one walk up its chain, and the shadow's local values worked
+    // out from it (world setters would each walk the chain again).
+    Vec3 above, ps;
+    Quat turn;
+    parent->WorldPose(above, turn, ps);
     const float k = ScaleAt(above.y - groundHeight);
-    t.SetPosition(Vec3(above.x, groundHeight, above.z));
-    t.SetRotation(Quat(1, 0, 0, 0));
+    auto safe = [](float v) { return std::abs(v) > 1e-6f ? v : 1.0f; };
+    auto unscaled = [](Vec3 v, Vec3 s) { return Vec3(s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0); };
+    const Quat unturn = glm::inverse(turn);
+    t.SetLocalPosition(unscaled(unturn * Vec3(0, groundHeight - above.y, 0), ps));
+    t.SetLocalRotation(glm::normalize(unturn));
+    placed = true;
+    placedAt = Vec3(above.x, groundHeight, above.z);
     if (scaleWithParent) {
         t.SetLocalScale(Vec3(size.x * k, 1.0f, size.y * k));
+        placedReach = 0.5f * std::max(std::abs(size.x * ps.x), std::abs(size.y * ps.z)) * k;
         return;
     }
     // The local scale is divided by the parent's so the world footprint is the one asked for.
-    const Vec3 ps = parent->lossyScale();
-    auto safe = [](float v) { return std::abs(v) > 1e-6f ? v : 1.0f; };
     t.SetLocalScale(Vec3(size.x * k / safe(ps.x), 1.0f, size.y * k / safe(ps.z)));
+    placedReach = 0.5f * std::max(std::abs(size.x), std::abs(size.y)) * k;
 }
 
 } // namespace sb

@@ -9,6 +9,8 @@ namespace sb {
 // parent at groundHeight, lying flat whatever the parent's turn, and shrinks as
 // the parent rises: scale = size × max(minScale, 1 − height / fadeHeight),
 // height the parent's world y above the ground. Depth reads at a glance.
+// A shadow last placed wholly behind the main camera (a passed obstacle) is left
+// where it is, and looked at again every few frames in case its parent came back.
 class BlobShadow : public Component {
     SB_CLASS(BlobShadow)
 public:
@@ -24,6 +26,12 @@ public:
 
 protected:
     void LateUpdate() override;
+    void OnEnable() override { placed = false; } // where it was says nothing after a pause
+
+private:
+    bool placed = false;
+    Vec3 placedAt{0.0f};   // world centre of the footprint when last placed
+    float placedReach = 0; // half the footprint's larger side then
 };
 
 } // namespace sb

@@ -38,7 +38,7 @@ TEST_F(ParticleSystemTest, EmitsAtItsRateAndParticlesDieAtTheirLifetime) {
 // Births in the last `window` seconds: the particles younger than it.
 int BornWithin(const ParticleSystem& ps, float window) {
     int n = 0;
-    for (const auto& p : ps.Particles()) n += p.age < window - 1e-4f;
+    for (const auto& p : ps.Particles()) n += ps.Age(p) < window - 1e-4f;
     return n;
 }
 
@@ -129,8 +129,9 @@ void ExpectOldestFirstAndAlive(const ParticleSystem& ps, const char* what) {
     float olderAge = 1e9f;
     int wrong = 0;
     for (const auto& p : ps.Particles()) {
-        wrong += p.age >= p.lifetime || p.age > olderAge;
-        olderAge = p.age;
+        const float age = ps.Age(p);
+        wrong += age >= p.lifetime || age > olderAge;
+        olderAge = age;
     }
     EXPECT_EQ(wrong, 0) << what;
 }
@@ -166,6 +167,39 @@ TEST_F(ParticleSystemTest, LiveParticlesStayInBirthOrderThroughReplacedDeadAndGr
     ps->Clear();
     EXPECT_EQ(ps->particleCount(), 0);
     EXPECT_TRUE(ps->Particles().empty());
+}
+
+// A particle's flight is worked out from its birth, so it is where its straight line,
+// bent by gravity, puts it at its age, whatever frames that age was stepped in.
+TEST_F(ParticleSystemTest, AParticleIsWhereItsFlightPutsItWhateverTheFrameTimes) {
+    struct Case {
+        const char* name;
+        float gravity;
+        int frames;
+        float dt;
+    };
+    for (const Case c : {Case{"straight, 60 fps", 0, 30, 1 / 60.0f}, Case{"straight, 20 fps", 0, 10, 0.05f},
+                         Case{"falling, 60 fps", 1.5f, 30, 1 / 60.0f}, Case{"falling, 20 fps", 1.5f, 10, 0.05f}}) {
+        ParticleSystem* ps = MakeEmitter();
+        ps->Stop();
+        ps->simulationSpace = SimulationSpace::World;
+        ps->gravityModifier = c.gravity;
+        ps->startLifetime = 2;
+        ps->transform().SetLocalPosition(Vec3(1, 2, 3)); // emits along +z at 2 units a second
+        ps->Emit(1);
+        ps->transform().SetLocalPosition(Vec3(0, 0, 0)); // a world particle stays on its line
+        Step(c.frames, c.dt);
+        ASSERT_EQ(ps->particleCount(), 1) << c.name;
+        const ParticleSystem::Particle& p = ps->Particles()[0];
+        EXPECT_NEAR(ps->Age(p), 0.5f, 1e-5f) << c.name;
+        const float fall = -9.81f * c.gravity;
+        const Vec3 at = ps->WorldPosition(p);
+        EXPECT_NEAR(at.x, 1, 1e-4f) << c.name;
+        EXPECT_NEAR(at.y, 2 + 0.5f * fall * 0.25f, 1e-4f) << c.name;
+        EXPECT_NEAR(at.z, 3 + 2 * 0.5f, 1e-4f) << c.name;
+        EXPECT_NEAR(ps->WorldVelocity(p).y, fall * 0.5f, 1e-4f) << c.name;
+        ps->gameObject().SetActive(false);
+    }
 }
 
 TEST_F(ParticleSystemTest, FrozenTimeFreezesTheParticles) {

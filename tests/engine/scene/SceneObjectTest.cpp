@@ -56,6 +56,29 @@ TEST_F(SceneObjectTest, SetParentKeepsWorldPoseOrLocalValues) {
     EXPECT_TRUE(Near(child->transform().forward(), {1, 0, 0}));
 }
 
+// The one-walk pose agrees with the three separate ones down a chain of moved,
+// turned and scaled parents.
+TEST_F(SceneObjectTest, TheWorldPoseInOneWalkIsPositionRotationAndScale) {
+    GameObject* root = Make("root");
+    root->transform().SetLocalPosition({10, 1, -3});
+    root->transform().SetLocalRotation(Euler(0, 90, 0));
+    root->transform().SetLocalScale(Vec3(2));
+    GameObject* mid = Make("mid", &root->transform());
+    mid->transform().SetLocalPosition({0, 2, 5});
+    mid->transform().SetLocalRotation(Euler(30, 0, 45));
+    mid->transform().SetLocalScale(Vec3(0.5f));
+    GameObject* leaf = Make("leaf", &mid->transform());
+    leaf->transform().SetLocalPosition({1, -1, 2});
+    leaf->transform().SetLocalRotation(Euler(0, -20, 0));
+    leaf->transform().SetLocalScale({3, 1, 2}); // stretched last: nothing turns under it
+    Vec3 position, scale;
+    Quat rotation;
+    leaf->transform().WorldPose(position, rotation, scale);
+    EXPECT_TRUE(Near(position, leaf->transform().position()));
+    EXPECT_TRUE(Near(scale, leaf->transform().lossyScale()));
+    EXPECT_TRUE(Near(rotation * Vec3(1, 2, 3), leaf->transform().rotation() * Vec3(1, 2, 3)));
+}
+
 TEST_F(SceneObjectTest, DestroyedObjectLivesUntilTheEndOfTheFrame) {
     struct Killer : Component {
         Ref<GameObject> victim;

@@ -138,6 +138,28 @@ TEST_F(BlobShadowTest, TheShadowLiesFlatOnTheGroundUnderItsTurningParentAndShrin
     }
 }
 
+// A passed obstacle's shadow may wait behind the camera, but one whose parent comes
+// back into view is under it again within a few frames, and one in view every frame.
+TEST_F(BlobShadowTest, AShadowLeftBehindTheCameraIsPlacedAgainWhenItsParentComesBack) {
+    GameObject* camera = Make("Main Camera");
+    camera->AddComponent<Camera>(); // at the origin, looking along +z
+    GameObject* ahead = Make("Ahead");
+    Make("Shadow", &ahead->transform())->AddComponent<BlobShadow>();
+    GameObject* passed = Make("Passed");
+    Make("Shadow", &passed->transform())->AddComponent<BlobShadow>();
+    passed->transform().SetPosition(Vec3(0, 1, -60));
+    Step();
+    for (int frame = 0; frame < 40; ++frame) {
+        ahead->transform().SetPosition(Vec3(0.1f * frame, 1, 20));
+        Step();
+        EXPECT_NEAR(ahead->transform().GetChild(0)->position().x, 0.1f * frame, 1e-5f) << "frame " << frame;
+    }
+    passed->transform().SetPosition(Vec3(3, 1, 15));
+    Step(16);
+    EXPECT_NEAR(passed->transform().GetChild(0)->position().x, 3, 1e-5f);
+    EXPECT_NEAR(passed->transform().GetChild(0)->position().z, 15, 1e-5f);
+}
+
 TEST_F(BlobShadowTest, ASmallerParentCastsASmallerShadowWhenTheSizeIsInItsUnits) {
     for (const float parentScale : {1.1f, 0.715f}) {
         GameObject* blade = Make("Blade");
