@@ -154,8 +154,6 @@ constexpr const char* kPause = "0.928 0.966";
 constexpr const char* kPauseHome = "0.5 0.401";
 constexpr const char* kNext = "0.5 0.344";
 constexpr const char* kEndShare = "0.5 0.234";   // SHARE under NEXT and RESTART
-constexpr const char* kDailyShare = "0.5 0.344"; // the daily end screen's SHARE, then HOME
-constexpr const char* kDailyHome = "0.5 0.234";
 
 std::string Tap(double at, const char* where) {
     return std::to_string(at) + " press " + where + "\n" + std::to_string(at + 0.1) + " release\n";
