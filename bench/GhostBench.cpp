@@ -93,16 +93,7 @@ void BM_DrawnFrameGhost(benchmark::State& state) {
             return;
         }
         for (int i = 0; i < kDrawWarmUp; ++i) game.Frame();
-        const size_t before = bench::HeapAllocations();
-        int64_t frames = 0;
-        for (auto _ : state) {
-            game.Frame();
-            ++frames;
-        }
-        const double counted = static_cast<double>(frames > 0 ? frames : 1);
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-        state.counters["allocs_per_frame"] = static_cast<double>(bench::HeapAllocations() - before) / counted;
-        state.counters["draw_calls"] = platform.Gl()->LastDrawCalls();
+        bench::TimeDrawnFrames(state, platform, [&] { game.Frame(); });
     }
     Ghost::SetTrack({});
 }

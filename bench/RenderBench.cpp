@@ -114,18 +114,9 @@ void BM_DrawShippedSceneInPlay(benchmark::State& state) {
     WithShippedContent([&] {
         ShippedSceneInPlay game(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
         if (!game.Ready()) return;
-        const size_t before = bench::HeapAllocations();
         const int swipes0 = game.bot->Player().Swipes();
         const double levels0 = Raises(game.engine.world, "levelCompleteEvent");
-        int64_t frames = 0;
-        for (auto _ : state) {
-            game.Frame();
-            ++frames;
-        }
-        const double counted = static_cast<double>(frames > 0 ? frames : 1);
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-        state.counters["allocs_per_frame"] = static_cast<double>(bench::HeapAllocations() - before) / counted;
-        state.counters["draw_calls"] = game.platform.Gl()->LastDrawCalls();
+        bench::TimeDrawnFrames(state, game.platform, [&] { game.Frame(); });
         state.counters["bot_swipes"] = game.bot->Player().Swipes() - swipes0;
         state.counters["levels_completed"] = Raises(game.engine.world, "levelCompleteEvent") - levels0;
     });
