@@ -154,6 +154,7 @@ void BareFollower::Remove(btCollisionObject* copy) {
 void BareFollower::Follow() {
     live.clear();
     moved.clear();
+    movedParts.clear();
     const btCollisionObjectArray& all = game->getCollisionObjectArray();
     for (int i = 0; i < all.size(); ++i) {
         const btCollisionObject* from = all[i];
@@ -200,13 +201,19 @@ void BareFollower::Follow() {
             auto* fc = static_cast<const btCompoundShape*>(fs);
             auto* tc = static_cast<btCompoundShape*>(to->getCollisionShape());
             for (int i = 0; i < fc->getNumChildShapes() && i < tc->getNumChildShapes(); ++i)
-                tc->updateChildTransform(i, fc->getChildTransform(i), false);
-            tc->recalculateLocalAabb();
+                if (!(tc->getChildTransform(i) == fc->getChildTransform(i)))
+                    movedParts.push_back({tc, i, fc->getChildTransform(i)});
         }
     }
 }
 
 void BareFollower::Step(float dt) {
+    for (size_t i = 0; i < movedParts.size(); ++i) {
+        const MovedPart& m = movedParts[i];
+        m.compound->updateChildTransform(m.index, m.pose, false);
+        // Each compound's box once, after the last of its parts that moved.
+        if (i + 1 == movedParts.size() || movedParts[i + 1].compound != m.compound) m.compound->recalculateLocalAabb();
+    }
     for (btCollisionObject* o : moved) world.updateSingleAabb(o);
     world.stepSimulation(dt, 0, dt);
 }

@@ -11,6 +11,7 @@
 //   static colliders asleep).
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
 #include <BulletCollision/CollisionDispatch/btDefaultCollisionConfiguration.h>
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -34,6 +35,8 @@ public:
     void Follow();
     // One bare step of dt, as the game steps (one step, no interpolation), with the
     // refit of the sleeping objects the game moved, as the game's step has it.
+    // The parts of compounds the game moved are put in place in the step too, since a
+    // bare game moves them in its frame.
     void Step(float dt);
 
     // Manifolds with a point at distance <= 0 after the last step: the contact records
@@ -66,6 +69,13 @@ private:
     std::unordered_map<const btCollisionObject*, std::unique_ptr<btCollisionObject>> owned;
     std::unordered_map<const btCollisionObject*, Entry> copies, live;
     std::vector<btCollisionObject*> moved; // sleeping copies the game moved since the last step
+    // Parts of compounds the game moved since the last step, put in place in the step.
+    struct MovedPart {
+        btCompoundShape* compound = nullptr;
+        int index = 0;
+        btTransform pose;
+    };
+    std::vector<MovedPart> movedParts;
     btDiscreteDynamicsWorld* game = nullptr;
     int skipped = 0;
 };

@@ -82,6 +82,9 @@ struct ColliderRecord : ShapeFilter {
     Vec3 pos{0.0f};
     Quat rot{1, 0, 0, 0};
     uint32_t queryStamp = 0;
+    // The tree version at which `chain` was last found intact: with no change of the
+    // tree since, no link can have a new parent.
+    uint64_t chainTree = ~0ull;
     // The components that may hear this collider's notifications (its object's, then
     // its body's object's, in order) as they stood at listenersVersion of the tree,
     // for this registration and this body. More than fit: the objects are walked.

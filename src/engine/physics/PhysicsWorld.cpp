@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -135,16 +136,62 @@ ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
     return f && !f->query ? static_cast<ColliderRecord*>(f) : nullptr;
 }
 
+namespace {
+// One link of the fold from a transform up: its scale, then its turn, then its offset.
+// Most links are neither turned nor scaled (groups, layout roots, the rig): those steps
+// are left out, which gives the same values, since multiplying by an exact 1 or by the
+// unit quaternion changes nothing but the sign of a zero.
+bool Unscaled(const Vec3& s) { return s.x == 1.0f && s.y == 1.0f && s.z == 1.0f; }
+bool Unturned(const Quat& r) { return r.w == 1.0f && r.x == 0.0f && r.y == 0.0f && r.z == 0.0f; }
+
+void FoldLink(const Transform& x, Vec3& position, Quat& rotation, Vec3& scale) {
+    if (!Unscaled(x.localScale())) {
+        position = x.localScale() * position;
+        scale = x.localScale() * scale;
+    }
+    if (!Unturned(x.localRotation())) {
+        position = x.localRotation() * position;
+        rotation = x.localRotation() * rotation;
+    }
+    position += x.localPosition();
+}
+
+// What position(), rotation() and lossyScale() give, in one walk: the position folds
+// from the transform up, the turn and the scale from the root down, as they do.
+void BodyPose(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale) {
+    std::array<const Transform*, 16> links;
+    size_t n = 0;
+    for (const Transform* x = &t; x; x = x->parent()) {
+        if (n == links.size()) {
+            position = t.position();
+            rotation = t.rotation();
+            scale = t.lossyScale();
+            return;
+        }
+        links[n++] = x;
+    }
+    position = t.localPosition();
+    for (size_t i = 1; i < n; ++i) {
+        const Transform& x = *links[i];
+        if (!Unscaled(x.localScale())) position = x.localScale() * position;
+        if (!Unturned(x.localRotation())) position = x.localRotation() * position;
+        position += x.localPosition();
+    }
+    rotation = links[n - 1]->localRotation();
+    scale = links[n - 1]->localScale();
+    for (size_t i = n - 1; i-- > 0;) {
+        if (!Unturned(links[i]->localRotation())) rotation = rotation * links[i]->localRotation();
+        scale = scale * links[i]->localScale();
+    }
+}
+} // namespace
+
 void WorldPose(const Transform& t, Vec3 local, Vec3& position, Quat& rotation, Vec3& scale) {
     // The same fold as Transform::TransformPoint, rotation() and lossyScale() in one walk.
     position = local;
     rotation = Quat(1, 0, 0, 0);
     scale = Vec3(1.0f);
-    for (const Transform* p = &t; p; p = p->parent()) {
-        position = p->localRotation() * (p->localScale() * position) + p->localPosition();
-        rotation = p->localRotation() * rotation;
-        scale = p->localScale() * scale;
-    }
+    for (const Transform* p = &t; p; p = p->parent()) FoldLink(*p, position, rotation, scale);
 }
 
 bool Doomed(const GameObject& go) {
@@ -362,11 +409,7 @@ void WorldState::PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Qu
     position = center;
     rotation = Quat(1, 0, 0, 0);
     scale = Vec3(1.0f);
-    for (const Transform* x = &t; x != stop; x = x->parent()) {
-        position = x->localRotation() * (x->localScale() * position) + x->localPosition();
-        rotation = x->localRotation() * rotation;
-        scale = x->localScale() * scale;
-    }
+    for (const Transform* x = &t; x != stop; x = x->parent()) FoldLink(*x, position, rotation, scale);
     position *= r.body->scale;
     scale *= r.body->scale;
 }
@@ -628,9 +671,9 @@ void WorldState::SyncBody(BodyRecord& b) {
     // A kinematic body follows its transform; a dynamic one whose transform was moved
     // by code is put there and keeps its velocity.
     Transform& t = *b.transform;
-    Vec3 p = t.position();
-    Quat q = t.rotation();
-    const Vec3 scale = t.lossyScale();
+    Vec3 p, scale;
+    Quat q;
+    BodyPose(t, p, q, scale);
     if (scale != b.scale) {
         b.scale = scale; // the parts' poses and sizes scale with the body
         for (ColliderRecord* c : b.children) MarkChanged(*c, false);
@@ -719,13 +762,19 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     // A new parent anywhere between the collider and its body (or the root) may mean
     // another body. Each link is checked before the next is read, so no freed
     // transform is touched.
+    // Every new parent moves the tree's version on, so a chain found intact at this
+    // version still is.
+    const uint64_t tree = GameObject::TreeVersion();
     bool intact = !r.chain.empty();
-    for (size_t i = 0; i + 1 < r.chain.size() && intact; ++i) intact = r.chain[i]->parent() == r.chain[i + 1];
-    if (intact && !r.body && r.chain.back()->parent()) intact = false;
+    if (r.chainTree != tree) {
+        for (size_t i = 0; i + 1 < r.chain.size() && intact; ++i) intact = r.chain[i]->parent() == r.chain[i + 1];
+        if (intact && !r.body && r.chain.back()->parent()) intact = false;
+    }
     if (!intact || c.isTrigger() != r.trigger) {
         r.trigger = c.isTrigger();
         Replace(r);
     }
+    r.chainTree = tree;
     if (c.gameObject().layer() != r.layer) {
         SetLayer(r, c.gameObject().layer());
         if (r.inCompound) UpdateBodyFilter(*r.body);
@@ -735,15 +784,12 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     // Unchanged fields at an unchanged scale give the shape already applied (whose
     // centre is the authored one): most re-reads are of poses only.
     const bool fields = std::exchange(r.fieldsChanged, false);
-    ColliderShape authored;
-    if (fields) authored = c.Shape();
     Vec3 p, scale;
     Quat q;
-    PoseOf(r, fields ? authored.center : r.applied.center, p, q, scale);
+    PoseOf(r, fields ? c.Shape().center : r.applied.center, p, q, scale);
     bool changed = false;
     if (fields || scale != r.appliedScale) {
-        if (!fields) authored = c.Shape();
-        ColliderShape s = authored.Scaled(scale);
+        ColliderShape s = c.Shape().Scaled(scale);
         r.appliedScale = scale;
         if (!SameShape(s, r.applied)) {
             if (r.shape && UpdateShapeInPlace(*r.shape, r.applied, s)) {
@@ -760,6 +806,7 @@ void WorldState::SyncCollider(ColliderRecord& r) {
         r.applied = s;
     }
     if (!r.placed || (!changed && p == r.pos && q == r.rot)) return;
+    const bool turned = q != r.rot;
     r.pos = p;
     r.rot = q;
     if (r.inCompound) {
@@ -770,7 +817,9 @@ void WorldState::SyncCollider(ColliderRecord& r) {
         ChooseBodyShape(*r.body);
         if (changed) Refit(*r.body->body);
     } else {
-        r.object->setWorldTransform(ToBt(p, q));
+        // Most moved colliders only slide: their basis, made from the same turn, stays.
+        if (turned) r.object->setWorldTransform(ToBt(p, q));
+        else r.object->getWorldTransform().setOrigin(ToBt(p));
         if (changed) Refit(*r.object);
         // A body's trigger never sleeps: Bullet refits its box in the step anyway.
         else if (!r.object->isActive()) world->updateSingleAabb(r.object.get());
