@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <utility>
@@ -141,19 +142,41 @@ namespace {
 // Most links are neither turned nor scaled (groups, layout roots, the rig): those steps
 // are left out, which gives the same values, since multiplying by an exact 1 or by the
 // unit quaternion changes nothing but the sign of a zero.
-bool Unscaled(const Vec3& s) { return s.x == 1.0f && s.y == 1.0f && s.z == 1.0f; }
-bool Unturned(const Quat& r) { return r.w == 1.0f && r.x == 0.0f && r.y == 0.0f && r.z == 0.0f; }
+// Compared bit for bit: cheaper than four float compares, and a negative zero only
+// takes the longer way to the same values.
+const Vec3 kUnitScale(1.0f);
+const Quat kNoTurn(1, 0, 0, 0);
+bool Unscaled(const Vec3& s) { return std::memcmp(&s, &kUnitScale, sizeof(Vec3)) == 0; }
+bool Unturned(const Quat& r) { return std::memcmp(&r, &kNoTurn, sizeof(Quat)) == 0; }
 
-void FoldLink(const Transform& x, Vec3& position, Quat& rotation, Vec3& scale) {
-    if (!Unscaled(x.localScale())) {
-        position = x.localScale() * position;
-        scale = x.localScale() * scale;
+// The fold from `from` up to `stop` (not included) of a point and of the turns and scales
+// on the way: each link's scale, then its turn, then its offset. Most links are neither
+// turned nor scaled (groups, layout roots, the rig), and those steps are left out, as
+// is the first product of each kind: that gives the same values, since multiplying by
+// an exact 1 or by the unit quaternion changes nothing but the sign of a zero. Kept in
+// locals, so no store to the results can be taken for a change of the transforms read.
+void FoldLinks(const Transform* from, const Transform* stop, Vec3 point, Vec3& position, Quat& rotation, Vec3& scale) {
+    Vec3 p = point, s(1.0f);
+    Quat q(1, 0, 0, 0);
+    bool scaled = false, turned = false;
+    for (const Transform* x = from; x != stop; x = x->parent()) {
+        const Vec3& ls = x->localScale();
+        if (!Unscaled(ls)) {
+            p = ls * p;
+            s = scaled ? ls * s : ls;
+            scaled = true;
+        }
+        const Quat& lr = x->localRotation();
+        if (!Unturned(lr)) {
+            p = lr * p;
+            q = turned ? lr * q : lr;
+            turned = true;
+        }
+        p += x->localPosition();
     }
-    if (!Unturned(x.localRotation())) {
-        position = x.localRotation() * position;
-        rotation = x.localRotation() * rotation;
-    }
-    position += x.localPosition();
+    position = p;
+    rotation = q;
+    scale = s;
 }
 
 // What position(), rotation() and lossyScale() give, in one walk: the position folds
@@ -188,10 +211,7 @@ void BodyPose(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale) {
 
 void WorldPose(const Transform& t, Vec3 local, Vec3& position, Quat& rotation, Vec3& scale) {
     // The same fold as Transform::TransformPoint, rotation() and lossyScale() in one walk.
-    position = local;
-    rotation = Quat(1, 0, 0, 0);
-    scale = Vec3(1.0f);
-    for (const Transform* p = &t; p; p = p->parent()) FoldLink(*p, position, rotation, scale);
+    FoldLinks(&t, nullptr, local, position, rotation, scale);
 }
 
 bool Doomed(const GameObject& go) {
@@ -406,10 +426,7 @@ void WorldState::PoseOf(const ColliderRecord& r, Vec3 center, Vec3& position, Qu
     }
     // Relative to the body: the local transforms below it, then the body's own scale.
     const Transform* stop = &r.body->component->transform();
-    position = center;
-    rotation = Quat(1, 0, 0, 0);
-    scale = Vec3(1.0f);
-    for (const Transform* x = &t; x != stop; x = x->parent()) FoldLink(*x, position, rotation, scale);
+    FoldLinks(&t, stop, center, position, rotation, scale);
     position *= r.body->scale;
     scale *= r.body->scale;
 }
