@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -61,10 +62,11 @@ struct TimedPhysics final : PhysicsSystem {
             defaults = std::make_unique<bench::BareFollower>(world->BulletWorld(), bench::BareFollower::Settings::Defaults);
             tuned = std::make_unique<bench::BareFollower>(world->BulletWorld(), bench::BareFollower::Settings::Tuned);
         }
-        defaults->Follow();
+        static const bool skipDefaults = std::getenv("SB_SKIP_DEFAULTS");
+        if (!skipDefaults) defaults->Follow();
         tuned->Follow();
         const auto t2 = Clock::now();
-        defaults->Step(dt);
+        if (!skipDefaults) defaults->Step(dt);
         const auto t3 = Clock::now();
         tuned->Step(dt);
         const auto t4 = Clock::now();
@@ -73,7 +75,7 @@ struct TimedPhysics final : PhysicsSystem {
         followTime += Seconds(t4 - t1);
         contactsGame += world->ContactRecordCount();
         contactsBare += tuned->ReadContacts();
-        defaults->ReadContacts();
+        if (!skipDefaults) defaults->ReadContacts();
         bench::HoldAllocationCount(false);
         followHeap += bench::HeapAllocations() - h0;
         followBullet += bench::BulletAllocations() - b0;

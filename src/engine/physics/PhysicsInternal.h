@@ -116,6 +116,7 @@ struct BodyRecord {
     // pose, so they are re-read at every step.
     std::vector<ColliderRecord*> triggers;
     bool shapeChanged = true;              // mass properties need recomputing
+    bool partsMoved = false;               // the compound's box is to be made again
     bool pairsDirty = false;
     bool kinematic = false;
     float mass = 1.0f;

@@ -595,6 +595,7 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     b->triggers.clear();
     b->layerBits = b->maskUnion = 0;
     b->pairsDirty = false;
+    b->partsMoved = false;
     b->stepVelocity = btVector3(0, 0, 0);
     b->kinematic = rb.isKinematic;
     b->mass = SafeMass(rb.mass);
@@ -829,7 +830,9 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     if (r.inCompound) {
         btCompoundShape& compound = *r.body->compound;
         for (int i = 0; i < compound.getNumChildShapes(); ++i)
-            if (compound.getChildShape(i) == r.shape.get()) compound.updateChildTransform(i, ToBt(p, q), true);
+            if (compound.getChildShape(i) == r.shape.get()) compound.updateChildTransform(i, ToBt(p, q), changed);
+        // A part that only moved has the compound's box made once, after all its parts.
+        if (!changed) r.body->partsMoved = true;
         r.body->shapeChanged = true;
         ChooseBodyShape(*r.body);
         if (changed) Refit(*r.body->body);
@@ -856,6 +859,8 @@ void WorldState::Sync() {
     // Every change of layers or masks marks the pairs dirty: the objects' copies of
     // them are brought up to date with the pairs.
     for (BodyRecord* b : bodies) {
+        if (b->partsMoved) b->compound->recalculateLocalAabb();
+        b->partsMoved = false;
         if (b->shapeChanged) UpdateMassProperties(*b);
         if (b->pairsDirty) {
             CopyFilter(*b->body, b->layerBits, b->maskUnion);
