@@ -1,11 +1,14 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/PhysicsInternal.h"
 #include "engine/scene/World.h"
 #include "helpers/PhysicsFixture.h"
 
@@ -418,6 +421,87 @@ TEST_F(ColliderTest, CollidersEnabledTogetherEnterAtTheNextStepOrReadAsIfAtOnce)
     EXPECT_EQ(found(Vec3(5, 0, 0)), (std::vector<Collider*>{b}));
     EXPECT_TRUE(found(Vec3(20, 0, 0)).empty());
 }
+
+} // namespace
+} // namespace sb
+
+namespace sb {
+namespace {
+
+// Chains of three links, each plain, turned, scaled or both: a static collider at the
+// bottom and a kinematic body beside it must reach Bullet bit for bit where the
+// transforms put them, since the layer leaves out the products by 1 and by the unit
+// turn. At most two links turn, so the order in which the turns are multiplied, which
+// differs between the transform's rotation() and the layer's walk, cannot matter.
+struct ChainCase {
+    const char* name;
+    std::array<Quat, 3> turns; // root, middle, leaf
+    std::array<Vec3, 3> scales;
+};
+
+class PoseChain : public test::PhysicsFixture, public testing::WithParamInterface<ChainCase> {};
+
+TEST_P(PoseChain, PutsAStaticColliderAndAKinematicBodyExactlyWhereTheTransformsSay) {
+    const ChainCase& c = GetParam();
+    GameObject* root = Object("Root", Vec3(1.5f, -2.25f, 3.1f));
+    GameObject* middle = Object("Middle", Vec3(-0.7f, 0.3f, 2.9f), &root->transform());
+    GameObject* leaf = Object("Leaf", Vec3(0.45f, 1.3f, -0.6f), &middle->transform());
+    GameObject* body = Object("Body", Vec3(2.2f, 0.1f, -1.7f), &middle->transform());
+    GameObject* links[] = {root, middle, leaf};
+    for (int i = 0; i < 3; ++i) {
+        links[i]->transform().SetLocalRotation(c.turns[static_cast<size_t>(i)]);
+        links[i]->transform().SetLocalScale(c.scales[static_cast<size_t>(i)]);
+    }
+    BoxCollider* box = AddBox(leaf);
+    AddBox(body);
+    AddBody(body, false)->isKinematic = true;
+    auto placed = [&](const GameObject& go) -> btTransform {
+        const btCollisionObjectArray& all = physics->BulletWorld().getCollisionObjectArray();
+        for (int i = 0; i < all.size(); ++i) {
+            const btCollisionObject* o = all[i];
+            if (o->getUserIndex() == physics_detail::kBodyTag &&
+                static_cast<const physics_detail::BodyRecord*>(o->getUserPointer())->component->gameObject().name == go.name)
+                return o->getWorldTransform();
+            if (const physics_detail::ColliderRecord* r = physics_detail::ColliderOf(o, -1))
+                if (r->component == box && &go == leaf) return o->getWorldTransform();
+        }
+        ADD_FAILURE() << "not in the world: " << go.name;
+        return btTransform::getIdentity();
+    };
+    for (int move = 0; move < 3; ++move) {
+        PhysicsSteps(1);
+        for (GameObject* go : {leaf, body}) {
+            const Transform& t = go->transform();
+            const btTransform want = physics_detail::ToBt(t.position(), t.rotation());
+            const btTransform got = placed(*go);
+            EXPECT_TRUE(got.getOrigin() == want.getOrigin()) << c.name << ", " << go->name << ", move " << move;
+            EXPECT_TRUE(got.getBasis() == want.getBasis()) << c.name << ", " << go->name << ", move " << move;
+        }
+        // Slide the root and the leaf, as the bonus objects and their group move.
+        root->transform().SetLocalPosition(root->transform().localPosition() + Vec3(0.37f, 0.0f, 1.13f));
+        leaf->transform().SetLocalPosition(leaf->transform().localPosition() + Vec3(0.11f, -0.05f, 0.0f));
+    }
+}
+
+const Quat kPlain(1, 0, 0, 0);
+const Quat kTurnA = glm::normalize(Quat(0.9f, 0.1f, 0.4f, -0.2f));
+const Quat kTurnB = glm::normalize(Quat(0.3f, -0.6f, 0.2f, 0.7f));
+const Vec3 kOne(1.0f), kStretch(1.5f, 0.75f, 2.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PoseChain,
+    testing::Values(ChainCase{"plain", {kPlain, kPlain, kPlain}, {kOne, kOne, kOne}},
+                    ChainCase{"turned root", {kTurnA, kPlain, kPlain}, {kOne, kOne, kOne}},
+                    ChainCase{"turned leaf under a turned root", {kTurnA, kPlain, kTurnB}, {kOne, kOne, kOne}},
+                    ChainCase{"stretched middle", {kPlain, kPlain, kPlain}, {kOne, kStretch, kOne}},
+                    ChainCase{"turned and stretched", {kPlain, kTurnB, kPlain}, {kStretch, kStretch, kOne}},
+                    ChainCase{"stretched leaf under a turned middle", {kPlain, kTurnA, kPlain}, {kOne, kOne, kStretch}}),
+    [](const testing::TestParamInfo<ChainCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
 
 } // namespace
 } // namespace sb
