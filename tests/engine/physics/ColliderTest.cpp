@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,7 @@ struct ChainCase {
     const char* name;
     std::array<Quat, 3> turns; // root, middle, leaf
     std::array<Vec3, 3> scales;
+    friend void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PoseChain : public test::PhysicsFixture, public testing::WithParamInterface<ChainCase> {};
