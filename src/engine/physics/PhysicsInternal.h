@@ -117,6 +117,10 @@ struct BodyRecord {
     std::vector<ColliderRecord*> triggers;
     bool shapeChanged = true;              // mass properties need recomputing
     bool partsMoved = false;               // the compound's box is to be made again
+    // The mass and the compound's local box its mass properties were last made from.
+    bool massKnown = false;
+    float massOf = 0.0f;
+    btVector3 massLo{0, 0, 0}, massHi{0, 0, 0};
     bool pairsDirty = false;
     bool kinematic = false;
     float mass = 1.0f;

@@ -552,6 +552,23 @@ void WorldState::UpdateMassProperties(BodyRecord& b) {
     if (b.kinematic) return;
     btVector3 inertia(0, 0, 0);
     const btCollisionShape* shape = b.body->getCollisionShape();
+    if (shape == b.compound.get() && b.compound->getNumChildShapes() > 0) {
+        // Bullet takes a compound's inertia from its local box: parts that turned in
+        // place (the spinning blades) leave the box, and so the mass properties, as they
+        // were, and only the world tensor follows the body's turn.
+        btVector3 lo, hi;
+        b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+        if (b.massKnown && b.massOf == b.mass && lo == b.massLo && hi == b.massHi) {
+            b.body->updateInertiaTensor();
+            return;
+        }
+        b.massKnown = true;
+        b.massOf = b.mass;
+        b.massLo = lo;
+        b.massHi = hi;
+    } else {
+        b.massKnown = false;
+    }
     if (!shape->isCompound() || b.compound->getNumChildShapes() > 0) shape->calculateLocalInertia(b.mass, inertia);
     // No colliders, or only a point: a unit cube's inertia keeps torques finite.
     if (!(inertia.x() > 1e-9f && inertia.y() > 1e-9f && inertia.z() > 1e-9f)) inertia = btVector3(1, 1, 1) * (b.mass / 6.0f);
@@ -567,6 +584,7 @@ void WorldState::ConfigureBody(BodyRecord& b) {
     int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b.kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
+        b.massKnown = false;
         body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
         body.setLinearVelocity(btVector3(0, 0, 0));
         body.setAngularVelocity(btVector3(0, 0, 0));
@@ -596,6 +614,7 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     b->layerBits = b->maskUnion = 0;
     b->pairsDirty = false;
     b->partsMoved = false;
+    b->massKnown = false;
     b->stepVelocity = btVector3(0, 0, 0);
     b->kinematic = rb.isKinematic;
     b->mass = SafeMass(rb.mass);
