@@ -53,38 +53,41 @@ struct BodyRecord;
 struct WorldState;
 
 struct ColliderRecord : ShapeFilter {
+    // What a step reads of each moved collider comes first, to share as few cache lines
+    // as it can (dozens are re-read at every step of a bonus round).
     Collider* component = nullptr;
     WorldState* world = nullptr;
-    uint32_t serial = 0; // changes at each registration; 0 while free
-    int index = -1;      // slot in WorldState::colliders
-    ColliderShape applied;
+    BodyRecord* body = nullptr; // the owning body (compound child or trigger of it)
+    // Declared before the object that holds it, so it outlives the object.
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object; // when standalone: static, or a trigger
-    BodyRecord* body = nullptr;                // the owning body (compound child or trigger of it)
-    bool placed = false;                       // in the Bullet world
-    bool inCompound = false;
+    // The tree version at which `chain` was last found intact: with no change of the
+    // tree since, no link can have a new parent.
+    uint64_t chainTree = ~0ull;
+    // Pose as last applied: world pose when standalone, relative to the body in a compound.
+    Vec3 pos{0.0f};
+    Quat rot{1, 0, 0, 0};
+    // The scale its applied shape was made at: the same fields at the same scale give
+    // the same shape.
+    Vec3 appliedScale{1.0f};
     int layer = 0;
-    bool trigger = false;
-    bool pairsDirty = false;
-    // The transforms from the collider's own up to its body's (or the root): a changed
-    // parent anywhere on it means the collider may belong to another body now. Each is
-    // watched, so a change on it queues the collider for the next step.
-    std::vector<Transform*> chain;
     // Queued in WorldState::changed: the step re-reads it. Nothing else is re-read.
     bool changed = false;
     // Queued for a change of its fields (or a new registration), not only of poses:
     // the step asks the component for its shape again.
     bool fieldsChanged = false;
-    // The scale its applied shape was made at: the same fields at the same scale give
-    // the same shape.
-    Vec3 appliedScale{1.0f};
-    // Pose as last applied: world pose when standalone, relative to the body in a compound.
-    Vec3 pos{0.0f};
-    Quat rot{1, 0, 0, 0};
+    bool placed = false; // in the Bullet world
+    bool inCompound = false;
+    bool trigger = false;
+    bool pairsDirty = false;
+    ColliderShape applied;
+    uint32_t serial = 0; // changes at each registration; 0 while free
+    int index = -1;      // slot in WorldState::colliders
+    // The transforms from the collider's own up to its body's (or the root): a changed
+    // parent anywhere on it means the collider may belong to another body now. Each is
+    // watched, so a change on it queues the collider for the next step.
+    std::vector<Transform*> chain;
     uint32_t queryStamp = 0;
-    // The tree version at which `chain` was last found intact: with no change of the
-    // tree since, no link can have a new parent.
-    uint64_t chainTree = ~0ull;
     // The components that may hear this collider's notifications (its object's, then
     // its body's object's, in order) as they stood at listenersVersion of the tree,
     // for this registration and this body. More than fit: the objects are walked.
