@@ -19,7 +19,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -62,11 +61,10 @@ struct TimedPhysics final : PhysicsSystem {
             defaults = std::make_unique<bench::BareFollower>(world->BulletWorld(), bench::BareFollower::Settings::Defaults);
             tuned = std::make_unique<bench::BareFollower>(world->BulletWorld(), bench::BareFollower::Settings::Tuned);
         }
-        static const bool skipDefaults = std::getenv("SB_SKIP_DEFAULTS");
-        if (!skipDefaults) defaults->Follow();
+        defaults->Follow();
         tuned->Follow();
         const auto t2 = Clock::now();
-        if (!skipDefaults) defaults->Step(dt);
+        defaults->Step(dt);
         const auto t3 = Clock::now();
         tuned->Step(dt);
         const auto t4 = Clock::now();
@@ -75,7 +73,7 @@ struct TimedPhysics final : PhysicsSystem {
         followTime += Seconds(t4 - t1);
         contactsGame += world->ContactRecordCount();
         contactsBare += tuned->ReadContacts();
-        if (!skipDefaults) defaults->ReadContacts();
+        defaults->ReadContacts();
         bench::HoldAllocationCount(false);
         followHeap += bench::HeapAllocations() - h0;
         followBullet += bench::BulletAllocations() - b0;
