@@ -138,10 +138,6 @@ ColliderRecord* ColliderOf(const btCollisionObject* object, int childIndex) {
 }
 
 namespace {
-// One link of the fold from a transform up: its scale, then its turn, then its offset.
-// Most links are neither turned nor scaled (groups, layout roots, the rig): those steps
-// are left out, which gives the same values, since multiplying by an exact 1 or by the
-// unit quaternion changes nothing but the sign of a zero.
 // Compared bit for bit: cheaper than four float compares, and a negative zero only
 // takes the longer way to the same values.
 const Vec3 kUnitScale(1.0f);
@@ -401,6 +397,7 @@ void WorldState::RemoveCollider(ColliderRecord& r) {
 void WorldState::Resolve(ColliderRecord& r) {
     r.chain.clear();
     r.body = nullptr;
+    r.chainTree = GameObject::TreeVersion(); // read from the tree as it stands
     for (Transform* t = &r.component->transform(); t; t = t->parent()) {
         r.chain.push_back(t);
         t->Watch();
@@ -798,9 +795,8 @@ void WorldState::SyncCollider(ColliderRecord& r) {
     Collider& c = *r.component;
     // A new parent anywhere between the collider and its body (or the root) may mean
     // another body. Each link is checked before the next is read, so no freed
-    // transform is touched.
-    // Every new parent moves the tree's version on, so a chain found intact at this
-    // version still is.
+    // transform is touched. Every new parent moves the tree's version on, so a chain
+    // found intact at this version still is.
     const uint64_t tree = GameObject::TreeVersion();
     bool intact = !r.chain.empty();
     if (r.chainTree != tree) {
