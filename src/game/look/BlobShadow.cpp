@@ -50,10 +50,17 @@ float BlobShadow::ScaleAt(float height) const {
     return std::clamp(fade, minScale, 1.0f);
 }
 
+bool BlobShadow::UnchangedSincePlaced() const {
+    if (!placed || !(CurrentSettings() == placedWith)) return false;
+    for (const Transform* c = &transform(); c; c = c->parent())
+        if (c->changeStamp() > placedStamp) return false;
+    return true;
+}
+
 void BlobShadow::LateUpdate() {
     Transform& t = transform();
     const Transform* parent = t.parent();
-    if (!parent) return;
+    if (!parent || UnchangedSincePlaced()) return;
     // Everything the camera sees lies in front of the plane through its eye.
     if (placed && (Time::frameCount + static_cast<int64_t>(InstanceId())) % kRecheckFrames != 0) {
         const View& view = CurrentView();
@@ -75,11 +82,13 @@ void BlobShadow::LateUpdate() {
     if (scaleWithParent) {
         t.SetLocalScale(Vec3(size.x * k, 1.0f, size.y * k));
         placedReach = 0.5f * std::max(std::abs(size.x * ps.x), std::abs(size.y * ps.z)) * k;
-        return;
+    } else {
+        // The local scale is divided by the parent's so the world footprint is the one asked for.
+        t.SetLocalScale(Vec3(size.x * k / safe(ps.x), 1.0f, size.y * k / safe(ps.z)));
+        placedReach = 0.5f * std::max(std::abs(size.x), std::abs(size.y)) * k;
     }
-    // The local scale is divided by the parent's so the world footprint is the one asked for.
-    t.SetLocalScale(Vec3(size.x * k / safe(ps.x), 1.0f, size.y * k / safe(ps.z)));
-    placedReach = 0.5f * std::max(std::abs(size.x), std::abs(size.y)) * k;
+    placedStamp = Transform::LatestStamp();
+    placedWith = CurrentSettings();
 }
 
 } // namespace sb

@@ -11,6 +11,9 @@ namespace sb {
 // height the parent's world y above the ground. Depth reads at a glance.
 // A shadow last placed wholly behind the main camera (a passed obstacle) is left
 // where it is, and looked at again every few frames in case its parent came back.
+// A shadow whose values and chain of transforms (itself and every parent up to the
+// root) are as they were when it was last placed is left as it is: placing it again
+// would set the same numbers (most shadows are under obstacles standing still).
 class BlobShadow : public Component {
     SB_CLASS(BlobShadow)
 public:
@@ -29,7 +32,19 @@ protected:
     void OnEnable() override { placed = false; } // where it was says nothing after a pause
 
 private:
+    // The values the placement reads besides the chain's transforms.
+    struct Settings {
+        float groundHeight, fadeHeight, minScale;
+        Vec2 size;
+        bool scaleWithParent;
+        bool operator==(const Settings&) const = default;
+    };
+    Settings CurrentSettings() const { return {groundHeight, fadeHeight, minScale, size, scaleWithParent}; }
+    bool UnchangedSincePlaced() const;
+
     bool placed = false;
+    uint64_t placedStamp = 0; // Transform::LatestStamp() just after it was last placed
+    Settings placedWith{};
     Vec3 placedAt{0.0f};   // world centre of the footprint when last placed
     float placedReach = 0; // half the footprint's larger side then
 };
