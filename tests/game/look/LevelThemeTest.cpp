@@ -174,6 +174,7 @@ TEST_F(BlobShadowTest, AShadowIsPlacedAgainAfterAnyChangeUpItsChainToItselfOrToI
         {"the parent's parent tilts", {-1, 0.08f, 0}, [](Transform& root, Transform&, Transform&, BlobShadow&) { root.SetLocalEulerAngles({0, 0, 90}); }},
         {"the parent is put under a moved object", {-1, 0.08f, 0}, [](Transform&, Transform& parent, Transform& other, BlobShadow&) { parent.SetParent(&other, false); }},
         {"the parent's parent is put under a moved object", {-1, 0.08f, 0}, [](Transform& root, Transform&, Transform& other, BlobShadow&) { root.SetParent(&other, false); }},
+        {"the shadow is put under another parent", {-3, 0.08f, 0}, [](Transform&, Transform&, Transform& other, BlobShadow& s) { s.transform().SetParent(&other, false); }},
         {"the shadow itself is moved", {2, 0.08f, 0}, [](Transform&, Transform&, Transform&, BlobShadow& s) { s.transform().SetLocalPosition({7, 7, 7}); }},
         {"its ground height changes", {2, 0.5f, 0}, [](Transform&, Transform&, Transform&, BlobShadow& s) { s.groundHeight = 0.5f; }},
     };
@@ -182,8 +183,9 @@ TEST_F(BlobShadowTest, AShadowIsPlacedAgainAfterAnyChangeUpItsChainToItselfOrToI
         GameObject* parent = Make("Parent", &root->transform());
         parent->transform().SetLocalPosition({2, 1, 0});
         parent->transform().SetLocalEulerAngles({0, -90, 0}); // the shadow undoes the turn
-        GameObject* other = Make("Other");
-        other->transform().SetLocalPosition({-3, 2, 0});
+        GameObject* elsewhere = Make("Elsewhere");
+        elsewhere->transform().SetLocalPosition({-3, 2, 0});
+        GameObject* other = Make("Other", &elsewhere->transform());
         BlobShadow* shadow = Make("Shadow", &parent->transform())->AddComponent<BlobShadow>();
         Step();
         EXPECT_NEAR(glm::distance(shadow->transform().position(), Vec3(2, 0.08f, 0)), 0, 1e-5f) << c.change;
@@ -192,7 +194,7 @@ TEST_F(BlobShadowTest, AShadowIsPlacedAgainAfterAnyChangeUpItsChainToItselfOrToI
         EXPECT_NEAR(glm::distance(shadow->transform().position(), c.expected), 0, 1e-5f) << c.change;
         EXPECT_NEAR(shadow->transform().up().y, 1, 1e-5f) << c.change << ": still flat";
         Destroy(root);
-        Destroy(other);
+        Destroy(elsewhere);
         Step();
     }
 }
