@@ -1,6 +1,8 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <array>
+#include <typeinfo>
 #include <cmath>
 #include <initializer_list>
 
@@ -24,10 +26,39 @@ EnabledList<Canvas>& Registry() {
     return all;
 }
 
+// Whether a component is a T, which its type alone settles: dynamic_cast is asked once
+// for each type met (a tree built again asks it of every component of every node, for
+// seven types, and a cast that fails walks the whole hierarchy).
+template <class T>
+bool IsA(const Component& c) {
+    struct Seen {
+        const std::type_info* type;
+        bool is;
+    };
+    static std::array<Seen, 48> seen{};
+    static size_t count = 0;
+    const std::type_info* type = &typeid(c);
+    for (size_t i = 0; i < count; ++i)
+        if (seen[i].type == type) return seen[i].is;
+    const bool is = dynamic_cast<const T*>(&c) != nullptr;
+    if (count < seen.size()) seen[count++] = {type, is};
+    return is;
+}
+
+template <class T>
+T* FirstComponent(const GameObject& o) {
+    for (const auto& c : o.Components())
+        if (IsA<T>(*c)) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
 template <class T>
 T* EnabledComponent(const GameObject& o) {
     for (const auto& c : o.Components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled()) return t;
+        if (IsA<T>(*c)) {
+            auto* t = static_cast<T*>(c.get());
+            if (t->enabled()) return t;
+        }
     return nullptr;
 }
 
@@ -38,9 +69,9 @@ int Row(TextAnchor a) { return static_cast<int>(a) / 3; }
 
 UiElement::Kind UiElement::KindOf(const Graphic* g) {
     if (!g) return Kind::Unknown;
-    if (dynamic_cast<const Image*>(g)) return Kind::Image;
-    if (dynamic_cast<const Slider*>(g)) return Kind::Slider;
-    if (dynamic_cast<const Text*>(g)) return Kind::Text;
+    if (IsA<Image>(*g)) return Kind::Image;
+    if (IsA<Slider>(*g)) return Kind::Slider;
+    if (IsA<Text>(*g)) return Kind::Text;
     return Kind::Other;
 }
 
@@ -158,7 +189,7 @@ int Canvas::BuildNode(GameObject& object, int parent) {
         n.buttonTarget = n.button->targetGraphic().Get();
         n.tintsGraphic = n.graphic && n.button->Target() == n.graphic;
     }
-    n.rect = object.GetComponent<RectTransform>();
+    n.rect = FirstComponent<RectTransform>(object);
     n.row = EnabledComponent<HorizontalLayoutGroup>(object);
     n.safe = EnabledComponent<SafeArea>(object);
     nodes.push_back(n);
