@@ -121,18 +121,26 @@ void RoutineScheduler::SetKind(Slot& s, WaitKind kind) {
 
 template <class Ready>
 void RoutineScheduler::ResumeWhere(Ready ready_, std::initializer_list<WaitKind> kinds) {
-    // No routine waits for this phase: nothing to look through (the phase still counts).
-    bool any = false;
-    for (WaitKind k : kinds) any = any || waiting[static_cast<size_t>(k)] > 0;
-    if (!any) {
+    // The look through the slots ends at the last one waiting in one of the phase's kinds
+    // (every slot's kind is counted), and a phase nobody waits for has none (the phase
+    // still counts).
+    unsigned mask = 0;
+    int left = 0;
+    for (WaitKind k : kinds) {
+        mask |= 1u << static_cast<unsigned>(k);
+        left += waiting[static_cast<size_t>(k)];
+    }
+    if (left == 0) {
         seq += 2;
         return;
     }
     const uint64_t phase = ++seq;
     ready.clear();
-    for (uint32_t i = 0; i < slots.size(); ++i) {
+    for (uint32_t i = 0; i < slots.size() && left > 0; ++i) {
         const Slot& s = slots[i];
-        if (!s.handle || s.resuming || s.stopRequested || s.kind == WaitKind::None || s.waitSeq >= phase) continue;
+        if (!(mask >> static_cast<unsigned>(s.kind) & 1u)) continue;
+        --left;
+        if (!s.handle || s.resuming || s.stopRequested || s.waitSeq >= phase) continue;
         if (ready_(s)) ready.push_back(i);
     }
     // Oldest wait first; the list is small and already nearly in order.

@@ -153,9 +153,10 @@ TEST_F(RoutineTest, RoutinesReadyTogetherResumeInTheOrderTheirWaitsBegan) {
     EXPECT_EQ(r->log, (std::vector<std::string>{"b", "c"}));
 }
 
-// A phase nobody waits for is skipped without a look through the routines; a wait for
-// the end of the frame begun after the others of its kind ended, were stopped, or
-// stopped themselves while waiting still resumes there, once.
+// A phase nobody waits for is skipped without a look through the routines, and the
+// look ends at the last routine waiting for it: a wait for the end of the frame begun
+// after the others of its kind ended or were stopped, behind a routine waiting for the
+// next frame, still resumes there, once.
 TEST_F(RoutineTest, AnEndOfFrameWaitResumesThereAfterTheOthersOfItsKindAreGone) {
     Runner* r = MakeRunner();
     r->StartRoutine(r->Named("ended"));
