@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <typeinfo>
 #include <cmath>
 #include <initializer_list>
+#include <typeinfo>
 
 #include "engine/render/EnabledList.h"
 #include "engine/scene/GameObject.h"
