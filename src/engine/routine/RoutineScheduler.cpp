@@ -47,7 +47,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     Slot& s = slots[index];
     s.handle = h;
     s.owner = owner;
-    s.kind = WaitKind::None;
+    SetKind(s, WaitKind::None);
     s.stopRequested = false;
     h.promise().slot = index;
     ++running;
@@ -78,7 +78,7 @@ void RoutineScheduler::StopAll(const Component* owner) {
 
 void RoutineScheduler::SetWait(uint32_t index, WaitKind kind, float seconds) {
     Slot& s = slots[index];
-    s.kind = kind;
+    SetKind(s, kind);
     s.waitSeq = seq;
     s.waitFrame = Time::frameCount;
     s.waitOrder = ++waitCount;
@@ -90,7 +90,7 @@ void RoutineScheduler::SetWait(uint32_t index, WaitKind kind, float seconds) {
 
 void RoutineScheduler::Resume(uint32_t index) {
     slots[index].resuming = true;
-    slots[index].kind = WaitKind::None;
+    SetKind(slots[index], WaitKind::None);
     auto h = slots[index].handle;
     h.resume();
     // Resuming may have started routines and grown the slot array.
@@ -104,7 +104,7 @@ void RoutineScheduler::Release(uint32_t index) {
     auto h = s.handle;
     s.handle = {};
     s.owner = nullptr;
-    s.kind = WaitKind::None;
+    SetKind(s, WaitKind::None);
     s.stopRequested = false;
     ++s.generation;
     --running;
@@ -113,13 +113,34 @@ void RoutineScheduler::Release(uint32_t index) {
     h.destroy();
 }
 
+void RoutineScheduler::SetKind(Slot& s, WaitKind kind) {
+    --waiting[static_cast<size_t>(s.kind)];
+    ++waiting[static_cast<size_t>(kind)];
+    s.kind = kind;
+}
+
 template <class Ready>
-void RoutineScheduler::ResumeWhere(Ready ready_) {
+void RoutineScheduler::ResumeWhere(Ready ready_, std::initializer_list<WaitKind> kinds) {
+    // The look through the slots ends at the last one waiting in one of the phase's kinds
+    // (every slot's kind is counted), and a phase nobody waits for has none (the phase
+    // still counts).
+    unsigned mask = 0;
+    int left = 0;
+    for (WaitKind k : kinds) {
+        mask |= 1u << static_cast<unsigned>(k);
+        left += waiting[static_cast<size_t>(k)];
+    }
+    if (left == 0) {
+        seq += 2;
+        return;
+    }
     const uint64_t phase = ++seq;
     ready.clear();
-    for (uint32_t i = 0; i < slots.size(); ++i) {
+    for (uint32_t i = 0; i < slots.size() && left > 0; ++i) {
         const Slot& s = slots[i];
-        if (!s.handle || s.resuming || s.stopRequested || s.kind == WaitKind::None || s.waitSeq >= phase) continue;
+        if (!(mask >> static_cast<unsigned>(s.kind) & 1u)) continue;
+        --left;
+        if (!s.handle || s.resuming || s.stopRequested || s.waitSeq >= phase) continue;
         if (ready_(s)) ready.push_back(i);
     }
     // Oldest wait first; the list is small and already nearly in order.
@@ -135,7 +156,7 @@ void RoutineScheduler::ResumeWhere(Ready ready_) {
 }
 
 void RoutineScheduler::ResumeFixedStep() {
-    ResumeWhere([](const Slot& s) { return s.kind == WaitKind::FixedStep; });
+    ResumeWhere([](const Slot& s) { return s.kind == WaitKind::FixedStep; }, {WaitKind::FixedStep});
 }
 
 void RoutineScheduler::ResumeFrame() {
@@ -147,11 +168,11 @@ void RoutineScheduler::ResumeFrame() {
         case WaitKind::RealSeconds: return Time::unscaledTime >= s.wakeTime && Time::unscaledTime > s.startTime;
         default: return false;
         }
-    });
+    }, {WaitKind::NextFrame, WaitKind::Seconds, WaitKind::RealSeconds});
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    ResumeWhere([](const Slot& s) { return s.kind == WaitKind::EndOfFrame; });
+    ResumeWhere([](const Slot& s) { return s.kind == WaitKind::EndOfFrame; }, {WaitKind::EndOfFrame});
 }
 
 } // namespace sb

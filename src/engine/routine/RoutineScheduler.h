@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <coroutine>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -54,8 +56,9 @@ private:
 
     void Resume(uint32_t index);
     void Release(uint32_t index);
+    void SetKind(Slot& s, WaitKind kind); // keeps the count of slots waiting in each kind
     template <class Ready>
-    void ResumeWhere(Ready ready);
+    void ResumeWhere(Ready ready, std::initializer_list<WaitKind> kinds);
 
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
@@ -63,6 +66,7 @@ private:
     uint64_t waitCount = 0;
     uint64_t seq = 1;
     int running = 0;
+    std::array<int, static_cast<size_t>(WaitKind::RealSeconds) + 1> waiting{}; // slots by WaitKind (the None count is not kept)
 };
 
 } // namespace sb

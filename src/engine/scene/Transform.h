@@ -87,8 +87,10 @@ public:
     // queue entry, never a missed change).
     void Watch() { watched = true; }
     bool IsWatched() const { return watched; }
-    // Queues this transform if watched (also called for fields written by reflection).
+    // Queues this transform if watched (also called for fields written by reflection),
+    // and moves its change stamp on.
     void Moved() {
+        Restamp();
         if (watched && !queued) Enqueue();
     }
     // The transforms queued since the last ClearMoved, which empties the queue; each is
@@ -102,6 +104,15 @@ public:
     void WatchShape() { shapeWatched = true; }
     static uint64_t WatchedShapeVersion() { return watchedShapeVersion; }
 
+    // Change stamps, for a cache of something worked out from a chain of transforms (a
+    // world pose): every change of the local position, rotation or scale and every change
+    // of parent gives the transform a new stamp, above every stamp given before. So a
+    // cache that kept LatestStamp() when it read a chain knows that nothing in the chain
+    // changed since while each transform's stamp is still at or below it (a new parent
+    // anywhere up the chain restamps the transform that took it).
+    uint64_t changeStamp() const { return stamp; }
+    static uint64_t LatestStamp() { return stampCounter; }
+
     void OnFieldsWritten() override {
         Moved();
         ShapeChanged();
@@ -112,6 +123,7 @@ private:
     friend class World;
     void Enqueue();
     static std::vector<Transform*>& MovedQueue();
+    void Restamp() { stamp = ++stampCounter; }
     void ShapeChanged() {
         if (shapeWatched) ++watchedShapeVersion;
     }
@@ -125,6 +137,8 @@ private:
     bool queued = false;
     bool shapeWatched = false;
     inline static uint64_t watchedShapeVersion = 0;
+    inline static uint64_t stampCounter = 0;
+    uint64_t stamp = ++stampCounter;
 };
 
 } // namespace sb

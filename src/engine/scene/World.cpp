@@ -68,6 +68,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     GameObject* o = NewObject(std::move(name), parent && parent->gameObject().isTemplate);
     if (parent) {
         o->transformComponent->parentTransform = parent;
+        o->transformComponent->Restamp();
         parent->childList.push_back(o->transformComponent);
         o->isActiveInTree = parent->gameObject().isActiveInTree;
         GameObject::TouchTree(*o);
@@ -325,6 +326,7 @@ void World::DestroyNow(GameObject& object) {
         auto& sib = p->childList;
         sib.erase(std::find(sib.begin(), sib.end(), &object.transform()));
         object.transform().parentTransform = nullptr;
+        object.transform().Restamp();
     }
     for (GameObject* g : tree) {
         for (auto& slot : objects)
@@ -407,6 +409,7 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
     dt.SetLocalScale(src.transformComponent->localScale());
     if (parent) {
         dt.parentTransform = parent;
+        dt.Restamp();
         parent->childList.push_back(&dt);
     }
     dst->isActiveInTree = dst->isActiveSelf && (!parent || parent->gameObject().isActiveInTree);

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Interface.h"
+#include "engine/ui/RectTransform.h"
 
 namespace sb {
 
@@ -94,17 +95,27 @@ private:
         const HorizontalLayoutGroup* row = nullptr;
         const SafeArea* safe = nullptr;
         int firstChild = -1, nextSibling = -1;
+        int parent = -1, end = -1; // end: the index after the last node under this one
         bool operator==(const Node&) const = default;
     };
-    int BuildNode(GameObject& object);
+    int BuildNode(GameObject& object, int parent);
     // The values the layout reads, in node order; false when the tree must be rebuilt.
     bool GatherInputs(Vec2 screen);
+    // Lays out again only the nodes whose values changed with all under them (and their
+    // siblings, in a row); false when the canvas's own values or its root's changed,
+    // which only a whole layout redoes.
+    bool LayoutChanged();
     void Visit(int node, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, Groups groups);
     void PlaceChildren(const Node& node, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, const Groups& groups);
+    // A child outside a row, in its parent's rectangle; then any child at its placement.
+    void PlaceChild(int k, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, const Groups& groups);
+    void Place(int k, Vec2 size, Vec2 pivotPosition, Vec2 pivot, const Mat4& toScreen, const Groups& groups);
+    static RectTransform::Placement PlacementOf(const Node& kid, Vec2 rectMin, Vec2 rectMax, Vec2& pivot);
 
     std::vector<UiElement> elements;
     std::vector<Node> nodes, lastNodes;
     std::vector<float> inputs, lastInputs;
+    std::vector<uint32_t> inputStarts; // where each node's values begin in inputs
     uint64_t builtTreeVersion = ~0ull;
     uint64_t seenVersion = ~0ull; // the interface's version number at the last Layout
     Vec2 seenScreen{-1.0f};

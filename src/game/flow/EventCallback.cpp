@@ -116,7 +116,9 @@ void EventCallback::Invoke(const EventPayload& data) const {
             continue;
         }
         if (comp && comp->IsDestroyed()) continue;
-        if (auto* object = dynamic_cast<GameObject*>(target); object && (object->IsTemplate() || object->IsPendingDestroy())) continue;
+        // A component is never a scene object: only the rest need the cast (a failed one
+        // costs some hundreds of instructions, at every raise of a held finger).
+        if (auto* object = comp ? nullptr : dynamic_cast<GameObject*>(target); object && (object->IsTemplate() || object->IsPendingDestroy())) continue;
         InvokeEntry(e, *target, cls, data);
     }
 }

@@ -1,6 +1,7 @@
 #include "game/look/BlobShadow.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -50,36 +51,68 @@ float BlobShadow::ScaleAt(float height) const {
     return std::clamp(fade, minScale, 1.0f);
 }
 
+bool BlobShadow::ChangedSince(const Transform* from, uint64_t stamp) {
+    for (const Transform* c = from; c; c = c->parent())
+        if (c->changeStamp() > stamp) return true;
+    return false;
+}
+
 void BlobShadow::LateUpdate() {
     Transform& t = transform();
     const Transform* parent = t.parent();
     if (!parent) return;
+    const Transform* grand = parent->parent();
+    const bool same = placed && CurrentSettings() == placedWith && t.changeStamp() <= placedStamp;
+    // A new object where the kept one was has a newer stamp than any kept.
+    const bool grandChanged = !placed || grand != grandOf || ChangedSince(grand, placedStamp);
+    if (same && !grandChanged && parent->changeStamp() <= placedStamp) return; // nothing it reads has changed
     // Everything the camera sees lies in front of the plane through its eye.
     if (placed && (Time::frameCount + static_cast<int64_t>(InstanceId())) % kRecheckFrames != 0) {
         const View& view = CurrentView();
         if (view.valid && glm::dot(placedAt - view.eye, view.forward) < -(placedReach + kBehindMargin)) return;
     }
-    // The parent's pose in one walk up its chain, and the shadow's local values worked
-    // out from it (world setters would each walk the chain again).
-    Vec3 above, ps;
-    Quat turn;
-    parent->WorldPose(above, turn, ps);
+    // The parent's pose as Transform::WorldPose works it out, the same steps on the same
+    // numbers, with its parent's pose kept while nothing above the parent changed (most
+    // moving obstacles slide or turn under a chain standing still).
+    if (grandChanged && grand) grand->WorldPose(grandPose.position, grandPose.rotation, grandPose.scale);
+    grandOf = grand;
+    Pose pose;
+    if (grand) {
+        pose.position = grandPose.position + grandPose.rotation * (grandPose.scale * parent->localPosition());
+        pose.rotation = grandPose.rotation * parent->localRotation();
+        pose.scale = grandPose.scale * parent->localScale();
+    } else {
+        pose = Pose{parent->localPosition(), parent->localRotation(), parent->localScale()};
+    }
+    const Vec3& above = pose.position;
+    const Quat& turn = pose.rotation;
+    const Vec3& ps = pose.scale;
+    // The local values below read the parent's height, turn and scale, not where it is
+    // across the ground: a parent sliding over it leaves them as they are.
+    const Reading reading{above.y, turn, ps};
+    placedAt = Vec3(above.x, groundHeight, above.z);
+    placed = true;
+    if (same && !t.IsWatched() && std::memcmp(&reading, &placedFrom, sizeof reading) == 0) {
+        placedStamp = Transform::LatestStamp();
+        return;
+    }
     const float k = ScaleAt(above.y - groundHeight);
     auto safe = [](float v) { return std::abs(v) > 1e-6f ? v : 1.0f; };
     auto unscaled = [](Vec3 v, Vec3 s) { return Vec3(s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0); };
     const Quat unturn = glm::inverse(turn);
     t.SetLocalPosition(unscaled(unturn * Vec3(0, groundHeight - above.y, 0), ps));
     t.SetLocalRotation(glm::normalize(unturn));
-    placed = true;
-    placedAt = Vec3(above.x, groundHeight, above.z);
     if (scaleWithParent) {
         t.SetLocalScale(Vec3(size.x * k, 1.0f, size.y * k));
         placedReach = 0.5f * std::max(std::abs(size.x * ps.x), std::abs(size.y * ps.z)) * k;
-        return;
+    } else {
+        // The local scale is divided by the parent's so the world footprint is the one asked for.
+        t.SetLocalScale(Vec3(size.x * k / safe(ps.x), 1.0f, size.y * k / safe(ps.z)));
+        placedReach = 0.5f * std::max(std::abs(size.x), std::abs(size.y)) * k;
     }
-    // The local scale is divided by the parent's so the world footprint is the one asked for.
-    t.SetLocalScale(Vec3(size.x * k / safe(ps.x), 1.0f, size.y * k / safe(ps.z)));
-    placedReach = 0.5f * std::max(std::abs(size.x), std::abs(size.y)) * k;
+    placedStamp = Transform::LatestStamp();
+    placedWith = CurrentSettings();
+    placedFrom = reading;
 }
 
 } // namespace sb

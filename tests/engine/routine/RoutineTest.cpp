@@ -153,6 +153,26 @@ TEST_F(RoutineTest, RoutinesReadyTogetherResumeInTheOrderTheirWaitsBegan) {
     EXPECT_EQ(r->log, (std::vector<std::string>{"b", "c"}));
 }
 
+// A phase nobody waits for is skipped without a look through the routines, and the
+// look ends at the last routine waiting for it: a wait for the end of the frame begun
+// after the others of its kind ended or were stopped, behind a routine waiting for the
+// next frame, still resumes there, once.
+TEST_F(RoutineTest, AnEndOfFrameWaitResumesThereAfterTheOthersOfItsKindAreGone) {
+    Runner* r = MakeRunner();
+    r->StartRoutine(r->Named("ended"));
+    Step();
+    r->StopRoutine(r->StartRoutine(r->Named("stopped")));
+    r->StartRoutine(r->Named("owner stopped"));
+    r->StopAllRoutines();
+    Step();
+    r->log.clear();
+    r->StartRoutine(r->Count()); // takes a freed slot; waits for the next frame meanwhile
+    r->StartRoutine(r->Named("last"));
+    Step(3);
+    EXPECT_EQ(r->log, (std::vector<std::string>{"last start", "last"}));
+    EXPECT_EQ(Running(), 1);
+}
+
 TEST_F(RoutineTest, AThrowingRoutineEndsAloneWithALogLine) {
     Runner* r = MakeRunner();
     r->StartRoutine(r->Throws());

@@ -79,6 +79,36 @@ TEST_F(SceneObjectTest, TheWorldPoseInOneWalkIsPositionRotationAndScale) {
     EXPECT_TRUE(Near(rotation * Vec3(1, 2, 3), leaf->transform().rotation() * Vec3(1, 2, 3)));
 }
 
+// A cache that kept LatestStamp() sees every kind of change as a stamp above it, on
+// the transform that changed (a new parent counts on the child that took it).
+TEST_F(SceneObjectTest, EveryChangeOfLocalValuesOrParentGivesATransformANewerStamp) {
+    GameObject* other = Make("other");
+    other->transform().SetLocalPosition({1, 2, 3});
+    struct Case {
+        const char* change;
+        void (*apply)(Transform& t, Transform& other);
+        bool startsUnderOther = true;
+    };
+    const Case cases[] = {
+        {"local position", [](Transform& t, Transform&) { t.SetLocalPosition({0, 1, 0}); }},
+        {"local rotation", [](Transform& t, Transform&) { t.SetLocalRotation(Euler(0, 30, 0)); }},
+        {"local scale", [](Transform& t, Transform&) { t.SetLocalScale(Vec3(2)); }},
+        {"world pose written back unqueued", [](Transform& t, Transform&) { t.SetPoseUnqueued({4, 0, 0}, Quat(1, 0, 0, 0)); }},
+        {"a parent keeping local values", [](Transform& t, Transform& o) { t.SetParent(&o, false); }, false},
+        {"no parent keeping the world pose", [](Transform& t, Transform&) { t.SetParent(nullptr, true); }},
+        {"fields written by reflection", [](Transform& t, Transform& o) { CopyFields(*Transform::StaticClass(), o, t); }},
+    };
+    for (const Case& c : cases) {
+        Transform& t = Make(c.change, c.startsUnderOther ? &other->transform() : nullptr)->transform();
+        const uint64_t kept = Transform::LatestStamp();
+        EXPECT_LE(t.changeStamp(), kept) << c.change;
+        EXPECT_LE(other->transform().changeStamp(), kept) << c.change;
+        c.apply(t, other->transform());
+        EXPECT_GT(t.changeStamp(), kept) << c.change;
+        EXPECT_EQ(Transform::LatestStamp(), t.changeStamp()) << c.change << ": the newest stamp of all";
+    }
+}
+
 TEST_F(SceneObjectTest, DestroyedObjectLivesUntilTheEndOfTheFrame) {
     struct Killer : Component {
         Ref<GameObject> victim;

@@ -188,6 +188,67 @@ TEST_F(CanvasLayoutTest, EveryChangeTheLayoutReadsLaysOutAgainOnceAndNothingElse
     Screen::SetSafeInsets({});
 }
 
+// A change under a few elements places again only what hangs from their parents; what
+// it gives is what a whole layout gives, to the bit, wherever the changes are (nested,
+// in two branches, a parent's later sibling in a row), and the hit test finds it there.
+TEST_F(CanvasLayoutTest, APartChangedLaysOutAsTheWholeCanvasWould) {
+    GameObject* row = Element("Row", nullptr, Vec2(0), Vec2(0), Vec2(0), Vec2(0, 0), Vec2(1000, 300));
+    row->AddComponent<HorizontalLayoutGroup>()->SetSpacing(10);
+    auto* group = row->AddComponent<CanvasGroup>();
+    GameObject* first = Element("First", row, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(200, 100));
+    first->AddComponent<Image>();
+    GameObject* second = Element("Second", row, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(300, 100));
+    Image* inner = Box("Inner", second, Vec2(50, 50), Vec2(40, 40));
+    Image* innermost = Box("Innermost", &inner->gameObject(), Vec2(10, 10), Vec2(20, 20));
+    GameObject* third = Element("Third", row, Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(100, 100));
+    Image* apart = Box("Apart", nullptr, Vec2(800, 1500), Vec2(100, 100));
+    auto size = [](GameObject* o, Vec2 v) { o->GetComponent<RectTransform>()->SetSizeDelta(v); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a row child's width, which moves its siblings", [&] { size(first, Vec2(260, 100)); }},
+        {"a nested element's scale", [&] { innermost->transform().SetLocalScale(Vec3(2, 3, 1)); }},
+        {"a parent's group", [&] { group->SetAlpha(0.5f); }},
+        {"two branches", [&] {
+             apart->transform().SetLocalEulerAngles(Vec3(0, 0, 30));
+             inner->transform().SetLocalScale(Vec3(0.5f, 0.5f, 1));
+         }},
+        {"an element and a later sibling of its parent in a row", [&] {
+             innermost->GetComponent<RectTransform>()->SetAnchoredPosition(Vec3(-5, 5, 0));
+             size(third, Vec2(400, 120));
+         }},
+        {"an element collapsed", [&] { inner->transform().SetLocalScale(Vec3(0, 1, 1)); }},
+    };
+    Interface::LayoutAll();
+    for (const Case& c : cases) {
+        c.change();
+        Interface::LayoutAll();
+        const std::vector<UiElement> part = canvas->Elements();
+        Screen::SetSize(541, 960); // another size, then back: a whole layout
+        Interface::LayoutAll();
+        Screen::SetSize(540, 960);
+        Interface::LayoutAll();
+        const std::vector<UiElement>& whole = canvas->Elements();
+        ASSERT_EQ(part.size(), whole.size()) << c.what;
+        for (size_t i = 0; i < part.size(); ++i) {
+            const UiElement &a = part[i], &b = whole[i];
+            EXPECT_TRUE(a.object == b.object && a.toScreen == b.toScreen && a.fromScreen == b.fromScreen && a.collapsed == b.collapsed &&
+                        a.rectMin == b.rectMin && a.rectMax == b.rectMax && a.alpha == b.alpha && a.blocksRaycasts == b.blocksRaycasts &&
+                        a.interactable == b.interactable)
+                << c.what << ": " << a.object->name;
+        }
+    }
+    // The last case left Inner collapsed: Innermost under it is gone from the hit test;
+    // scaled back, it is found where the layout put it.
+    const Vec4 at = ScreenRectOf(&innermost->gameObject());
+    EXPECT_EQ(Interface::HitTest(Vec2(at.x + at.z, at.y + at.w) * 0.5f), nullptr);
+    inner->transform().SetLocalScale(Vec3(1));
+    const Vec4 back = ScreenRectOf(&innermost->gameObject());
+    EXPECT_EQ(Interface::HitTest(Vec2(back.x + back.z, back.y + back.w) * 0.5f), innermost);
+}
+
 // A change in one canvas moves the shared number on; the other canvas finds its own
 // values as they were and is not laid out again.
 TEST_F(CanvasLayoutTest, AChangeInOneCanvasLeavesTheOtherAsItWas) {

@@ -160,6 +160,45 @@ TEST_F(BlobShadowTest, AShadowLeftBehindTheCameraIsPlacedAgainWhenItsParentComes
     EXPECT_NEAR(passed->transform().GetChild(0)->position().z, 15, 1e-5f);
 }
 
+// A shadow placed once is left alone while nothing it reads changes, and placed again
+// after any change up its chain, to itself or to its own values (the changes here all
+// leave it off the ground or tilted until it is).
+TEST_F(BlobShadowTest, AShadowIsPlacedAgainAfterAnyChangeUpItsChainToItselfOrToItsValues) {
+    struct Case {
+        const char* change;
+        Vec3 expected; // the shadow's world position after it
+        void (*apply)(Transform& root, Transform& parent, Transform& other, BlobShadow& shadow);
+    };
+    const Case cases[] = {
+        {"the parent's parent rises", {7, 0.08f, 0}, [](Transform& root, Transform&, Transform&, BlobShadow&) { root.SetLocalPosition({5, 3, 0}); }},
+        {"the parent's parent tilts", {-1, 0.08f, 0}, [](Transform& root, Transform&, Transform&, BlobShadow&) { root.SetLocalEulerAngles({0, 0, 90}); }},
+        {"the parent is put under a moved object", {-1, 0.08f, 0}, [](Transform&, Transform& parent, Transform& other, BlobShadow&) { parent.SetParent(&other, false); }},
+        {"the parent's parent is put under a moved object", {-1, 0.08f, 0}, [](Transform& root, Transform&, Transform& other, BlobShadow&) { root.SetParent(&other, false); }},
+        {"the shadow is put under another parent", {-3, 0.08f, 0}, [](Transform&, Transform&, Transform& other, BlobShadow& s) { s.transform().SetParent(&other, false); }},
+        {"the shadow itself is moved", {2, 0.08f, 0}, [](Transform&, Transform&, Transform&, BlobShadow& s) { s.transform().SetLocalPosition({7, 7, 7}); }},
+        {"its ground height changes", {2, 0.5f, 0}, [](Transform&, Transform&, Transform&, BlobShadow& s) { s.groundHeight = 0.5f; }},
+    };
+    for (const Case& c : cases) {
+        GameObject* root = Make("Root");
+        GameObject* parent = Make("Parent", &root->transform());
+        parent->transform().SetLocalPosition({2, 1, 0});
+        parent->transform().SetLocalEulerAngles({0, -90, 0}); // the shadow undoes the turn
+        GameObject* elsewhere = Make("Elsewhere");
+        elsewhere->transform().SetLocalPosition({-3, 2, 0});
+        GameObject* other = Make("Other", &elsewhere->transform());
+        BlobShadow* shadow = Make("Shadow", &parent->transform())->AddComponent<BlobShadow>();
+        Step();
+        EXPECT_NEAR(glm::distance(shadow->transform().position(), Vec3(2, 0.08f, 0)), 0, 1e-5f) << c.change;
+        c.apply(root->transform(), parent->transform(), other->transform(), *shadow);
+        Step();
+        EXPECT_NEAR(glm::distance(shadow->transform().position(), c.expected), 0, 1e-5f) << c.change;
+        EXPECT_NEAR(shadow->transform().up().y, 1, 1e-5f) << c.change << ": still flat";
+        Destroy(root);
+        Destroy(elsewhere);
+        Step();
+    }
+}
+
 TEST_F(BlobShadowTest, ASmallerParentCastsASmallerShadowWhenTheSizeIsInItsUnits) {
     for (const float parentScale : {1.1f, 0.715f}) {
         GameObject* blade = Make("Blade");
