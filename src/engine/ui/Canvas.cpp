@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
-#include <limits>
 #include <typeinfo>
 
 #include "engine/render/EnabledList.h"
@@ -255,23 +254,6 @@ void Canvas::Visit(int index, const Mat4& toScreen, Vec2 rectMin, Vec2 rectMax, 
     if (e.graphic) {
         e.collapsed = std::abs(glm::determinant(glm::mat2(toScreen))) < 1e-12f;
         if (!e.collapsed) e.fromScreen = glm::inverse(toScreen);
-        // Untilted, the screen points the hit test takes form the parallelogram of the
-        // rectangle's corners; the margin holds what rounding in the inverse can add.
-        e.screenBox = !e.collapsed && toScreen[2][0] == 0 && toScreen[2][1] == 0 && toScreen[0][2] == 0 && toScreen[1][2] == 0 &&
-                      toScreen[0][3] == 0 && toScreen[1][3] == 0 && toScreen[2][3] == 0 && toScreen[3][3] == 1;
-        if (e.screenBox) {
-            Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-            for (const Vec2 corner : {rectMin, Vec2(rectMax.x, rectMin.y), rectMax, Vec2(rectMin.x, rectMax.y)}) {
-                const Vec2 q(toScreen * Vec4(corner, 0.0f, 1.0f));
-                lo = glm::min(lo, q);
-                hi = glm::max(hi, q);
-            }
-            const Vec2 margin = (hi - lo) * 1e-3f + Vec2(0.01f) + (glm::abs(lo) + glm::abs(hi)) * 1e-5f;
-            e.screenMin = lo - margin;
-            e.screenMax = hi + margin;
-            e.screenBox = std::isfinite(e.screenMin.x) && std::isfinite(e.screenMin.y) && std::isfinite(e.screenMax.x) &&
-                          std::isfinite(e.screenMax.y);
-        }
     }
     if (n.tintsGraphic) e.tint = n.button->Tint(groups.interactable);
     if (static_cast<size_t>(index) < elements.size()) elements[static_cast<size_t>(index)] = e; // placed again

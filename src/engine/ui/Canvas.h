@@ -23,11 +23,6 @@ struct UiElement {
     Mat4 fromScreen{1.0f};      // its inverse, for the hit test (graphics only)
     bool collapsed = false;     // zero scale: contains no point
     Vec2 rectMin{0.0f}, rectMax{0.0f}; // the element's rectangle in element coordinates
-    // A box on the screen, a little larger than the rectangle, that no point the hit test
-    // finds in it lies outside: points outside are left without the full test. Only for
-    // graphics not tilted out of the screen's plane (screenBox set).
-    bool screenBox = false;
-    Vec2 screenMin{0.0f}, screenMax{0.0f};
     float alpha = 1.0f;         // product of the canvas groups above
     bool blocksRaycasts = true; // every group above blocks
     bool interactable = true;   // every group above is interactable

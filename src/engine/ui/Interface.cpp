@@ -49,9 +49,6 @@ Graphic* Interface::HitTest(Vec2 p) {
         const auto& elements = canvases[ci]->Elements();
         for (size_t i = elements.size(); i-- > 0;) {
             const UiElement& e = elements[i];
-            // Most elements lie away from the point: told by their screen box alone, before
-            // their graphic is read.
-            if (e.screenBox && (p.x < e.screenMin.x || p.y < e.screenMin.y || p.x > e.screenMax.x || p.y > e.screenMax.y)) continue;
             if (e.graphic && e.graphic->raycastTarget && e.blocksRaycasts && Contains(e, p)) return e.graphic;
         }
     }

@@ -88,47 +88,6 @@ TEST_F(HitTestTest, TheHitTestFollowsRotationAndScale) {
     EXPECT_EQ(At(500, 500), nullptr) << "a collapsed element takes nothing";
 }
 
-// Elements away from the point are passed over by a box on the screen: a turned or
-// stretched element must still be found right up to its edges and corners, and missed
-// just beyond them; one tilted out of the screen's plane is tested in full.
-TEST_F(HitTestTest, ATurnedOrStretchedElementIsFoundUpToItsEdgesAndCorners) {
-    struct Case {
-        const char* what;
-        Vec3 euler, scale;
-    };
-    const Case cases[] = {
-        {"plain", Vec3(0), Vec3(1)},
-        {"turned", Vec3(0, 0, 33), Vec3(1)},
-        {"stretched", Vec3(0), Vec3(2.5f, 0.4f, 1)},
-        {"turned and stretched", Vec3(0, 0, -71), Vec3(0.3f, 1.7f, 1)},
-    };
-    for (const Case& c : cases) {
-        Image* box = Box("Box", nullptr, Vec2(540, 960), Vec2(300, 120));
-        box->transform().SetLocalEulerAngles(c.euler);
-        box->transform().SetLocalScale(c.scale);
-        At(0, 0); // lays the canvas out
-        const UiElement* e = nullptr;
-        for (const UiElement& x : canvas->Elements())
-            if (x.graphic == box) e = &x;
-        ASSERT_NE(e, nullptr) << c.what;
-        auto screenAt = [&](Vec2 local) { return Vec2(e->toScreen * Vec4(local, 0, 1)); };
-        const Vec2 lo = e->rectMin, hi = e->rectMax, mid = (lo + hi) * 0.5f;
-        for (const Vec2 local : {lo, hi, Vec2(lo.x, hi.y), Vec2(hi.x, lo.y), Vec2(mid.x, lo.y), Vec2(hi.x, mid.y)}) {
-            // A hair inside, so rounding cannot put the point out of the rectangle.
-            const Vec2 inside = local + (mid - local) * 1e-3f;
-            EXPECT_EQ(Interface::HitTest(screenAt(inside)), box) << c.what << " at " << local.x << ", " << local.y;
-            const Vec2 outside = local + (local - mid) * 0.05f;
-            EXPECT_EQ(Interface::HitTest(screenAt(outside)), nullptr) << c.what << " beyond " << local.x << ", " << local.y;
-        }
-        Destroy(&box->gameObject());
-        Step();
-    }
-    Image* tilted = Box("Tilted", nullptr, Vec2(540, 960), Vec2(300, 120));
-    tilted->transform().SetLocalEulerAngles(Vec3(50, 20, 0));
-    EXPECT_EQ(At(540, 960), tilted) << "tilted out of the screen's plane";
-    EXPECT_EQ(At(540, 1400), nullptr);
-}
-
 TEST_F(HitTestTest, IsPointerOverElementAsksAboutThatFingerOnly) {
     Box("Panel", nullptr, Vec2(540, 960), Vec2(400, 400));
     EventInput input;
