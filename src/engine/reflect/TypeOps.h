@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Curve.h"
@@ -36,6 +37,8 @@ struct TypeOps {
     // For a field bound Required: null when the value is there, else what is missing
     // ("is not set", "is an empty list", ...). Types that are always there give null.
     const char* (*missing)(const void* value);
+    // Exchanges two values without copying (their storage changes hands).
+    void (*swap)(void* a, void* b);
 };
 
 template <class T, class = void>
@@ -52,6 +55,10 @@ const TypeOps* OpsOf() {
         [](const void* v) -> const char* {
             if constexpr (requires(const T& t) { TypeTraits<T>::Missing(t); }) return TypeTraits<T>::Missing(*static_cast<const T*>(v));
             else return nullptr;
+        },
+        [](void* a, void* b) {
+            using std::swap;
+            swap(*static_cast<T*>(a), *static_cast<T*>(b));
         }};
     return &ops;
 }

@@ -1,6 +1,7 @@
 #include "engine/scene/GameObject.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/ObjectRecycler.h"
 #include "engine/scene/World.h"
 
 namespace sb {
@@ -72,8 +73,7 @@ Component* GameObject::AddComponent(const ClassInfo& cls) {
         Log::Error("Cannot add \"" + cls.name + "\": not a component type that can be created");
         return nullptr;
     }
-    std::unique_ptr<Object> made = cls.create();
-    auto* c = static_cast<Component*>(made.release());
+    Component* c = ObjectRecycler::TakeComponent(cls, false);
     AttachComponent(std::unique_ptr<Component>(c));
     return c;
 }

@@ -79,6 +79,7 @@ private:
     friend class World;
     friend class Component;
     friend class Transform;
+    friend class ObjectRecycler; // puts a recycled object back to the state below
 
     void AttachComponent(std::unique_ptr<Component> c);
     void ApplyActive(bool wasActive);

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/ObjectRecycler.h"
 
 namespace sb {
 namespace {
@@ -50,22 +51,22 @@ void World::MakeCurrent() {
     RoutineScheduler::SetCurrent(&routines);
 }
 
-GameObject* World::NewObject(std::string name, bool asTemplate) {
-    auto o = std::make_unique<GameObject>();
-    GameObject* raw = o.get();
-    raw->name = std::move(name);
+GameObject* World::NewObject(std::string_view name, bool asTemplate) {
+    // Assigned, so a recycled object's name keeps its room.
+    GameObject* raw = ObjectRecycler::TakeObject();
+    raw->name = name;
     raw->world = this;
     raw->isTemplate = asTemplate;
     raw->live = !asTemplate;
     raw->sceneHandle = sceneHandle;
     GameObject::TouchTree();
-    objects.push_back(std::move(o));
+    objects.emplace_back(raw);
     if (building && !asTemplate) buildList.push_back(raw);
     return raw;
 }
 
-GameObject* World::CreateGameObject(std::string name, Transform* parent) {
-    GameObject* o = NewObject(std::move(name), parent && parent->gameObject().isTemplate);
+GameObject* World::CreateGameObject(std::string_view name, Transform* parent) {
+    GameObject* o = NewObject(name, parent && parent->gameObject().isTemplate);
     if (parent) {
         o->transformComponent->parentTransform = parent;
         parent->childList.push_back(o->transformComponent);
@@ -75,7 +76,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     return o;
 }
 
-GameObject* World::CreateTemplate(std::string name) { return NewObject(std::move(name), true); }
+GameObject* World::CreateTemplate(std::string_view name) { return NewObject(name, true); }
 
 GameObject* World::Find(std::string_view name) const {
     for (const auto& o : objects)
@@ -330,7 +331,7 @@ void World::DestroyNow(GameObject& object) {
         for (auto& slot : objects)
             if (slot.get() == g) {
                 if (g->pendingDestroy) --pendingDestroyCount;
-                slot.reset();
+                ObjectRecycler::GiveObject(slot.release());
                 needsCompaction = true;
                 break;
             }
@@ -360,7 +361,11 @@ void World::ProcessDestroyQueue() {
             GameObject& owner = *c->owner;
             auto& list = owner.components;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
+            if (it != list.end()) {
+                Component* gone = it->release();
+                list.erase(it);
+                ObjectRecycler::GiveComponent(gone);
+            }
             GameObject::TouchTree(owner); // pointers found to it are stale now
         }
     }
@@ -419,8 +424,8 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
             Log::Error("Cannot clone a component of an unbound type on \"" + src.name + "\"");
             continue;
         }
-        std::unique_ptr<Object> made = cls->create();
-        auto* nc = static_cast<Component*>(made.release());
+        // Every bound field is copied in below, over a recycled one's last values.
+        Component* nc = ObjectRecycler::TakeComponent(*cls, true);
         CopyFields(*cls, *c, *nc);
         nc->isEnabled = c->isEnabled;
         // Clones of clones still answer to the original template.
@@ -444,7 +449,7 @@ GameObject* World::CloneWithHooks(const GameObject& original, Transform* parent,
     // The clone's hooks run below, after every reference is remapped.
     building = false;
     GameObject* root = CloneTree(original, parent, lastCloneMap);
-    if (!original.isTemplate) root->name = original.name + "(Clone)";
+    if (!original.isTemplate) root->name += "(Clone)"; // it holds original's name: kept room
     for (auto& [from, to] : lastCloneMap) {
         (void)from;
         if (auto* c = dynamic_cast<Component*>(to)) {

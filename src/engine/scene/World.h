@@ -30,9 +30,9 @@ public:
     void MakeCurrent();
 
     // A new object in the current scene (kept objects go through DontDestroyOnLoad).
-    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    GameObject* CreateGameObject(std::string_view name, Transform* parent = nullptr);
     // A template root: never ticked or found, only cloned.
-    GameObject* CreateTemplate(std::string name);
+    GameObject* CreateTemplate(std::string_view name);
 
     // Clones an object tree: components and their bound fields are copied, and
     // references that point inside the original point inside the clone. With a
@@ -120,7 +120,7 @@ private:
         uint64_t version = 0;
     };
 
-    GameObject* NewObject(std::string name, bool asTemplate);
+    GameObject* NewObject(std::string_view name, bool asTemplate);
     // Puts c into or out of each hook list to match its state now.
     void SyncHooks(Component& c);
     static bool EarlierTick(const Component* a, uint64_t order);
