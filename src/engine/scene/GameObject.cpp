@@ -68,6 +68,19 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     }
 }
 
+Component* GameObject::AddComponentLike(const Component& source) {
+    const ClassInfo* cls = source.GetClass();
+    if (!cls || !cls->create || !cls->isComponent) {
+        Log::Error("Cannot add a copy of a component of \"" + name + "\": not a bound component type that can be created");
+        return nullptr;
+    }
+    // Every bound field is copied in, over a recycled one's last values (their storage kept).
+    Component* c = ObjectRecycler::TakeComponent(*cls, true);
+    CopyFields(*cls, source, *c);
+    AttachComponent(std::unique_ptr<Component>(c));
+    return c;
+}
+
 Component* GameObject::AddComponent(const ClassInfo& cls) {
     if (!cls.create || !cls.isComponent) {
         Log::Error("Cannot add \"" + cls.name + "\": not a component type that can be created");

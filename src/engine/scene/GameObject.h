@@ -40,6 +40,9 @@ public:
         return raw;
     }
     Component* AddComponent(const ClassInfo& cls);
+    // Adds a component of source's exact bound class holding source's bound fields (all of
+    // them, private ones too), written before its hooks can run.
+    Component* AddComponentLike(const Component& source);
     template <class T>
     T* GetComponent() const {
         for (auto& c : components)

@@ -195,7 +195,9 @@ void World::BeginBuild(int handle) {
 
 void World::EndBuild() {
     building = false;
-    std::vector<Component*> order;
+    // Kept with their room: a scene load is the one caller, and no hook inside ends a build.
+    std::vector<Component*>& order = buildOrder;
+    order.clear();
     for (GameObject* o : buildList)
         if (o->activeInHierarchy())
             for (auto& c : o->components) order.push_back(c.get());
@@ -206,13 +208,15 @@ void World::EndBuild() {
         const ClassInfo* cb = b->GetClass();
         return (ca ? ca->executionOrder : 0) < (cb ? cb->executionOrder : 0);
     });
-    std::vector<RefBase> alive;
-    alive.reserve(order.size());
+    std::vector<RefBase>& alive = buildAlive;
+    alive.clear();
     for (Component* c : order) alive.emplace_back(c);
     for (size_t i = 0; i < order.size(); ++i) {
         Component* c = static_cast<Component*>(alive[i].GetObject());
         if (c && c->owner->activeInHierarchy()) AwakeComponent(*c);
     }
+    alive.clear(); // lets the handles go, so their records are free again
+    order.clear();
 }
 
 void World::RunPendingStarts() {
@@ -380,10 +384,12 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::UnloadScene() {
-    std::vector<GameObject*> roots;
+    std::vector<GameObject*>& roots = unloadRoots;
+    roots.clear();
     for (auto& o : objects)
         if (o && !o->isTemplate && o->sceneHandle != 0 && !o->transform().parentTransform) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(*r);
+    roots.clear();
     needsCompaction = true;
     ProcessDestroyQueue();
 }
@@ -462,12 +468,13 @@ GameObject* World::CloneWithHooks(const GameObject& original, Transform* parent,
         root->transform().SetRotation(pose->rotation);
     }
     if (building) {
-        std::vector<Transform*> stack{&root->transform()};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
+        // No hooks run while building, so the kept list cannot be in use already.
+        cloneStack.assign(1, &root->transform());
+        while (!cloneStack.empty()) {
+            Transform* t = cloneStack.back();
+            cloneStack.pop_back();
             buildList.push_back(&t->gameObject());
-            for (Transform* c : t->childList) stack.push_back(c);
+            for (Transform* c : t->childList) cloneStack.push_back(c);
         }
     } else {
         ActivateTree(*root);

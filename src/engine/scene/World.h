@@ -158,6 +158,12 @@ private:
     std::vector<GameObject*> destroyTree;
     std::vector<Transform*> destroyStack;
     bool destroyingTree = false;
+    // Working lists of a scene load (the build's hooks in order and handles to them, the
+    // roots unloaded) and of a clone made while building, kept with their room.
+    std::vector<Component*> buildOrder;
+    std::vector<RefBase> buildAlive;
+    std::vector<GameObject*> unloadRoots;
+    std::vector<Transform*> cloneStack;
     int sceneHandle = 1;
     int nextSceneHandle = 2;
     // Set when a component may be due its first run; the first-run pass clears it. A flag, not a

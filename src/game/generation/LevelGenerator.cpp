@@ -328,7 +328,10 @@ void LevelGenerator::KeepGeneratedLevel() {
 }
 
 Bounds LevelGenerator::_GetChildRendererBounds(const GameObject& obj) {
-    std::vector<MeshRenderer*> renderers;
+    // Kept with its room between calls (every bonus row asks at each layout); nothing
+    // below calls back in here.
+    static std::vector<MeshRenderer*> renderers;
+    renderers.clear();
     obj.GetComponentsInChildren(renderers);
     Bounds box;
     bool first = true;

@@ -81,7 +81,9 @@ TEST_F(ObjectRecyclerTest, AHandleToADestroyedObjectReadsAsDestroyedWhenItsMemor
     Step(1);
 
     GameObject* again = world().Instantiate(*tmpl);
-    if (ObjectRecycler::Enabled()) ASSERT_EQ(again, gone);
+    if (ObjectRecycler::Enabled()) {
+        ASSERT_EQ(again, gone);
+    }
     for (const RefBase* r : {static_cast<const RefBase*>(&object), static_cast<const RefBase*>(&ledger),
                              static_cast<const RefBase*>(&transform)}) {
         EXPECT_TRUE(r->IsDangling());
