@@ -99,6 +99,15 @@ void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst) {
     dst.OnFieldsWritten();
 }
 
+void AssignFieldsOfKind(const ClassInfo& cls, const Object& src, Object& dst, std::string_view kind) {
+    ForEachLevel(&cls, [&](const ClassInfo& level) {
+        void* s = level.upcast(const_cast<Object*>(&src));
+        void* d = level.upcast(&dst);
+        for (const FieldInfo& f : level.fields)
+            if (f.ops->kind == kind) f.ops->copy(f.Address(d), f.Address(s));
+    });
+}
+
 void SwapFields(const ClassInfo& cls, Object& a, Object& b) {
     ForEachLevel(&cls, [&](const ClassInfo& level) {
         void* x = level.upcast(&a);

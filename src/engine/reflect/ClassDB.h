@@ -210,6 +210,8 @@ ClassBinder<T> BindClass(std::string name) {
 void CopyFields(const ClassInfo& cls, const Object& src, Object& dst);
 // CopyFields without OnFieldsWritten: the values only, as a newly made object holds them.
 void AssignFields(const ClassInfo& cls, const Object& src, Object& dst);
+// AssignFields for the bound fields whose TypeOps kind is `kind` ("ref", ...) only.
+void AssignFieldsOfKind(const ClassInfo& cls, const Object& src, Object& dst, std::string_view kind);
 // Exchanges every bound field (base fields included) of a and b, of the same class.
 void SwapFields(const ClassInfo& cls, Object& a, Object& b);
 // The same for the fields not marked Private.

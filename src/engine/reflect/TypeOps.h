@@ -44,11 +44,48 @@ struct TypeOps {
 template <class T, class = void>
 struct TypeTraits; // specialised below for every authorable type
 
+// dst = src for a list field. Elements that own storage of their own (texts, lists,
+// curves) are not freed when dst shrinks but kept, moved, for the next list of that
+// element type to grow: a clone copies its template's list over a recycled
+// component's, then play often writes a longer one (an obstacle's ease curves), and the
+// elements' storage goes round instead of being made anew. Main thread only, as fields are.
+template <class V>
+void AssignList(V& dst, const V& src) {
+    using E = typename V::value_type;
+    if constexpr (std::is_trivially_copyable_v<E>) {
+        dst = src;
+    } else {
+        static std::vector<E> spares = [] {
+            std::vector<E> s;
+            s.reserve(64);
+            return s;
+        }();
+        constexpr size_t kMostSpares = 4096;
+        while (dst.size() > src.size()) {
+            if (spares.size() < kMostSpares) spares.push_back(std::move(dst.back()));
+            dst.pop_back();
+        }
+        while (dst.size() < src.size() && !spares.empty()) {
+            dst.push_back(std::move(spares.back()));
+            spares.pop_back();
+        }
+        dst = src; // element by element now, over storage that is there
+    }
+}
+
+template <class T>
+struct IsList : std::false_type {};
+template <class E, class A>
+struct IsList<std::vector<E, A>> : std::true_type {};
+
 template <class T>
 const TypeOps* OpsOf() {
     static const TypeOps ops{
         TypeTraits<T>::kind,
-        [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); },
+        [](void* d, const void* s) {
+            if constexpr (IsList<T>::value) AssignList(*static_cast<T*>(d), *static_cast<const T*>(s));
+            else *static_cast<T*>(d) = *static_cast<const T*>(s);
+        },
         [](void* v, const RefRemap& m) { TypeTraits<T>::Remap(*static_cast<T*>(v), m); },
         [](void* v, const nlohmann::json& j, JsonReader& r) { TypeTraits<T>::Read(*static_cast<T*>(v), j, r); },
         [](const void* v, nlohmann::json& out, const JsonWriter& w) { TypeTraits<T>::Write(*static_cast<const T*>(v), out, w); },

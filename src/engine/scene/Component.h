@@ -105,6 +105,7 @@ private:
     unsigned hookMask = 0;   // ComponentHook bits the class overrides, set when awoken
     unsigned inHookLists = 0; // ComponentHook bits of the world's lists holding this one
     const Component* templateSource = nullptr;
+    const Object* fieldsSource = nullptr; // what its bound fields were made from (ObjectRecycler)
 };
 
 // A hook counts as overridden when its member pointer no longer names Component's.

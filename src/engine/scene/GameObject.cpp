@@ -75,7 +75,7 @@ Component* GameObject::AddComponentLike(const Component& source) {
         return nullptr;
     }
     // Every bound field is copied in, over a recycled one's last values (their storage kept).
-    Component* c = ObjectRecycler::TakeComponent(*cls, true);
+    Component* c = ObjectRecycler::TakeComponent(*cls, &source);
     CopyFields(*cls, source, *c);
     AttachComponent(std::unique_ptr<Component>(c));
     return c;
@@ -86,7 +86,7 @@ Component* GameObject::AddComponent(const ClassInfo& cls) {
         Log::Error("Cannot add \"" + cls.name + "\": not a component type that can be created");
         return nullptr;
     }
-    Component* c = ObjectRecycler::TakeComponent(cls, false);
+    Component* c = ObjectRecycler::TakeComponent(cls, nullptr);
     AttachComponent(std::unique_ptr<Component>(c));
     return c;
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/reflect/ClassDB.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectRecycler.h"
 
 namespace sb {
 
@@ -34,6 +36,16 @@ public:
     // Adds a component; creation and enable hooks run at once if the object is live and active.
     template <class T>
     T* AddComponent() {
+        // A class bound as itself comes from ObjectRecycler, as AddComponent(cls) does.
+        if constexpr (requires { T::StaticClass(); }) {
+            const ClassInfo* cls = T::StaticClass();
+            if (cls->type && *cls->type == typeid(T)) {
+                if (auto* made = static_cast<T*>(ObjectRecycler::TakeComponent(*cls, nullptr))) {
+                    AttachComponent(std::unique_ptr<Component>(made));
+                    return made;
+                }
+            }
+        }
         auto c = std::make_unique<T>();
         T* raw = c.get();
         AttachComponent(std::move(c));

@@ -13,11 +13,15 @@
 namespace sb {
 
 // What one class keeps: its defaults, a second default-made instance that holds a
-// recycled one's bound fields while the rest is reset, and the ones waiting.
+// recycled one's bound fields while the rest is reset, and the ones waiting, by the
+// object their fields were copied from (null: the defaults). A template's clone goes
+// back to that template's clones, so the lists inside its fields come back in the same
+// shape: a list of lists or curves copied over a shorter one would make the missing
+// elements anew, and over a longer one would free the surplus ones' storage.
 struct ObjectRecycler::Bin {
     std::unique_ptr<Object> defaults;
     std::unique_ptr<Object> stash;
-    std::vector<Object*> kept;
+    std::unordered_map<const Object*, std::vector<Object*>> kept;
 };
 
 namespace {
@@ -68,23 +72,40 @@ void ObjectRecycler::Reset(const ClassInfo& cls, Bin& bin, Object& o, bool keepF
     // copy. Whoever takes the component assigns every bound field again.
     if (keepFields) SwapFields(cls, o, *bin.stash);
     cls.assign(o, *bin.defaults);
-    if (keepFields) SwapFields(cls, o, *bin.stash);
+    if (keepFields) {
+        SwapFields(cls, o, *bin.stash);
+        // References have no storage worth keeping, and would hold their targets' life
+        // records while the object waits.
+        AssignFieldsOfKind(cls, *bin.defaults, o, "ref");
+    }
 }
 
-Component* ObjectRecycler::TakeComponent(const ClassInfo& cls, bool fieldsFollow) {
+Component* ObjectRecycler::TakeComponent(const ClassInfo& cls, const Object* fieldsFrom) {
     if (Enabled() && cls.assign) {
         auto it = Bins().find(&cls);
-        if (it != Bins().end() && !it->second->kept.empty()) {
+        if (it != Bins().end()) {
             Bin& bin = *it->second;
-            auto* c = static_cast<Component*>(bin.kept.back());
-            bin.kept.pop_back();
-            c->BeginLife();
-            if (!fieldsFollow) AssignFields(cls, *bin.defaults, *c);
-            return c;
+            std::vector<Object*>* from = nullptr;
+            auto same = bin.kept.find(fieldsFrom);
+            if (same != bin.kept.end() && !same->second.empty()) from = &same->second;
+            // Else any of the class: those made from an object that is gone (a template
+            // of an earlier content load, a clone's original) still serve.
+            for (auto it2 = bin.kept.begin(); !from && it2 != bin.kept.end(); ++it2)
+                if (!it2->second.empty()) from = &it2->second;
+            if (from) {
+                auto* c = static_cast<Component*>(from->back());
+                from->pop_back();
+                c->BeginLife();
+                c->fieldsSource = fieldsFrom;
+                if (!fieldsFrom) AssignFields(cls, *bin.defaults, *c);
+                return c;
+            }
         }
     }
     if (!cls.create || !cls.isComponent) return nullptr;
-    return static_cast<Component*>(cls.create().release());
+    auto* made = static_cast<Component*>(cls.create().release());
+    made->fieldsSource = fieldsFrom;
+    return made;
 }
 
 void ObjectRecycler::GiveComponent(Component* c) {
@@ -95,8 +116,11 @@ void ObjectRecycler::GiveComponent(Component* c) {
         return;
     }
     Bin& bin = BinOf(*cls);
+    const Object* source = c->fieldsSource; // the reset clears it
     Reset(*cls, bin, *c, true);
-    bin.kept.push_back(c);
+    std::vector<Object*>& kept = bin.kept[source];
+    if (kept.capacity() == 0) kept.reserve(16);
+    kept.push_back(c);
 }
 
 GameObject* ObjectRecycler::TakeObject() {
@@ -148,7 +172,10 @@ void ObjectRecycler::GiveObject(GameObject* o) {
 size_t ObjectRecycler::KeptCount(const ClassInfo& cls) {
     if (&cls == GameObject::StaticClass()) return KeptObjects().size();
     auto it = Bins().find(&cls);
-    return it == Bins().end() ? 0 : it->second->kept.size();
+    size_t n = 0;
+    if (it != Bins().end())
+        for (const auto& [source, kept] : it->second->kept) n += kept.size();
+    return n;
 }
 
 } // namespace sb

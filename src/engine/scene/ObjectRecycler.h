@@ -23,9 +23,10 @@ public:
     static bool Enabled();
 
     // A component of exactly `cls`, recycled when one is kept, else newly made (null
-    // when the class cannot be made). With fieldsFollow the caller assigns every bound
-    // field (a clone's copy of its template); without, they hold the class's defaults.
-    static Component* TakeComponent(const ClassInfo& cls, bool fieldsFollow);
+    // when the class cannot be made). With fieldsFrom the caller then assigns it every
+    // bound field of that object (a clone's template); without, they hold the class's
+    // defaults. One whose fields last came from the same object is handed out first.
+    static Component* TakeComponent(const ClassInfo& cls, const Object* fieldsFrom);
     // Takes a component whose destruction hooks have run and that is in no list of the
     // world: kept for reuse, or freed.
     static void GiveComponent(Component* component);

@@ -431,7 +431,7 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
             continue;
         }
         // Every bound field is copied in below, over a recycled one's last values.
-        Component* nc = ObjectRecycler::TakeComponent(*cls, true);
+        Component* nc = ObjectRecycler::TakeComponent(*cls, c.get());
         CopyFields(*cls, *c, *nc);
         nc->isEnabled = c->isEnabled;
         // Clones of clones still answer to the original template.
