@@ -202,12 +202,21 @@ void World::EndBuild() {
         if (o->activeInHierarchy())
             for (auto& c : o->components) order.push_back(c.get());
     buildList.clear();
-    // Creation hooks in execution order, then in the order the scene lists them.
-    std::stable_sort(order.begin(), order.end(), [](const Component* a, const Component* b) {
-        const ClassInfo* ca = a->GetClass();
-        const ClassInfo* cb = b->GetClass();
-        return (ca ? ca->executionOrder : 0) < (cb ? cb->executionOrder : 0);
-    });
+    // Creation hooks in execution order, then in the order the scene lists them: one pass
+    // per order the classes declare (a few), as stable_sort would give without its buffer.
+    auto orderOf = [](const Component* c) {
+        const ClassInfo* cls = c->GetClass();
+        return cls ? cls->executionOrder : 0;
+    };
+    buildOrders.clear();
+    for (const Component* c : order) buildOrders.push_back(orderOf(c));
+    std::sort(buildOrders.begin(), buildOrders.end());
+    buildOrders.erase(std::unique(buildOrders.begin(), buildOrders.end()), buildOrders.end());
+    buildSorted.clear();
+    for (int at : buildOrders)
+        for (Component* c : order)
+            if (orderOf(c) == at) buildSorted.push_back(c);
+    order.swap(buildSorted);
     std::vector<RefBase>& alive = buildAlive;
     alive.clear();
     for (Component* c : order) alive.emplace_back(c);

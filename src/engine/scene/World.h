@@ -160,7 +160,8 @@ private:
     bool destroyingTree = false;
     // Working lists of a scene load (the build's hooks in order and handles to them, the
     // roots unloaded) and of a clone made while building, kept with their room.
-    std::vector<Component*> buildOrder;
+    std::vector<Component*> buildOrder, buildSorted;
+    std::vector<int> buildOrders;
     std::vector<RefBase> buildAlive;
     std::vector<GameObject*> unloadRoots;
     std::vector<Transform*> cloneStack;
