@@ -39,9 +39,9 @@ void CopyObjectState(const GameObject& from, GameObject& to) {
 Component* AddCopy(const Component& c, GameObject& to) {
     const ClassInfo* cls = c.GetClass();
     if (!cls || !cls->create) return nullptr;
-    Component* made = to.AddComponent(*cls);
+    // Detached or building objects: no hook runs as it is added.
+    Component* made = to.AddComponentLike(c);
     if (!made) return nullptr;
-    CopyFields(*cls, c, *made);
     if (!c.enabled()) made->SetEnabled(false);
     return made;
 }

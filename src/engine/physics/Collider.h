@@ -76,6 +76,9 @@ private:
     friend struct physics_detail::WorldState;
     physics_detail::ColliderRecord* record = nullptr;
     physics_detail::WorldState* entering = nullptr; // enabled, not yet in that world
+
+public:
+    bool Recyclable() const override { return !record && !entering; }
 };
 
 } // namespace sb

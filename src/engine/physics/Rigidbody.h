@@ -109,6 +109,9 @@ private:
     physics_detail::WorldState* entering = nullptr; // enabled, not yet in that world
     // Brings an enabled body into its world before its state is read or written.
     void Enter() const;
+
+public:
+    bool Recyclable() const override { return !record && !entering; }
 };
 
 } // namespace sb

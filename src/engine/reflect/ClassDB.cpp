@@ -70,7 +70,10 @@ const std::vector<ClassInfo*>& ClassDB::All() { return Reg().all; }
 
 namespace {
 // Each level of the hierarchy is bound on its own type: upcast per level.
-void ForEachLevel(const ClassInfo* cls, const std::function<void(const ClassInfo&)>& fn) {
+// A template, not a std::function: the callers' captures would not fit its small
+// buffer, and a clone copies fields for every component it makes.
+template <class Fn>
+void ForEachLevel(const ClassInfo* cls, Fn&& fn) {
     if (!cls) return;
     ForEachLevel(cls->base, fn);
     fn(*cls);
@@ -83,12 +86,35 @@ void CopyMatching(const ClassInfo& cls, const Object& src, Object& dst, bool inc
         for (const FieldInfo& f : level.fields)
             if (includePrivate || !f.isPrivate) f.ops->copy(f.Address(d), f.Address(s));
     });
-    dst.OnFieldsWritten();
 }
 } // namespace
 
-void CopyFields(const ClassInfo& cls, const Object& src, Object& dst) { CopyMatching(cls, src, dst, true); }
-void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst) { CopyMatching(cls, src, dst, false); }
+void CopyFields(const ClassInfo& cls, const Object& src, Object& dst) {
+    CopyMatching(cls, src, dst, true);
+    dst.OnFieldsWritten();
+}
+void AssignFields(const ClassInfo& cls, const Object& src, Object& dst) { CopyMatching(cls, src, dst, true); }
+void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst) {
+    CopyMatching(cls, src, dst, false);
+    dst.OnFieldsWritten();
+}
+
+void AssignFieldsOfKind(const ClassInfo& cls, const Object& src, Object& dst, std::string_view kind) {
+    ForEachLevel(&cls, [&](const ClassInfo& level) {
+        void* s = level.upcast(const_cast<Object*>(&src));
+        void* d = level.upcast(&dst);
+        for (const FieldInfo& f : level.fields)
+            if (f.ops->kind == kind) f.ops->copy(f.Address(d), f.Address(s));
+    });
+}
+
+void SwapFields(const ClassInfo& cls, Object& a, Object& b) {
+    ForEachLevel(&cls, [&](const ClassInfo& level) {
+        void* x = level.upcast(&a);
+        void* y = level.upcast(&b);
+        for (const FieldInfo& f : level.fields) f.ops->swap(f.Address(x), f.Address(y));
+    });
+}
 
 void RemapFields(const ClassInfo& cls, Object& obj, const RefRemap& remap) {
     ForEachLevel(&cls, [&](const ClassInfo& level) {

@@ -38,6 +38,9 @@ public:
     std::string name;
     const ClassInfo* base = nullptr;
     std::function<std::unique_ptr<Object>()> create; // null for abstract types
+    // dst = src for two objects of exactly this type: every member, bound or not (null
+    // when the type cannot be assigned). ObjectRecycler resets recycled objects with it.
+    void (*assign)(Object& dst, const Object& src) = nullptr;
     std::vector<FieldInfo> fields;                    // own fields only; see AllFields
     std::vector<OperationInfo> operations;
     // Cast from Object* to the start of the bound type (multiple inheritance safe).
@@ -178,6 +181,13 @@ constexpr ArgKind ClassBinder<T>::KindOf() {
     }
 }
 
+// A component class ObjectRecycler may hand out again: assignable, and not marked
+// `static constexpr bool kKeptFromRecycling = true;` (a class that owns something only
+// moved, such as a list of unique_ptr, which the assignable test cannot see through).
+template <class T>
+concept RecycledClass = std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T> &&
+                        std::is_copy_assignable_v<T> && !requires { T::kKeptFromRecycling; };
+
 // Registers T under `name` with Base's binding as its base. T must be default
 // constructible unless abstract.
 template <class T, class Base>
@@ -186,6 +196,8 @@ ClassBinder<T> BindClass(std::string name) {
     if constexpr (!std::is_same_v<Base, void>) info.base = Base::StaticClass();
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
         info.create = [] { return std::unique_ptr<Object>(new T()); };
+    if constexpr (RecycledClass<T>)
+        info.assign = [](Object& d, const Object& s) { static_cast<T&>(d) = static_cast<const T&>(s); };
     info.upcast = [](Object* o) -> void* { return static_cast<T*>(o); };
     info.isComponent = std::is_base_of_v<Component, T> || std::is_same_v<Component, T>;
     info.type = &typeid(T);
@@ -196,6 +208,12 @@ ClassBinder<T> BindClass(std::string name) {
 
 // Copies every bound field (base fields included) from src to dst of the same class.
 void CopyFields(const ClassInfo& cls, const Object& src, Object& dst);
+// CopyFields without OnFieldsWritten: the values only, as a newly made object holds them.
+void AssignFields(const ClassInfo& cls, const Object& src, Object& dst);
+// AssignFields for the bound fields whose TypeOps kind is `kind` ("ref", ...) only.
+void AssignFieldsOfKind(const ClassInfo& cls, const Object& src, Object& dst, std::string_view kind);
+// Exchanges every bound field (base fields included) of a and b, of the same class.
+void SwapFields(const ClassInfo& cls, Object& a, Object& b);
 // The same for the fields not marked Private.
 void CopyPublicFields(const ClassInfo& cls, const Object& src, Object& dst);
 // Points every bound reference of obj found in remap at its copy.

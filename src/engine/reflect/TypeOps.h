@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Curve.h"
@@ -36,22 +37,65 @@ struct TypeOps {
     // For a field bound Required: null when the value is there, else what is missing
     // ("is not set", "is an empty list", ...). Types that are always there give null.
     const char* (*missing)(const void* value);
+    // Exchanges two values without copying (their storage changes hands).
+    void (*swap)(void* a, void* b);
 };
 
 template <class T, class = void>
 struct TypeTraits; // specialised below for every authorable type
 
+// dst = src for a list field. Elements that own storage of their own (texts, lists,
+// curves) are not freed when dst shrinks but kept, moved, for the next list of that
+// element type to grow: a clone copies its template's list over a recycled
+// component's, then play often writes a longer one (an obstacle's ease curves), and the
+// elements' storage goes round instead of being made anew. Main thread only, as fields are.
+template <class V>
+void AssignList(V& dst, const V& src) {
+    using E = typename V::value_type;
+    if constexpr (std::is_trivially_copyable_v<E>) {
+        dst = src;
+    } else {
+        static std::vector<E> spares = [] {
+            std::vector<E> s;
+            s.reserve(64);
+            return s;
+        }();
+        constexpr size_t kMostSpares = 4096;
+        while (dst.size() > src.size()) {
+            if (spares.size() < kMostSpares) spares.push_back(std::move(dst.back()));
+            dst.pop_back();
+        }
+        while (dst.size() < src.size() && !spares.empty()) {
+            dst.push_back(std::move(spares.back()));
+            spares.pop_back();
+        }
+        dst = src; // element by element now, over storage that is there
+    }
+}
+
+template <class T>
+struct IsList : std::false_type {};
+template <class E, class A>
+struct IsList<std::vector<E, A>> : std::true_type {};
+
 template <class T>
 const TypeOps* OpsOf() {
     static const TypeOps ops{
         TypeTraits<T>::kind,
-        [](void* d, const void* s) { *static_cast<T*>(d) = *static_cast<const T*>(s); },
+        [](void* d, const void* s) {
+            if constexpr (IsList<T>::value) AssignList(*static_cast<T*>(d), *static_cast<const T*>(s));
+            else *static_cast<T*>(d) = *static_cast<const T*>(s);
+        },
         [](void* v, const RefRemap& m) { TypeTraits<T>::Remap(*static_cast<T*>(v), m); },
         [](void* v, const nlohmann::json& j, JsonReader& r) { TypeTraits<T>::Read(*static_cast<T*>(v), j, r); },
         [](const void* v, nlohmann::json& out, const JsonWriter& w) { TypeTraits<T>::Write(*static_cast<const T*>(v), out, w); },
         [](const void* v) -> const char* {
             if constexpr (requires(const T& t) { TypeTraits<T>::Missing(t); }) return TypeTraits<T>::Missing(*static_cast<const T*>(v));
             else return nullptr;
+        },
+        [](void* a, void* b) {
+            using std::swap;
+            swap(*static_cast<T*>(a), *static_cast<T*>(b));
         }};
     return &ops;
 }

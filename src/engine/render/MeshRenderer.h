@@ -34,6 +34,9 @@ public:
     // Enabled renderers of active objects, in the order they were enabled.
     static const std::vector<MeshRenderer*>& All();
 
+    // Its material copies are only moved: freed when destroyed, not recycled.
+    static constexpr bool kKeptFromRecycling = true;
+
 protected:
     void OnEnable() override;
     void OnDisable() override;

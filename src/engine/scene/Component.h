@@ -60,6 +60,10 @@ public:
     // The template component this one was cloned from (null if not a clone of a template).
     const Component* TemplateSource() const { return templateSource; }
 
+    // False while the component, destroyed, still holds a place in a system outside the
+    // scene that only its destructor gives back: it is then freed, not recycled.
+    virtual bool Recyclable() const { return true; }
+
 protected:
     // Creation: once, when the object first becomes active.
     virtual void Awake() {}
@@ -88,6 +92,7 @@ private:
     friend class GameObject;
     friend class World;
     friend class PhysicsNotifier;
+    friend class ObjectRecycler;
 
     GameObject* owner = nullptr;
     bool isEnabled = true;
@@ -100,6 +105,7 @@ private:
     unsigned hookMask = 0;   // ComponentHook bits the class overrides, set when awoken
     unsigned inHookLists = 0; // ComponentHook bits of the world's lists holding this one
     const Component* templateSource = nullptr;
+    const Object* fieldsSource = nullptr; // what its bound fields were made from (ObjectRecycler)
 };
 
 // A hook counts as overridden when its member pointer no longer names Component's.

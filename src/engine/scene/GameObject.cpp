@@ -1,6 +1,7 @@
 #include "engine/scene/GameObject.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/ObjectRecycler.h"
 #include "engine/scene/World.h"
 
 namespace sb {
@@ -67,13 +68,25 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     }
 }
 
+Component* GameObject::AddComponentLike(const Component& source) {
+    const ClassInfo* cls = source.GetClass();
+    if (!cls || !cls->create || !cls->isComponent) {
+        Log::Error("Cannot add a copy of a component of \"" + name + "\": not a bound component type that can be created");
+        return nullptr;
+    }
+    // Every bound field is copied in, over a recycled one's last values (their storage kept).
+    Component* c = ObjectRecycler::TakeComponent(*cls, &source);
+    CopyFields(*cls, source, *c);
+    AttachComponent(std::unique_ptr<Component>(c));
+    return c;
+}
+
 Component* GameObject::AddComponent(const ClassInfo& cls) {
     if (!cls.create || !cls.isComponent) {
         Log::Error("Cannot add \"" + cls.name + "\": not a component type that can be created");
         return nullptr;
     }
-    std::unique_ptr<Object> made = cls.create();
-    auto* c = static_cast<Component*>(made.release());
+    Component* c = ObjectRecycler::TakeComponent(cls, nullptr);
     AttachComponent(std::unique_ptr<Component>(c));
     return c;
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/reflect/ClassDB.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/ObjectRecycler.h"
 
 namespace sb {
 
@@ -34,12 +36,25 @@ public:
     // Adds a component; creation and enable hooks run at once if the object is live and active.
     template <class T>
     T* AddComponent() {
+        // A class bound as itself comes from ObjectRecycler, as AddComponent(cls) does.
+        if constexpr (requires { T::StaticClass(); }) {
+            const ClassInfo* cls = T::StaticClass();
+            if (cls->type && *cls->type == typeid(T)) {
+                if (auto* made = static_cast<T*>(ObjectRecycler::TakeComponent(*cls, nullptr))) {
+                    AttachComponent(std::unique_ptr<Component>(made));
+                    return made;
+                }
+            }
+        }
         auto c = std::make_unique<T>();
         T* raw = c.get();
         AttachComponent(std::move(c));
         return raw;
     }
     Component* AddComponent(const ClassInfo& cls);
+    // Adds a component of source's exact bound class holding source's bound fields (all of
+    // them, private ones too), written before its hooks can run.
+    Component* AddComponentLike(const Component& source);
     template <class T>
     T* GetComponent() const {
         for (auto& c : components)
@@ -79,6 +94,7 @@ private:
     friend class World;
     friend class Component;
     friend class Transform;
+    friend class ObjectRecycler; // puts a recycled object back to the state below
 
     void AttachComponent(std::unique_ptr<Component> c);
     void ApplyActive(bool wasActive);

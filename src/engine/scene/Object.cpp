@@ -70,6 +70,8 @@ FreeBlock* freeObjects[kPooledSizes] = {};
 std::size_t SizeClass(std::size_t size) { return (size + kStep - 1) / kStep; }
 } // namespace
 
+bool Object::KeepsFreedMemory() { return SB_OBJECT_POOLS != 0; }
+
 void* Object::operator new(std::size_t size) {
     const std::size_t c = SizeClass(size);
     if (!SB_OBJECT_POOLS || c >= kPooledSizes) return ::operator new(size);
@@ -92,10 +94,23 @@ void Object::operator delete(void* p, std::size_t size) {
     freeObjects[c] = b;
 }
 
-Object::Object() : instanceId(nextInstanceId++), life(std::allocate_shared<ObjectLife>(LifeAllocator<ObjectLife>())) {
+Object::Object() : instanceId(0) {
+    // A class's defaults instance (ObjectRecycler) takes no id, so ids run as without it.
+    if (!makingDefaults) BeginLife();
+}
+
+Object::~Object() { EndLife(); }
+
+void Object::BeginLife() {
+    instanceId = nextInstanceId++;
+    life = std::allocate_shared<ObjectLife>(LifeAllocator<ObjectLife>());
     life->object = this;
 }
 
-Object::~Object() { life->object = nullptr; }
+void Object::EndLife() {
+    if (!life) return;
+    life->object = nullptr;
+    life.reset();
+}
 
 } // namespace sb

@@ -24,7 +24,6 @@ public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
 
     // Objects and components come and go by the thousand (every layout, every scene
     // reload): their memory comes from pools of a few sizes, and a freed one is handed
@@ -37,6 +36,8 @@ public:
     static void operator delete(void* p, std::size_t, std::align_val_t align) { ::operator delete(p, align); }
     static void* operator new(std::size_t, void* where) noexcept { return where; } // in place, as usual
     static void operator delete(void*, void*) noexcept {}
+    // False in sanitizer builds, where objects take the heap and freed memory is not kept.
+    static bool KeepsFreedMemory();
 
     std::string name;
 
@@ -52,7 +53,20 @@ public:
     // content check reports each at the object.
     virtual void CheckAuthored(std::vector<std::string>& problems) const {}
 
+protected:
+    // Assigning copies no identity (instance id, life record) and no name: it is what
+    // lets ObjectRecycler put a recycled component back to its class's defaults.
+    Object& operator=(const Object&) { return *this; }
+
 private:
+    friend class ObjectRecycler;
+    // The end of one life without freeing: handles read the object as destroyed.
+    void EndLife();
+    // A new identity for memory that is handed out again, as construction gives one.
+    void BeginLife();
+    // Set while ObjectRecycler makes a class's defaults instance.
+    inline static bool makingDefaults = false;
+
     uint64_t instanceId;
     std::shared_ptr<ObjectLife> life;
 };

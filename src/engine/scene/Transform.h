@@ -121,6 +121,7 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    friend class ObjectRecycler; // leaves the moved queue as the destructor does
     void Enqueue();
     static std::vector<Transform*>& MovedQueue();
     void Restamp() { stamp = ++stampCounter; }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/scene/ObjectRecycler.h"
 
 namespace sb {
 namespace {
@@ -50,22 +51,22 @@ void World::MakeCurrent() {
     RoutineScheduler::SetCurrent(&routines);
 }
 
-GameObject* World::NewObject(std::string name, bool asTemplate) {
-    auto o = std::make_unique<GameObject>();
-    GameObject* raw = o.get();
-    raw->name = std::move(name);
+GameObject* World::NewObject(std::string_view name, bool asTemplate) {
+    // Assigned, so a recycled object's name keeps its room.
+    GameObject* raw = ObjectRecycler::TakeObject();
+    raw->name = name;
     raw->world = this;
     raw->isTemplate = asTemplate;
     raw->live = !asTemplate;
     raw->sceneHandle = sceneHandle;
     GameObject::TouchTree();
-    objects.push_back(std::move(o));
+    objects.emplace_back(raw);
     if (building && !asTemplate) buildList.push_back(raw);
     return raw;
 }
 
-GameObject* World::CreateGameObject(std::string name, Transform* parent) {
-    GameObject* o = NewObject(std::move(name), parent && parent->gameObject().isTemplate);
+GameObject* World::CreateGameObject(std::string_view name, Transform* parent) {
+    GameObject* o = NewObject(name, parent && parent->gameObject().isTemplate);
     if (parent) {
         o->transformComponent->parentTransform = parent;
         o->transformComponent->Restamp();
@@ -76,7 +77,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     return o;
 }
 
-GameObject* World::CreateTemplate(std::string name) { return NewObject(std::move(name), true); }
+GameObject* World::CreateTemplate(std::string_view name) { return NewObject(name, true); }
 
 GameObject* World::Find(std::string_view name) const {
     for (const auto& o : objects)
@@ -195,24 +196,37 @@ void World::BeginBuild(int handle) {
 
 void World::EndBuild() {
     building = false;
-    std::vector<Component*> order;
+    // Kept with their room: a scene load is the one caller, and no hook inside ends a build.
+    std::vector<Component*>& order = buildOrder;
+    order.clear();
     for (GameObject* o : buildList)
         if (o->activeInHierarchy())
             for (auto& c : o->components) order.push_back(c.get());
     buildList.clear();
-    // Creation hooks in execution order, then in the order the scene lists them.
-    std::stable_sort(order.begin(), order.end(), [](const Component* a, const Component* b) {
-        const ClassInfo* ca = a->GetClass();
-        const ClassInfo* cb = b->GetClass();
-        return (ca ? ca->executionOrder : 0) < (cb ? cb->executionOrder : 0);
-    });
-    std::vector<RefBase> alive;
-    alive.reserve(order.size());
+    // Creation hooks in execution order, then in the order the scene lists them: one pass
+    // per order the classes declare (a few), as stable_sort would give without its buffer.
+    auto orderOf = [](const Component* c) {
+        const ClassInfo* cls = c->GetClass();
+        return cls ? cls->executionOrder : 0;
+    };
+    buildOrders.clear();
+    for (const Component* c : order) buildOrders.push_back(orderOf(c));
+    std::sort(buildOrders.begin(), buildOrders.end());
+    buildOrders.erase(std::unique(buildOrders.begin(), buildOrders.end()), buildOrders.end());
+    buildSorted.clear();
+    for (int at : buildOrders)
+        for (Component* c : order)
+            if (orderOf(c) == at) buildSorted.push_back(c);
+    order.swap(buildSorted);
+    std::vector<RefBase>& alive = buildAlive;
+    alive.clear();
     for (Component* c : order) alive.emplace_back(c);
     for (size_t i = 0; i < order.size(); ++i) {
         Component* c = static_cast<Component*>(alive[i].GetObject());
         if (c && c->owner->activeInHierarchy()) AwakeComponent(*c);
     }
+    alive.clear(); // lets the handles go, so their records are free again
+    order.clear();
 }
 
 void World::RunPendingStarts() {
@@ -332,7 +346,7 @@ void World::DestroyNow(GameObject& object) {
         for (auto& slot : objects)
             if (slot.get() == g) {
                 if (g->pendingDestroy) --pendingDestroyCount;
-                slot.reset();
+                ObjectRecycler::GiveObject(slot.release());
                 needsCompaction = true;
                 break;
             }
@@ -362,7 +376,11 @@ void World::ProcessDestroyQueue() {
             GameObject& owner = *c->owner;
             auto& list = owner.components;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
+            if (it != list.end()) {
+                Component* gone = it->release();
+                list.erase(it);
+                ObjectRecycler::GiveComponent(gone);
+            }
             GameObject::TouchTree(owner); // pointers found to it are stale now
         }
     }
@@ -377,10 +395,12 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::UnloadScene() {
-    std::vector<GameObject*> roots;
+    std::vector<GameObject*>& roots = unloadRoots;
+    roots.clear();
     for (auto& o : objects)
         if (o && !o->isTemplate && o->sceneHandle != 0 && !o->transform().parentTransform) roots.push_back(o.get());
     for (GameObject* r : roots) DestroyNow(*r);
+    roots.clear();
     needsCompaction = true;
     ProcessDestroyQueue();
 }
@@ -422,8 +442,8 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
             Log::Error("Cannot clone a component of an unbound type on \"" + src.name + "\"");
             continue;
         }
-        std::unique_ptr<Object> made = cls->create();
-        auto* nc = static_cast<Component*>(made.release());
+        // Every bound field is copied in below, over a recycled one's last values.
+        Component* nc = ObjectRecycler::TakeComponent(*cls, c.get());
         CopyFields(*cls, *c, *nc);
         nc->isEnabled = c->isEnabled;
         // Clones of clones still answer to the original template.
@@ -447,7 +467,7 @@ GameObject* World::CloneWithHooks(const GameObject& original, Transform* parent,
     // The clone's hooks run below, after every reference is remapped.
     building = false;
     GameObject* root = CloneTree(original, parent, lastCloneMap);
-    if (!original.isTemplate) root->name = original.name + "(Clone)";
+    if (!original.isTemplate) root->name += "(Clone)"; // it holds original's name: kept room
     for (auto& [from, to] : lastCloneMap) {
         (void)from;
         if (auto* c = dynamic_cast<Component*>(to)) {
@@ -460,12 +480,13 @@ GameObject* World::CloneWithHooks(const GameObject& original, Transform* parent,
         root->transform().SetRotation(pose->rotation);
     }
     if (building) {
-        std::vector<Transform*> stack{&root->transform()};
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
+        // No hooks run while building, so the kept list cannot be in use already.
+        cloneStack.assign(1, &root->transform());
+        while (!cloneStack.empty()) {
+            Transform* t = cloneStack.back();
+            cloneStack.pop_back();
             buildList.push_back(&t->gameObject());
-            for (Transform* c : t->childList) stack.push_back(c);
+            for (Transform* c : t->childList) cloneStack.push_back(c);
         }
     } else {
         ActivateTree(*root);

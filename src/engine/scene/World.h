@@ -30,9 +30,9 @@ public:
     void MakeCurrent();
 
     // A new object in the current scene (kept objects go through DontDestroyOnLoad).
-    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    GameObject* CreateGameObject(std::string_view name, Transform* parent = nullptr);
     // A template root: never ticked or found, only cloned.
-    GameObject* CreateTemplate(std::string name);
+    GameObject* CreateTemplate(std::string_view name);
 
     // Clones an object tree: components and their bound fields are copied, and
     // references that point inside the original point inside the clone. With a
@@ -120,7 +120,7 @@ private:
         uint64_t version = 0;
     };
 
-    GameObject* NewObject(std::string name, bool asTemplate);
+    GameObject* NewObject(std::string_view name, bool asTemplate);
     // Puts c into or out of each hook list to match its state now.
     void SyncHooks(Component& c);
     static bool EarlierTick(const Component* a, uint64_t order);
@@ -158,6 +158,13 @@ private:
     std::vector<GameObject*> destroyTree;
     std::vector<Transform*> destroyStack;
     bool destroyingTree = false;
+    // Working lists of a scene load (the build's hooks in order and handles to them, the
+    // roots unloaded) and of a clone made while building, kept with their room.
+    std::vector<Component*> buildOrder, buildSorted;
+    std::vector<int> buildOrders;
+    std::vector<RefBase> buildAlive;
+    std::vector<GameObject*> unloadRoots;
+    std::vector<Transform*> cloneStack;
     int sceneHandle = 1;
     int nextSceneHandle = 2;
     // Set when a component may be due its first run; the first-run pass clears it. A flag, not a

@@ -63,7 +63,10 @@ void GameEvent::SetResponse(const EventCallback& callback) {
                    (unboundRaises == 1 ? " time" : " times") +
                    " before its binding; its handlers missed " + (unboundRaises == 1 ? "that raise" : "those raises"));
     unboundRaises = 0;
-    response = std::make_shared<const EventCallback>(callback);
+    // Every scene load binds again: the list no raise holds any more takes the new entries
+    // in place, keeping its room; one a running raise still holds stays as it is.
+    if (response && response.use_count() == 1) *response = callback;
+    else response = std::make_shared<EventCallback>(callback);
 }
 
 } // namespace sb

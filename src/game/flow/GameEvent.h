@@ -49,7 +49,7 @@ public:
     static void WriteReport(World& world, const ReportWriter& write);
 
 private:
-    std::shared_ptr<const EventCallback> response;
+    std::shared_ptr<EventCallback> response;
     int nesting = 0;
     int unboundRaises = 0; // raises that found no binding yet
     int raiseCount = 0;

@@ -12,6 +12,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/reflect/TypeOps.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "game/generation/BonusTarget.h"
@@ -328,7 +329,10 @@ void LevelGenerator::KeepGeneratedLevel() {
 }
 
 Bounds LevelGenerator::_GetChildRendererBounds(const GameObject& obj) {
-    std::vector<MeshRenderer*> renderers;
+    // Kept with its room between calls (every bonus row asks at each layout); nothing
+    // below calls back in here.
+    static std::vector<MeshRenderer*> renderers;
+    renderers.clear();
     obj.GetComponentsInChildren(renderers);
     Bounds box;
     bool first = true;
@@ -394,7 +398,8 @@ GameObject* LevelGenerator::ApplyTweeningVariables(GameObject* obj, const Tweeni
             move->toPosition = Vec3(o.x + tv.toPosition.x, o.y + tv.toPosition.y, tv.toPosition.z + (o.z - g.z));
             move->duration = tv.duration;
             move->delay = tv.delay;
-            move->m_easeCurves = tv.m_easeCurves;
+            // The clone's copy of its template's (empty) list let the curves' storage go spare.
+            AssignList(move->m_easeCurves, tv.m_easeCurves);
             move->easeType = tv.easeType;
             move->loopType = tv.loopType;
         } else {

@@ -211,5 +211,40 @@ TEST_F(CloneTest, InstantiateCopiesBoundFieldsAndRemapsInnerReferences) {
     EXPECT_EQ(copy->hidden, 7);
 }
 
+// A list field copied over one of another length holds exactly the copied values, and
+// the elements a shorter copy let go give their storage to the next list that grows.
+TEST(ListFieldCopy, HoldsTheCopiedValuesWhateverTheLengthsAndKeepsTheLostElementsStorage) {
+    const std::string long1(40, 'a'), long2(50, 'b'), long3(60, 'c');
+    const struct {
+        std::vector<std::string> from, over;
+    } cases[] = {
+        {{long1}, {long2, long3, long1}}, // shrinks
+        {{long1, long2, long3}, {long3}}, // grows
+        {{}, {long1, long2}},             // empties
+        {{long2, long1}, {}},             // fills an empty one
+        {{long3, long1}, {long1, long2}}, // same length
+    };
+    const TypeOps* ops = OpsOf<std::vector<std::string>>();
+    for (const auto& c : cases) {
+        std::vector<std::string> field = c.over;
+        ops->copy(&field, &c.from);
+        EXPECT_EQ(field, c.from);
+    }
+
+    // An element type of this test's own, so no other list's spares come between.
+    struct Note {
+        std::string text;
+        bool operator==(const Note&) const = default;
+    };
+    std::vector<Note> shrunk{{long1}, {long2}};
+    const char* lostStorage = shrunk[1].text.data();
+    const std::vector<Note> one{{long3}}, two{{long3}, {long1}}; // long1 fits where long2 was
+    AssignList(shrunk, one);
+    std::vector<Note> grown{{long3}};
+    AssignList(grown, two);
+    EXPECT_EQ(grown, two);
+    EXPECT_EQ(grown[1].text.data(), lostStorage) << "the element let go took the grown list's new place";
+}
+
 } // namespace
 } // namespace sb::test

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstddef>
+
+namespace sb {
+
+class ClassInfo;
+class Component;
+class GameObject;
+class Object;
+
+// Destroyed scene objects and components, kept by class and handed out again with the
+// room their lists, texts and curves had, as engines recycle what a level makes by the
+// hundred. A recycled one gets a new identity (instance id, life record: handles to its
+// last life read it as destroyed), and every member back at its class's defaults, by
+// assignment from a default-made instance of the class, which keeps the storage; its
+// bound fields then take a template's values or the defaults, by assignment too.
+// A class is recycled when it can be assigned and the component is exactly that bound
+// class; others are freed as before. Sanitizer builds free everything, so a use after
+// free is still caught. The main thread alone makes and destroys objects.
+class ObjectRecycler {
+public:
+    // False in sanitizer builds: Take makes new ones and Give frees.
+    static bool Enabled();
+
+    // A component of exactly `cls`, recycled when one is kept, else newly made (null
+    // when the class cannot be made). With fieldsFrom the caller then assigns it every
+    // bound field of that object (a clone's template); without, they hold the class's
+    // defaults. One whose fields last came from the same object is handed out first.
+    static Component* TakeComponent(const ClassInfo& cls, const Object* fieldsFrom);
+    // Takes a component whose destruction hooks have run and that is in no list of the
+    // world: kept for reuse, or freed.
+    static void GiveComponent(Component* component);
+
+    // A scene object with its transform, recycled or new, as a new GameObject is.
+    static GameObject* TakeObject();
+    // Takes an object whose tree has been destroyed (hooks run, out of its parent's
+    // children and the world's list); its components go back by class.
+    static void GiveObject(GameObject* object);
+
+    // How many of the class (GameObject's for scene objects) wait to be handed out.
+    static size_t KeptCount(const ClassInfo& cls);
+
+    struct Bin; // one class's kept objects (ObjectRecycler.cpp)
+
+private:
+    static Bin& BinOf(const ClassInfo& cls);
+    // Ends o's life and puts every member back at the class's defaults; with keepFields
+    // the bound fields keep their last values (and storage) for the next owner to assign.
+    static void Reset(const ClassInfo& cls, Bin& bin, Object& o, bool keepFields);
+};
+
+} // namespace sb

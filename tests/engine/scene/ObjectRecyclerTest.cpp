@@ -1,0 +1,147 @@
+// Destroyed objects and components handed out again: a new identity, the class's
+// defaults, the hooks of a new life, and the storage of the last one.
+#include "engine/scene/ObjectRecycler.h"
+
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+
+namespace sb::test {
+namespace {
+
+// A bound list of long texts (storage worth keeping) beside state the code keeps for
+// itself, which no field copy touches.
+class Ledger : public Component {
+    SB_CLASS(Ledger)
+public:
+    std::vector<std::string> entries;
+    // Runtime state: what the hooks saw and what play wrote.
+    std::vector<std::string> hooks;
+    std::vector<int> seen;
+    int total = 0;
+    Ref<GameObject> lastSeen;
+
+protected:
+    void Awake() override { hooks.push_back("Awake"); }
+    void OnEnable() override { hooks.push_back("OnEnable"); }
+    void Start() override { hooks.push_back("Start"); }
+};
+SB_REGISTER(Ledger, Component)
+void Ledger::Bind(ClassBinder<Ledger>& b) { b.Field<&Ledger::entries>("entries"); }
+
+const std::string kLong = "an entry longer than any string's own small buffer";
+
+class ObjectRecyclerTest : public EngineFixture {
+protected:
+    GameObject* Template() {
+        GameObject* t = world().CreateTemplate("ledger");
+        t->AddComponent<Ledger>()->entries = {kLong, kLong + " too"};
+        return t;
+    }
+};
+
+TEST_F(ObjectRecyclerTest, ARecycledComponentStartsFromItsClassDefaultsAndLivesItsHooksAgain) {
+    GameObject* tmpl = Template();
+    Ledger* first = world().Instantiate(*tmpl)->GetComponent<Ledger>();
+    Step(1);
+    EXPECT_EQ(first->hooks, (std::vector<std::string>{"Awake", "OnEnable", "Start"}));
+    first->seen = {1, 2, 3};
+    first->total = 42;
+    first->lastSeen = tmpl;
+    first->entries.push_back("added in play");
+    const void* firstAt = first;
+    const char* firstEntry = first->entries[0].data();
+    Destroy(&first->gameObject());
+    Step(1);
+
+    Ledger* second = world().Instantiate(*tmpl)->GetComponent<Ledger>();
+    if (ObjectRecycler::Enabled()) {
+        ASSERT_EQ(static_cast<const void*>(second), firstAt) << "the destroyed one is handed out again";
+        EXPECT_EQ(second->entries[0].data(), firstEntry) << "its list kept the texts' storage";
+    }
+    EXPECT_EQ(second->entries, tmpl->GetComponent<Ledger>()->entries) << "the template's fields, not the last life's";
+    EXPECT_TRUE(second->seen.empty());
+    EXPECT_EQ(second->total, 0);
+    EXPECT_FALSE(second->lastSeen.IsSet());
+    EXPECT_EQ(second->hooks, (std::vector<std::string>{"Awake", "OnEnable"}));
+    EXPECT_EQ(second->TemplateSource(), tmpl->GetComponent<Ledger>());
+    Step(1);
+    EXPECT_EQ(second->hooks, (std::vector<std::string>{"Awake", "OnEnable", "Start"}));
+}
+
+TEST_F(ObjectRecyclerTest, AHandleToADestroyedObjectReadsAsDestroyedWhenItsMemoryLivesAgain) {
+    GameObject* tmpl = Template();
+    GameObject* gone = world().Instantiate(*tmpl);
+    Ref<GameObject> object(gone);
+    Ref<Ledger> ledger(gone->GetComponent<Ledger>());
+    Ref<Transform> transform(&gone->transform());
+    const uint64_t goneId = gone->InstanceId();
+    Destroy(gone);
+    Step(1);
+
+    GameObject* again = world().Instantiate(*tmpl);
+    if (ObjectRecycler::Enabled()) {
+        ASSERT_EQ(again, gone);
+    }
+    for (const RefBase* r : {static_cast<const RefBase*>(&object), static_cast<const RefBase*>(&ledger),
+                             static_cast<const RefBase*>(&transform)}) {
+        EXPECT_TRUE(r->IsDangling());
+        EXPECT_EQ(r->GetObject(), nullptr);
+    }
+    EXPECT_GT(again->InstanceId(), goneId) << "a new identity, as a new object has";
+    EXPECT_GT(again->GetComponent<Ledger>()->InstanceId(), again->InstanceId());
+    EXPECT_EQ(Ref<GameObject>(again).Get(), again);
+    EXPECT_EQ(Ref<Ledger>(again->GetComponent<Ledger>()).Get(), again->GetComponent<Ledger>());
+    EXPECT_EQ(&again->transform().gameObject(), again);
+}
+
+// Everything an object held in its last life: pose, parent, children, layer,
+// activation, components, being a kept object.
+TEST_F(ObjectRecyclerTest, AMadeObjectIsNewWhateverTheRecycledOneHeld) {
+    GameObject* parent = Make("parent");
+    GameObject* old = Make("old", &parent->transform());
+    Make("child", &old->transform());
+    old->transform().SetLocalPosition({1, 2, 3});
+    old->transform().SetLocalRotation(Euler(0, 180, 0));
+    old->transform().SetLocalScale(Vec3(4));
+    old->transform().Watch();
+    old->SetLayer(5);
+    old->AddComponent(*Ledger::StaticClass());
+    world().DontDestroyOnLoad(old);
+    old->SetActive(false);
+    Destroy(parent);
+    Step(1);
+
+    // As many made as were destroyed, so the recycled ones are among them.
+    GameObject* made = nullptr;
+    for (const char* name : {"made 1", "made 2", "made 3"}) {
+        made = Make(name);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(made->name, name);
+        EXPECT_EQ(made->transform().localPosition(), Vec3(0.0f));
+        EXPECT_EQ(made->transform().localRotation(), Quat(1, 0, 0, 0));
+        EXPECT_EQ(made->transform().localScale(), Vec3(1.0f));
+        EXPECT_EQ(made->transform().parent(), nullptr);
+        EXPECT_EQ(made->transform().childCount(), 0);
+        EXPECT_FALSE(made->transform().IsWatched());
+        EXPECT_EQ(made->layer(), 0);
+        EXPECT_TRUE(made->activeSelf());
+        EXPECT_TRUE(made->activeInHierarchy());
+        EXPECT_EQ(made->Components().size(), 1u);
+        EXPECT_EQ(made->SceneHandle(), world().CurrentSceneHandle());
+        EXPECT_FALSE(made->IsPendingDestroy());
+    }
+
+    // A component added by class (as content adds them) holds its class's field defaults.
+    GameObject* t = Template();
+    Ledger* authored = world().Instantiate(*t)->GetComponent<Ledger>();
+    Destroy(&authored->gameObject());
+    Step(1);
+    auto* added = static_cast<Ledger*>(made->AddComponent(*Ledger::StaticClass()));
+    EXPECT_TRUE(added->entries.empty());
+    EXPECT_EQ(added->hooks, (std::vector<std::string>{"Awake", "OnEnable"}));
+}
+
+} // namespace
+} // namespace sb::test
