@@ -17,7 +17,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -258,7 +257,6 @@ struct WorldState {
     RecordPool<BodyRecord> bodyPool;
     std::vector<ColliderRecord*>& colliders = colliderPool.active;
     std::vector<BodyRecord*>& bodies = bodyPool.active;
-    std::unordered_map<const GameObject*, BodyRecord*> bodyByObject;
     uint32_t nextSerial = 1;
     struct Entering {
         Component* component = nullptr;
@@ -322,6 +320,8 @@ struct WorldState {
     void RemoveBody(BodyRecord& b);
     void Adopt();
     void Resolve(ColliderRecord& r);
+    // The registered body of this world on the object, if any.
+    BodyRecord* BodyOn(const GameObject& go) const;
     void Replace(ColliderRecord& r);
     void Place(ColliderRecord& r);
     void Unplace(ColliderRecord& r);

@@ -232,7 +232,6 @@ WorldState::WorldState() {
 
     colliderPool.Reserve(1024);
     bodyPool.Reserve(256);
-    bodyByObject.reserve(256);
     previousPairs.reserve(4096);
     currentPairs.reserve(4096);
     pairOrder.reserve(4096);
@@ -394,6 +393,19 @@ void WorldState::RemoveCollider(ColliderRecord& r) {
     colliderPool.Release(r);
 }
 
+BodyRecord* WorldState::BodyOn(const GameObject& go) const {
+    // Read off the object's own components: a map beside them would take a node from
+    // the heap for every body a layout brings.
+    const ClassInfo* bodyClass = Rigidbody::StaticClass();
+    for (const auto& c : go.Components()) {
+        const ClassInfo* cls = c->GetClass();
+        if (!cls || !cls->IsA(bodyClass)) continue;
+        BodyRecord* b = static_cast<const Rigidbody&>(*c).record;
+        if (b && b->world == this) return b;
+    }
+    return nullptr;
+}
+
 void WorldState::Resolve(ColliderRecord& r) {
     r.chain.clear();
     r.body = nullptr;
@@ -401,9 +413,8 @@ void WorldState::Resolve(ColliderRecord& r) {
     for (Transform* t = &r.component->transform(); t; t = t->parent()) {
         r.chain.push_back(t);
         t->Watch();
-        auto it = bodyByObject.find(&t->gameObject());
-        if (it != bodyByObject.end()) {
-            r.body = it->second;
+        if (BodyRecord* b = BodyOn(t->gameObject())) {
+            r.body = b;
             break;
         }
     }
@@ -604,7 +615,6 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     b->component = &rb;
     b->transform = &rb.transform();
     rb.record = b;
-    bodyByObject[&rb.gameObject()] = b;
 
     b->children.clear();
     b->triggers.clear();
@@ -653,11 +663,11 @@ void WorldState::RemoveBody(BodyRecord& b) {
         rb.heldAngularVelocity = FromBt(b.body->getAngularVelocity());
     }
     if (b.body->isInWorld()) world->removeRigidBody(b.body.get());
-    bodyByObject.erase(&rb.gameObject());
-    // Its colliders go to the next body up, or become static.
+    // Its colliders go to the next body up, or become static: it is no longer found on
+    // its object first.
+    rb.record = nullptr;
     for (ColliderRecord* r : colliders)
         if (r->body == &b) Replace(*r);
-    rb.record = nullptr;
     b.component = nullptr;
     b.body.reset();
     b.compound.reset();
