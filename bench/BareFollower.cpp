@@ -63,6 +63,11 @@ BareFollower::BareFollower(btDiscreteDynamicsWorld& from, Settings s) : settings
     world.setGravity(btVector3(0, 0, 0)); // gravity and drag come with the copied velocities
     if (settings == Settings::Tuned) world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    copies.reserve(2048);
+    owned.reserve(2048);
+    moved.reserve(1024);
+    movedParts.reserve(64);
+    stale.reserve(256);
     Follow();
 }
 
@@ -152,9 +157,10 @@ void BareFollower::Remove(btCollisionObject* copy) {
 }
 
 void BareFollower::Follow() {
-    live.clear();
     moved.clear();
     movedParts.clear();
+    stale.clear();
+    const uint64_t follow = ++follows;
     const btCollisionObjectArray& all = game->getCollisionObjectArray();
     for (int i = 0; i < all.size(); ++i) {
         const btCollisionObject* from = all[i];
@@ -164,14 +170,24 @@ void BareFollower::Follow() {
         if (it != copies.end() && it->second.source == from->getCollisionShape() &&
             it->second.copy->getCollisionFlags() == from->getCollisionFlags() &&
             SameShape(from->getCollisionShape(), it->second.copy->getCollisionShape())) {
-            live.emplace(*it);
-            copies.erase(it);
+            it->second.seen = follow;
             continue;
         }
-        if (btCollisionObject* copy = Add(from)) live.emplace(from, Entry{copy, from->getCollisionShape()});
+        if (it != copies.end()) {
+            stale.push_back(it->second.copy);
+            copies.erase(it);
+        }
+        if (btCollisionObject* copy = Add(from)) copies.emplace(from, Entry{copy, from->getCollisionShape(), follow});
     }
-    for (auto& [from, e] : copies) Remove(e.copy);
-    copies.swap(live);
+    for (auto it = copies.begin(); it != copies.end();) {
+        if (it->second.seen == follow) {
+            ++it;
+            continue;
+        }
+        stale.push_back(it->second.copy);
+        it = copies.erase(it);
+    }
+    for (btCollisionObject* copy : stale) Remove(copy);
     for (auto& [from, e] : copies) {
         btCollisionObject* to = e.copy;
         // The game switches layer pairs on and off in play (a grace period, a level's

@@ -16,6 +16,7 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -53,6 +54,7 @@ private:
     struct Entry {
         btCollisionObject* copy = nullptr;
         const btCollisionShape* source = nullptr; // the game's shape it was copied from
+        uint64_t seen = 0;                        // the Follow that last found its object
     };
     btCollisionShape* Copy(const btCollisionShape* s);
     btCollisionObject* Add(const btCollisionObject* o);
@@ -67,7 +69,11 @@ private:
     Filter filter;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unordered_map<const btCollisionObject*, std::unique_ptr<btCollisionObject>> owned;
-    std::unordered_map<const btCollisionObject*, Entry> copies, live;
+    // Kept from one Follow to the next and marked, not built anew: a map made again at
+    // every step took and freed a node per object in the middle of the game's frame.
+    std::unordered_map<const btCollisionObject*, Entry> copies;
+    std::vector<btCollisionObject*> stale; // copies to take out after a Follow's pass
+    uint64_t follows = 0;
     std::vector<btCollisionObject*> moved; // sleeping copies the game moved since the last step
     // Parts of compounds the game moved since the last step, put in place in the step.
     struct MovedPart {
