@@ -120,6 +120,24 @@ TEST_F(ColliderTest, RigidbodyAddedToAChildColliderDetachesItFromItsBody) {
     EXPECT_EQ(blade->attachedRigidbody(), carrierBody);
 }
 
+// Two bodies on one object are a slip of authoring, but the collider must not be left
+// behind as a static one when one of them goes while the other stays.
+TEST_F(ColliderTest, AColliderStaysWithTheBodyLeftOnItsObjectWhenTheOtherGoes) {
+    GameObject* crate = Object("Crate", Vec3(0, 5, 0));
+    Rigidbody* kept = AddBody(crate);
+    Rigidbody* dropped = AddBody(crate);
+    BoxCollider* box = AddBox(crate);
+    PhysicsSteps(1);
+    Destroy(dropped);
+    Step(1, Time::fixedDeltaTime);
+    EXPECT_EQ(box->attachedRigidbody(), kept);
+    PhysicsSteps(25);
+    const Vec3 at = crate->transform().position();
+    EXPECT_LT(at.y, 4.0f);
+    EXPECT_TRUE(Physics::OverlapCapsule(Vec3(0, 5, 0), Vec3(0, 5, 0), 0.1f).empty()) << "left behind where the body was";
+    EXPECT_EQ(Physics::OverlapCapsule(at, at, 0.1f), (std::vector<Collider*>{box})) << "gone down with the body";
+}
+
 TEST_F(ColliderTest, ReparentedColliderChangesBody) {
     GameObject* carrier = Object("Carrier", Vec3(0, 5, 0));
     Rigidbody* carrierBody = AddBody(carrier, false);
