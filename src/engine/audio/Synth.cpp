@@ -1,6 +1,7 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -100,7 +101,11 @@ float Synth::Exp2(float x) {
     // 2^f on [−½, ½): the Taylor series of e^(f ln 2) to the fifth power, Horner order;
     // the sixth term, (½ ln 2)^6 / 720, bounds the error at about 2e-6.
     float p = 1.0f + f * (0.6931472f + f * (0.2402265f + f * (0.05550411f + f * (0.009618129f + f * 0.001333355f))));
-    return std::ldexp(p, static_cast<int>(i)); // exact: a change of exponent only
+    // p · 2^i with 2^i built from its bits: |i| <= 64 keeps both it and the product normal,
+    // so the product is exact and the same as ldexp's, without a call into the maths
+    // library for every sample of a sliding or wavering voice.
+    const uint32_t bits = static_cast<uint32_t>(static_cast<int>(i) + 127) << 23;
+    return p * std::bit_cast<float>(bits);
 }
 
 float Synth::Envelope(const SynthVoice& v, float t) {
