@@ -14,6 +14,9 @@ bool WindowGame::Start(const Options& options) {
     engine.physics = &physics;
     // Sound before the scene, whose clips are prepared as it loads; none opens: silent.
     engine.audio.Open(std::make_unique<OpenAlAudioDevice>());
+    // The music's loops are made on other threads while the window draws its first
+    // frames; the game's bookkeeping of what plays is the same either way.
+    engine.audio.RenderMusicInBackground(true);
     if (!SetUpMainScenes(engine, options)) return false;
     if (!HasSomethingToDraw(engine.world)) BuildFirstLookScene(engine.world, assets);
     return true;

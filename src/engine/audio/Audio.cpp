@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -23,12 +24,15 @@ Audio::Audio() : id(++lastId), device(std::make_unique<NullAudioDevice>()) {
 
 Audio::~Audio() {
     if (current == this) current = nullptr;
+    for (RenderingTrack& r : rendering) r.loops.wait(); // they read nothing of ours, but must not outlive the process's exit
 }
 
 Audio* Audio::Current() { return current; }
 void Audio::SetCurrent(Audio* audio) { current = audio; }
 
 bool Audio::Open(std::unique_ptr<AudioDevice> wanted, int cap) {
+    // Loops made for the old device's buffers are kept by their tracks for the new one.
+    TakeRenderedMusic(true);
     voiceCap = std::max(1, cap);
     const int total = voiceCap + kSpareVoices + kMusicVoices;
     voices.assign(static_cast<size_t>(total), Voice{});
@@ -56,13 +60,69 @@ void Audio::Prepare(AudioClip& clip) {
     clips.emplace_back(&clip);
 }
 
+void Audio::RenderMusicInBackground(bool on) {
+#ifdef __EMSCRIPTEN__
+    (void)on; // the page's build has no threads
+#else
+    musicInBackground = on;
+#endif
+}
+
 void Audio::Prepare(MusicTrack& track) {
     if (track.preparedBy == id) return;
     track.preparedBy = id;
+    if (musicInBackground && !track.Rendered()) {
+        track.buffers[0] = track.buffers[1] = -1;
+        rendering.push_back({Ref<MusicTrack>(&track), std::async(std::launch::async, [pattern = track.Copy()] {
+                                 return MusicTrack::RenderPattern(pattern);
+                             })});
+        return;
+    }
     track.Render();
+    MakeBuffers(track);
+}
+
+void Audio::MakeBuffers(MusicTrack& track) {
     for (int layer = 0; layer < 2; ++layer) {
         const auto& s = track.Samples(static_cast<MusicLayer>(layer));
         track.buffers[layer] = s.empty() ? -1 : device->CreateBuffer(s.data(), s.size(), Synth::kSampleRate);
+    }
+}
+
+bool Audio::Rendering(const MusicTrack& track) const {
+    for (const RenderingTrack& r : rendering)
+        if (r.track.Get() == &track) return true;
+    return false;
+}
+
+void Audio::TakeRenderedMusic(bool wait) {
+    for (size_t i = 0; i < rendering.size();) {
+        RenderingTrack& r = rendering[i];
+        if (!wait && r.loops.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++i;
+            continue;
+        }
+        MusicTrack::Loops loops = r.loops.get();
+        MusicTrack* track = r.track.Get();
+        rendering.erase(rendering.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!track) continue; // freed while its loops were made
+        track->TakeRendered(std::move(loops));
+        if (track->preparedBy != id) continue; // prepared for an earlier device: made again when next prepared
+        MakeBuffers(*track);
+        // Both layers start in the same call, so they stay in step.
+        const int first = voiceCap + kSpareVoices;
+        for (int slot = first; slot < first + kMusicVoices; ++slot) {
+            Voice& v = voices[static_cast<size_t>(slot)];
+            if (!v.active || !v.awaitingLoops || v.track != track) continue;
+            const int buffer = track->buffers[v.layer];
+            if (buffer < 0) { // an empty layer: nothing to play
+                v = Voice{};
+                continue;
+            }
+            v.awaitingLoops = false;
+            v.sentGain = GainOf(v);
+            device->Start(slot, buffer, v.sentGain, 1.0f, true);
+        }
     }
 }
 
@@ -90,7 +150,7 @@ void Audio::FadeTo(Voice& v, float target, float seconds, bool stopAfter) {
 
 void Audio::Free(int index) {
     Voice& v = voices[static_cast<size_t>(index)];
-    if (v.active) device->Stop(index);
+    if (v.active && !v.awaitingLoops) device->Stop(index);
     v = Voice{};
 }
 
@@ -199,7 +259,8 @@ void Audio::PlayMusic(MusicTrack* track) {
     }
     music = track;
     if (!track) return;
-    if (track->preparedBy != id || track->buffers[0] < 0) {
+    const bool awaiting = track->preparedBy == id && Rendering(*track);
+    if (track->preparedBy != id || (track->buffers[0] < 0 && !awaiting)) {
         Log::Error("Audio: music \"" + track->name + "\" played before it was prepared; nothing plays");
         music = nullptr;
         return;
@@ -209,7 +270,7 @@ void Audio::PlayMusic(MusicTrack* track) {
     for (int layer = 0; layer < 2; ++layer) {
         const int slot = pair + layer;
         Free(slot);
-        if (track->buffers[layer] < 0) continue;
+        if (track->buffers[layer] < 0 && !awaiting) continue;
         Voice& v = voices[static_cast<size_t>(slot)];
         v.bus = AudioBus::Music;
         v.track = track;
@@ -220,6 +281,8 @@ void Audio::PlayMusic(MusicTrack* track) {
         v.started = Time::unscaledTime;
         v.serial = nextSerial++;
         v.active = true;
+        v.awaitingLoops = awaiting;
+        if (awaiting) continue; // started with its loops, by TakeRenderedMusic
         v.sentGain = GainOf(v);
         device->Start(slot, track->buffers[layer], v.sentGain, 1.0f, true);
     }
@@ -265,6 +328,7 @@ void Audio::SetSuspended(bool value) {
 }
 
 void Audio::Update(float dt) {
+    if (!rendering.empty()) TakeRenderedMusic(false);
     dt = std::max(0.0f, dt);
     // The intense layer comes and goes over half a second.
     const float ramp = 2.0f * dt;
@@ -294,6 +358,7 @@ void Audio::Update(float dt) {
                 continue;
             }
         }
+        if (v.awaitingLoops) continue; // nothing on the device to change yet
         if (const float g = GainOf(v); std::fabs(g - v.sentGain) > 0.002f || (g == 0) != (v.sentGain == 0)) {
             device->SetGain(i, g);
             v.sentGain = g;

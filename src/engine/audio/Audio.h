@@ -9,6 +9,11 @@
 // - Prepare renders a clip or track and makes its device buffers, once; it is
 //   the only call that allocates. Play of an unprepared clip logs one line and
 //   plays nothing.
+// - With RenderMusicInBackground on, Prepare hands a track's rendering to another
+//   thread and returns; a track played before its loops are ready starts on the
+//   device, both layers together, at the first Update after they are (which then
+//   makes its buffers: the only other allocation). The bookkeeping (what plays,
+//   its fades) starts at once all the same.
 // - At most VoiceCap() effect and interface sounds at once; a play over the cap
 //   takes the voice of the oldest (a loop, the held wind, only when all are
 //   loops), which fades out on a spare voice.
@@ -17,18 +22,19 @@
 //   fade out and stop, new effects are refused.
 // - Nothing stops with a click: stops, pauses and steals fade over kFadeSeconds.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBus.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/MusicTrack.h"
 #include "engine/scene/Object.h"
 
 namespace sb {
 
 class AudioClip;
-class MusicTrack;
 
 class Audio {
 public:
@@ -71,6 +77,13 @@ public:
 
     void Prepare(AudioClip& clip);
     void Prepare(MusicTrack& track);
+    // A window turns it on, so the music's loops (the longest sounds to render) are
+    // made while the first frame is drawn; off, Prepare renders at once (headless
+    // runs and the tests, which must play the same frame for frame, and builds
+    // without threads).
+    void RenderMusicInBackground(bool on);
+    // Tracks handed to another thread and not yet taken back.
+    size_t TracksRendering() const { return rendering.size(); }
 
     // Starts a clip on its bus at volume (0..1) and pitch (1 = as rendered).
     Handle Play(AudioClip& clip, float volume = 1.0f, float pitch = 1.0f);
@@ -120,6 +133,7 @@ private:
         double started = 0;
         uint32_t serial = 0;
         bool active = false, loop = false, stopAfterFade = false, pausedOnDevice = false;
+        bool awaitingLoops = false; // music whose loops are still being rendered: not on the device yet
         // Music: which layer of which track.
         const MusicTrack* track = nullptr;
         int layer = 0;
@@ -132,6 +146,11 @@ private:
     void Free(int index);
     bool Frozen(const Voice& v) const; // a paused effect
     int FreeSlot(int from, int to) const;
+    void MakeBuffers(MusicTrack& track);
+    bool Rendering(const MusicTrack& track) const;
+    // Takes back the loops rendered elsewhere (all of them, waiting, when wait is set),
+    // makes their buffers and starts the voices that were waiting for them.
+    void TakeRenderedMusic(bool wait);
 
     // Tells what was prepared on this mixer's device from what an earlier mixer or device
     // prepared (a test's engine before, the null device before Open): new at every Open.
@@ -150,6 +169,12 @@ private:
     size_t playCount = 0;
     std::vector<Ref<AudioClip>> clips;
     bool reportedUnprepared = false;
+    bool musicInBackground = false;
+    struct RenderingTrack {
+        Ref<MusicTrack> track; // may be freed while its loops are made
+        std::future<MusicTrack::Loops> loops;
+    };
+    std::vector<RenderingTrack> rendering;
 };
 
 } // namespace sb

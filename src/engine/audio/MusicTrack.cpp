@@ -37,25 +37,35 @@ void MusicTrack::Bind(ClassBinder<MusicTrack>& b) {
         .Field<&MusicTrack::instruments>("instruments", "What plays, note by note");
 }
 
-void MusicTrack::Render() {
-    if (rendered) return;
+MusicTrack::Loops MusicTrack::RenderPattern(const Pattern& p) {
+    Loops out;
     // Steps start on the nearest sample of their exact time, so the loop keeps the tempo.
-    const double stepSamples = static_cast<double>(StepSeconds()) * Synth::kSampleRate;
-    const size_t length = static_cast<size_t>(stepSamples * steps + 0.5);
-    base.assign(length, 0.0f);
-    intense.assign(length, 0.0f);
-    for (const MusicInstrument& in : instruments) {
+    const double stepSamples = static_cast<double>(p.StepSeconds()) * Synth::kSampleRate;
+    const size_t length = static_cast<size_t>(stepSamples * p.steps + 0.5);
+    out.base.assign(length, 0.0f);
+    out.intense.assign(length, 0.0f);
+    for (const MusicInstrument& in : p.instruments) {
         if (in.notes.empty()) continue;
-        std::vector<float>& out = in.layer == MusicLayer::Base ? base : intense;
-        for (int32_t s = 0; s < steps; ++s) {
+        std::vector<float>& loop = in.layer == MusicLayer::Base ? out.base : out.intense;
+        for (int32_t s = 0; s < p.steps; ++s) {
             const int32_t note = in.notes[static_cast<size_t>(s) % in.notes.size()];
             if (note <= 0) continue;
-            Synth::AddLayer(in.voice, Synth::NoteFrequency(note), in.volume * volume, out,
+            Synth::AddLayer(in.voice, Synth::NoteFrequency(note), in.volume * p.volume, loop,
                             static_cast<size_t>(stepSamples * s + 0.5), true);
         }
     }
-    for (float& s : base) s = std::clamp(s, -1.0f, 1.0f);
-    for (float& s : intense) s = std::clamp(s, -1.0f, 1.0f);
+    for (float& s : out.base) s = std::clamp(s, -1.0f, 1.0f);
+    for (float& s : out.intense) s = std::clamp(s, -1.0f, 1.0f);
+    return out;
+}
+
+void MusicTrack::Render() {
+    if (!rendered) TakeRendered(RenderPattern(Copy()));
+}
+
+void MusicTrack::TakeRendered(Loops loops) {
+    base = std::move(loops.base);
+    intense = std::move(loops.intense);
     rendered = true;
 }
 

@@ -37,9 +37,27 @@ public:
     float volume = 0.6f;
     std::vector<MusicInstrument> instruments;
 
-    float StepSeconds() const { return 60.0f / (tempo * static_cast<float>(stepsPerBeat)); }
+    // What a rendering reads of a track, as plain values: a copy can be rendered on
+    // another thread while the track itself stays the main thread's.
+    struct Pattern {
+        float tempo = 100;
+        int32_t stepsPerBeat = 4, steps = 32;
+        float volume = 0.6f;
+        std::vector<MusicInstrument> instruments;
+        float StepSeconds() const { return StepSecondsOf(tempo, stepsPerBeat); }
+    };
+    struct Loops {
+        std::vector<float> base, intense;
+    };
+    static Loops RenderPattern(const Pattern& pattern);
+
+    static float StepSecondsOf(float tempo, int32_t stepsPerBeat) { return 60.0f / (tempo * static_cast<float>(stepsPerBeat)); }
+    float StepSeconds() const { return StepSecondsOf(tempo, stepsPerBeat); }
     float LoopSeconds() const { return StepSeconds() * static_cast<float>(steps); }
+    Pattern Copy() const { return Pattern{tempo, stepsPerBeat, steps, volume, instruments}; }
     void Render();
+    // Loops rendered elsewhere from this track's Copy().
+    void TakeRendered(Loops loops);
     bool Rendered() const { return rendered; }
     const std::vector<float>& Samples(MusicLayer layer) const { return layer == MusicLayer::Base ? base : intense; }
 

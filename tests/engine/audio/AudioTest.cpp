@@ -1,7 +1,11 @@
-// The mixer on the null device: the voice cap, the pause, the hold, music, a missing device.
+// The mixer on the null device: the voice cap, the pause, the hold, music (rendered here and on
+// other threads), a missing device.
 #include "engine/audio/Audio.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MusicTrack.h"
@@ -119,14 +123,19 @@ TEST_F(AudioTest, ABusAtZeroPlaysNothing) {
     EXPECT_EQ(c.plays, 0);
 }
 
+// A track of base and intense layers, a few steps long.
+void Pattern(MusicTrack& t) {
+    t.steps = 4;
+    t.instruments.push_back(MusicInstrument{"bass", SynthVoice{}, {48}, MusicLayer::Base, 0.5f});
+    t.instruments.push_back(MusicInstrument{"arp", SynthVoice{}, {72}, MusicLayer::Intense, 0.5f});
+}
+
 TEST_F(AudioTest, TheSameTrackCarriesOnAndAnotherCrossfades) {
     MusicTrack title, play;
     title.name = "title";
     play.name = "play";
     for (MusicTrack* t : {&title, &play}) {
-        t->steps = 4;
-        t->instruments.push_back(MusicInstrument{"bass", SynthVoice{}, {48}, MusicLayer::Base, 0.5f});
-        t->instruments.push_back(MusicInstrument{"arp", SynthVoice{}, {72}, MusicLayer::Intense, 0.5f});
+        Pattern(*t);
         audio().Prepare(*t);
     }
     audio().PlayMusic(&title);
@@ -138,6 +147,83 @@ TEST_F(AudioTest, TheSameTrackCarriesOnAndAnotherCrossfades) {
     audio().PlayMusic(&play);
     EXPECT_EQ(audio().Music(), &play);
     EXPECT_EQ(device->StartCount(), started + 2);
+}
+
+class BackgroundMusicTest : public AudioTest {
+protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        audio().RenderMusicInBackground(true);
+    }
+    // Frames until the other threads have handed every track back (a bounded wait: the
+    // loops take milliseconds).
+    void StepUntilRendered() {
+        for (int i = 0; i < 5000 && audio().TracksRendering() > 0; ++i) {
+            Step(1);
+            if (audio().TracksRendering() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(audio().TracksRendering(), 0u);
+    }
+};
+
+TEST_F(BackgroundMusicTest, ATrackPlayedBeforeItsLoopsAreReadyStartsBothLayersTogetherWhenTheyAre) {
+    MusicTrack title, same;
+    Pattern(title);
+    Pattern(same);
+    audio().Prepare(title);
+    audio().PlayMusic(&title);
+    EXPECT_EQ(audio().Music(), &title); // the bookkeeping starts at once
+    EXPECT_EQ(device->StartCount(), 0u);
+    size_t before = 0;
+    for (int i = 0; i < 5000 && device->StartCount() == 0; ++i) {
+        before = device->StartCount();
+        Step(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(before, 0u);
+    ASSERT_EQ(device->StartCount(), 2u); // in one frame, in step
+    EXPECT_TRUE(device->Starts()[0].loop && device->Starts()[1].loop);
+    same.Render(); // the same loops as rendered here
+    EXPECT_EQ(title.Samples(MusicLayer::Base), same.Samples(MusicLayer::Base));
+    EXPECT_EQ(title.Samples(MusicLayer::Intense), same.Samples(MusicLayer::Intense));
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(BackgroundMusicTest, ATrackPlayedWhileItRendersCrossfadesFromTheOneBeforeWhenReady) {
+    MusicTrack title, play;
+    Pattern(title);
+    Pattern(play);
+    audio().Prepare(title);
+    audio().PlayMusic(&title);
+    StepUntilRendered();
+    ASSERT_EQ(device->StartCount(), 2u);
+    audio().Prepare(play);
+    audio().PlayMusic(&play);
+    EXPECT_EQ(device->StartCount(), 2u); // the title fades out meanwhile
+    StepUntilRendered();
+    ASSERT_EQ(device->StartCount(), 4u);
+    EXPECT_EQ(device->Starts()[2].voice, device->Starts()[0].voice + 2); // beside the title's pair
+    EXPECT_EQ(audio().Music(), &play);
+}
+
+TEST_F(BackgroundMusicTest, ATrackFreedOrANewDeviceWhileItRendersLosesNothing) {
+    auto freed = std::make_unique<MusicTrack>();
+    Pattern(*freed);
+    audio().Prepare(*freed);
+    audio().PlayMusic(freed.get());
+    audio().PlayMusic(nullptr);
+    freed.reset(); // its loops come back to nobody
+    MusicTrack kept;
+    Pattern(kept);
+    audio().Prepare(kept);
+    audio().Open(std::make_unique<NullAudioDevice>(), 3); // waits, and the track keeps its loops
+    EXPECT_EQ(audio().TracksRendering(), 0u);
+    EXPECT_TRUE(kept.Rendered());
+    StepUntilRendered();
+    audio().Prepare(kept); // for the new device: buffers at once, nothing to render
+    EXPECT_EQ(audio().TracksRendering(), 0u);
+    audio().PlayMusic(&kept);
+    EXPECT_EQ(static_cast<NullAudioDevice&>(audio().Device()).StartCount(), 2u);
 }
 
 // A device that never opens, as on a machine without a sound card.
