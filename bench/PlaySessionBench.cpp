@@ -4,7 +4,8 @@
 // frames, beside two independent bare Bullet worlds that follow the game's world and
 // are stepped once per game step (BareFollower: Bullet's defaults, and tuned as the
 // layer is). One iteration is the whole session; the figures are per frame or per step:
-//   frame_us: a whole game frame, the followers' time taken out;
+//   frame_us: a whole game frame, the followers' time and the bench's own bookkeeping
+//   after each game step taken out;
 //   step_us: the layer's physics step with its notifications;
 //   bare_default_us, bare_tuned_us: one step of each follower;
 //   frame_over_tuned, step_over_tuned, step_over_default: the ratios the goals name;
@@ -53,10 +54,10 @@ struct TimedPhysics final : PhysicsSystem {
     void Step(float dt) override {
         const auto t0 = Clock::now();
         world->Step(dt);
-        stepTime += Seconds(Clock::now() - t0);
+        const auto stepped = Clock::now();
+        stepTime += Seconds(stepped - t0);
         const size_t h0 = bench::HeapAllocations(), b0 = bench::BulletAllocations();
         bench::HoldAllocationCount(true);
-        const auto t1 = Clock::now();
         if (!defaults) {
             defaults = std::make_unique<bench::BareFollower>(world->BulletWorld(), bench::BareFollower::Settings::Defaults);
             tuned = std::make_unique<bench::BareFollower>(world->BulletWorld(), bench::BareFollower::Settings::Tuned);
@@ -70,7 +71,6 @@ struct TimedPhysics final : PhysicsSystem {
         const auto t4 = Clock::now();
         defaultsTime += Seconds(t3 - t2);
         tunedTime += Seconds(t4 - t3);
-        followTime += Seconds(t4 - t1);
         contactsGame += world->ContactRecordCount();
         contactsBare += tuned->ReadContacts();
         defaults->ReadContacts();
@@ -78,6 +78,9 @@ struct TimedPhysics final : PhysicsSystem {
         followHeap += bench::HeapAllocations() - h0;
         followBullet += bench::BulletAllocations() - b0;
         ++steps;
+        // Everything after the game's step is the bench's (followers, their contacts, the
+        // counters), so none of it is the game's frame.
+        followTime += Seconds(Clock::now() - stepped);
     }
     void DispatchNotifications() override {
         const auto t0 = Clock::now();
