@@ -68,12 +68,14 @@ struct ShippedGame {
 
     // seed: the engine's generator; physicsSystem: what the engine steps, when not the world
     // itself (one that wraps it); device: the sound device to open (the null device when
-    // none); sound false turns the player's sound and music off, as the switches do.
+    // none); sound false turns the player's sound and music off, as the switches do;
+    // musicInBackground renders the music's loops on other threads, as a window does.
     explicit ShippedGame(uint64_t seed = 0, PhysicsSystem* physicsSystem = nullptr, std::unique_ptr<AudioDevice> device = {},
-                         bool sound = true) {
+                         bool sound = true, bool musicInBackground = false) {
         RegisterEngineTypes();
         RegisterGameTypes();
         if (device) engine.audio.Open(std::move(device));
+        engine.audio.RenderMusicInBackground(musicInBackground);
         Preferences::Current().Set(kSoundOn, sound);
         Preferences::Current().Set(kMusicOn, sound);
         // Level starts and ends are reported to memory, not to the user's analytics file.

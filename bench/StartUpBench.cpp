@@ -1,8 +1,8 @@
 // The start of a window process, stage by stage, as the window build goes through it
 // (offscreen, on the software renderer): the shipped font's glyphs rendered into its
 // atlas; the window, its GL context and the renderer (shaders, the atlas uploaded with
-// its mip levels); the shipped content loaded into the main scene; the first frame
-// drawn and finished. The font and the content are built once a process, so each run
+// its mip levels); the shipped content loaded into the main scene (the music's loops
+// handed to other threads, as a window does); the first frame drawn and finished. The font and the content are built once a process, so each run
 // of this benchmark measures a cold start only in a process of its own:
 //   spinblade_bench --benchmark_filter=StartUp   (run it 7 times; take the medians)
 #include <benchmark/benchmark.h>
@@ -29,7 +29,7 @@ void BM_StartUp(benchmark::State& state) {
         SdlPlatform platform;
         if (!bench::OpenOffscreenWindow(platform, state)) return;
         const auto t2 = Clock::now();
-        bench::ShippedGame game;
+        bench::ShippedGame game(0, nullptr, {}, true, true);
         if (!game.loaded) {
             state.SkipWithError("the shipped main scene did not load (see the log)");
             return;
