@@ -1,7 +1,6 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -105,7 +104,9 @@ float Synth::Exp2(float x) {
     // so the product is exact and the same as ldexp's, without a call into the maths
     // library for every sample of a sliding or wavering voice.
     const uint32_t bits = static_cast<uint32_t>(static_cast<int>(i) + 127) << 23;
-    return p * std::bit_cast<float>(bits);
+    float scale;
+    std::memcpy(&scale, &bits, sizeof scale); // the page's library has no std::bit_cast
+    return p * scale;
 }
 
 float Synth::Envelope(const SynthVoice& v, float t) {
