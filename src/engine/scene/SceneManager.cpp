@@ -58,6 +58,7 @@ bool SceneManager::LoadSceneNow(World& world, int index) {
         Log::Error("Scene index " + std::to_string(index) + " is not in the scene list");
         return false;
     }
+    ++loadCount;
     world.UnloadScene();
     world.BeginBuild(++nextHandle);
     bool ok = scenes[static_cast<size_t>(index)].build(world);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     bool ProcessPendingLoad(World& world);
     // Loads at once (start-up and tests).
     bool LoadSceneNow(World& world, int index);
+    // Loads run so far (failed ones too): a benchmark tells the frames that load from the rest by it.
+    int64_t LoadCount() const { return loadCount; }
 
     SceneManager();
     ~SceneManager();
@@ -54,6 +57,7 @@ private:
     int pendingIndex = -1;
     int nextListenerId = 1;
     int nextHandle = 1;
+    int64_t loadCount = 0;
 };
 
 } // namespace sb

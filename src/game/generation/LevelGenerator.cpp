@@ -94,6 +94,7 @@ bool LevelGenerator::AcceptCall() {
 
 void LevelGenerator::GenerateLevel() {
     if (!AcceptCall()) return;
+    ++layoutsGenerated;
     // Points left from an earlier layout lie behind the carrier.
     spawnPoints.clear();
     ClearObstacles();
@@ -106,6 +107,7 @@ void LevelGenerator::GenerateLevel() {
 
 void LevelGenerator::GenerateBonusRound() {
     if (!AcceptCall()) return;
+    ++layoutsGenerated;
     spawnPoints.clear();
     ClearObstacles();
     ClearBonusObjects();
