@@ -609,6 +609,8 @@ void WorldState::ConfigureBody(BodyRecord& b) {
     world->addRigidBody(&body, -1, -1);
 }
 
+constexpr size_t kBodyPartsRoom = 4;
+
 void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     if (rb.record) return;
     BodyRecord* b = bodyPool.Take(this, serial);
@@ -618,6 +620,10 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
 
     b->children.clear();
     b->triggers.clear();
+    // Records are reused: room for a few parts and triggers, made once per record, saves
+    // growing the lists when a body comes in play (a blade dropped at a hit, with two).
+    b->children.reserve(kBodyPartsRoom);
+    b->triggers.reserve(kBodyPartsRoom);
     b->layerBits = b->maskUnion = 0;
     b->pairsDirty = false;
     b->partsMoved = false;

@@ -251,6 +251,8 @@ TEST_P(PayloadReadTest, ReadsTheElementOrLogsOneLine) {
 const EventPayload kLevelLoaded{int32_t(7), int32_t(3), false}; // level, objectives, bonus
 const EventPayload kPauseToggled{true};
 const EventPayload kShake{int32_t(0), 0.5f, 2.0f};
+// Longer than the payload keeps in itself: the values past those are read the same.
+const EventPayload kLong{int32_t(1), int32_t(2), int32_t(3), true, 4.5f, int32_t(6)};
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PayloadReadTest,
@@ -261,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PayloadRead{kPauseToggled, 'i', 0, std::nullopt, "Reader: payload element 0 holds a boolean, not an integer"},
                       PayloadRead{kShake, 'b', 2, std::nullopt, "Reader: payload element 2 holds a float, not a boolean"},
                       PayloadRead{kPauseToggled, 'f', 1, std::nullopt, "Reader: payload element 1 is missing (the payload has 1 element)"},
-                      PayloadRead{EventPayload{}, 'i', 0, std::nullopt, "Reader: payload element 0 is missing (the payload has 0 elements)"}),
+                      PayloadRead{EventPayload{}, 'i', 0, std::nullopt, "Reader: payload element 0 is missing (the payload has 0 elements)"},
+                      PayloadRead{kLong, 'b', 3, 1.0f, ""}, PayloadRead{kLong, 'f', 4, 4.5f, ""}, PayloadRead{kLong, 'i', 5, 6.0f, ""},
+                      PayloadRead{kLong, 'i', 4, std::nullopt, "Reader: payload element 4 holds a float, not an integer"},
+                      PayloadRead{kLong, 'i', 6, std::nullopt, "Reader: payload element 6 is missing (the payload has 6 elements)"}),
     ::sb::test::NamedByPrint());
 
 } // namespace
