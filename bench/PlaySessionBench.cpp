@@ -18,7 +18,9 @@
 //   the process's allocations of the same frames told apart. A load frame loads a scene
 //   or lays out a layout (the scene list's and the generators' counts tell), or follows
 //   one up to the first physics step, which enters the new objects; the rest are play
-//   frames. With SB_ALLOCATION_STACKS_OF=play (or load) the printed stacks are those
+//   frames. allocating_play_frames_first_minute: the same count over the first minute
+//   (its first frame, the start, left out), where what a session does for the first time
+//   shows. With SB_ALLOCATION_STACKS_OF=play (or load) the printed stacks are those
 //   frames' only.
 // Besides the costs it shows that the session played as recorded: hits, fever starts,
 // levels completed and the share of frames in a bonus level.
@@ -123,7 +125,7 @@ void BM_PlaySession(benchmark::State& state) {
         const bool keepLoadStacks = stacksOf && std::strcmp(stacksOf, "load") == 0;
         bool awaitingStep = false; // a load ran and no physics step has entered its objects yet
         int64_t playFrames = 0, allocatingPlayFrames = 0, playAllocs = 0;
-        int64_t loadFrames = 0, loads = 0, loadAllocs = 0;
+        int64_t loadFrames = 0, loads = 0, loadAllocs = 0, allocatingEarlyPlayFrames = 0;
         for (int f = 0; f < kSessionFrames; ++f) {
             if (f == kWarmUpFrames) {
                 heap0 = bench::HeapAllocations();
@@ -148,6 +150,7 @@ void BM_PlaySession(benchmark::State& state) {
                 awaitingStep = timed.steps == steps0;
             }
             if (frameLoads > 0) awaitingStep = true;
+            if (f > 0 && f < kWarmUpFrames && !loadFrame && frameAllocs) ++allocatingEarlyPlayFrames;
             if (f >= kWarmUpFrames) {
                 if (frameAllocs) ++allocatingFrames;
                 if (loadFrame) {
@@ -193,6 +196,7 @@ void BM_PlaySession(benchmark::State& state) {
         state.counters["allocating_frame_share"] = static_cast<double>(allocatingFrames) / counted;
         state.counters["play_allocs_per_frame"] = playFrames ? static_cast<double>(playAllocs) / static_cast<double>(playFrames) : 0.0;
         state.counters["allocating_play_frames"] = static_cast<double>(allocatingPlayFrames);
+        state.counters["allocating_play_frames_first_minute"] = static_cast<double>(allocatingEarlyPlayFrames);
         state.counters["play_frames"] = static_cast<double>(playFrames);
         state.counters["loads"] = static_cast<double>(loads);
         state.counters["load_frames"] = static_cast<double>(loadFrames);

@@ -361,6 +361,8 @@ void WorldState::ForEachColliderBelow(Transform& top, Fn&& fn) {
     }
 }
 
+constexpr size_t kChainRoom = 8;
+
 void WorldState::AddCollider(Collider& c, uint32_t serial) {
     if (c.record) return;
     ++registrations;
@@ -370,6 +372,9 @@ void WorldState::AddCollider(Collider& c, uint32_t serial) {
     r->trigger = c.isTrigger();
     r->queryStamp = 0;
     r->pairsDirty = false;
+    // Records are reused: room for a chain of a few links, made once per record, saves
+    // growing it when the collider's body goes in play (a sliced target's).
+    r->chain.reserve(kChainRoom);
     SetLayer(*r, c.gameObject().layer());
     r->applied = c.Shape().Scaled(c.transform().lossyScale());
     r->shape = BuildShape(r->applied, c.gameObject());

@@ -71,6 +71,8 @@ void LevelGenerator::Bind(ClassBinder<LevelGenerator>& b) {
 void LevelGenerator::Awake() {
     spawnPoints.reserve(kMaxSpawnPoints);
     placedTargets.reserve(static_cast<size_t>(keptTargetLayouts) * 2 + 2);
+    // The path query runs in play, frames after its layout: room for a crowded path.
+    pathHits.reserve(64);
 }
 
 void LevelGenerator::OnDestroy() {
