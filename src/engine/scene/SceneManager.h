@@ -50,9 +50,15 @@ private:
     struct Listener {
         int id;
         LoadedListener fn;
+        bool removed = false;
     };
     std::vector<Entry> scenes;
+    // Called where they are, not copied for the call: while notices go out a listener
+    // added waits in `added` (the list must not move under the one running) and one
+    // removed is only marked; both lists settle after the notices.
     std::vector<Listener> listeners;
+    std::vector<Listener> added;
+    bool notifying = false;
     int activeIndex = -1;
     int pendingIndex = -1;
     int nextListenerId = 1;
