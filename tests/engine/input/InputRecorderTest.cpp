@@ -5,26 +5,13 @@
 #include <initializer_list>
 #include <string>
 
-#include "engine/input/EventInput.h"
-#include "engine/platform/Screen.h"
-#include "support/EngineFixture.h"
+#include "engine/input/helpers/ScriptedInputFixture.h"
 
 namespace sb {
 namespace {
 
-class InputRecorderTest : public test::EngineFixture {
+class InputRecorderTest : public test::ScriptedInputFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Screen::SetSize(540, 960);
-        engine->input = &input;
-    }
-    void Script(const char* text) {
-        InputScript s;
-        std::string error;
-        ASSERT_TRUE(InputScript::Parse(text, "test", s, error)) << error;
-        input.SetScript(std::move(s));
-    }
     // Frames of 0.05 s, each captured by the recorders given.
     void Frames(int count, std::initializer_list<InputRecorder*> recorders) {
         for (int i = 0; i < count; ++i) {
@@ -32,7 +19,6 @@ protected:
             for (InputRecorder* r : recorders) r->Capture();
         }
     }
-    EventInput input;
 };
 
 // A run's recorder is opened again at each scene build: the new recording must be what a
