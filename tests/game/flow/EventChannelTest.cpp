@@ -65,6 +65,32 @@ TEST_F(EventChannelTest, EntriesRunInListOrderWithWhatEachSays) {
     EXPECT_EQ(Recorder::lastPayload, &data); // the raised payload itself, not a copy
 }
 
+// A list copied over another (a clone over a recycled component) keeps the old entries'
+// storage: it must hold the copied entries only, each calling what it names now, not what
+// the entry in its place had looked up.
+TEST_F(EventChannelTest, AListCopiedOverAnotherCallsOnlyTheCopiedEntries) {
+    Recorder* a = MakeRecorder("A");
+    Recorder* b = MakeRecorder("B");
+    CallbackEntry takeText = Call(b, "TakeText");
+    takeText.argument = CallbackArgument::Constant;
+    takeText.constantKind = ArgKind::Text;
+    takeText.textValue = "a text longer than a short string keeps in itself";
+    EventCallback list = List({CallWithPayload(a, "TakePayload"), takeText, Call(b, "Ping")});
+    list.Invoke(EventPayload{int32_t(1)});
+    CallLog().clear();
+
+    const EventCallback shorter = List({Call(b, "Ping"), Call(a, "Ping")});
+    list = shorter;
+    list.Invoke(EventPayload::Empty());
+    EXPECT_EQ(CallLog(), (Log{"B.Ping()", "A.Ping()"}));
+    CallLog().clear();
+
+    const EventCallback longer = List({CallWithPayload(b, "TakePayload"), takeText, Call(a, "Ping"), Call(b, "Ping")});
+    list = longer;
+    list.Invoke(EventPayload{int32_t(2)});
+    EXPECT_EQ(CallLog(), (Log{"B.TakePayload(2)", "B.TakeText(a text longer than a short string keeps in itself)", "A.Ping()", "B.Ping()"}));
+}
+
 TEST_F(EventChannelTest, ARaiseWithoutDataPassesTheOneSharedEmptyPayload) {
     Recorder* a = MakeRecorder("A");
     channel.SetResponse(List({CallWithPayload(a, "TakePayload")}));
