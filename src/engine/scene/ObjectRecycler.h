@@ -33,8 +33,10 @@ public:
     // world: kept for reuse, or freed.
     static void GiveComponent(Component* component);
 
-    // A scene object with its transform, recycled or new, as a new GameObject is.
-    static GameObject* TakeObject();
+    // A scene object with its transform, recycled or new, as a new GameObject is. Of the
+    // last few kept, the latest with room for that many components and children and that
+    // long a name is handed out first (a clone of the template it last was, most often).
+    static GameObject* TakeObject(size_t componentRoom = 0, size_t childRoom = 0, size_t nameRoom = 0);
     // Takes an object whose tree has been destroyed (hooks run, out of its parent's
     // children and the world's list); its components go back by class.
     static void GiveObject(GameObject* object);

@@ -51,9 +51,9 @@ void World::MakeCurrent() {
     RoutineScheduler::SetCurrent(&routines);
 }
 
-GameObject* World::NewObject(std::string_view name, bool asTemplate) {
+GameObject* World::NewObject(std::string_view name, bool asTemplate, size_t componentRoom, size_t childRoom) {
     // Assigned, so a recycled object's name keeps its room.
-    GameObject* raw = ObjectRecycler::TakeObject();
+    GameObject* raw = ObjectRecycler::TakeObject(componentRoom, childRoom, name.size());
     raw->name = name;
     raw->world = this;
     raw->isTemplate = asTemplate;
@@ -418,7 +418,7 @@ void World::Clear() {
 }
 
 GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap& remap) {
-    GameObject* dst = NewObject(src.name, false);
+    GameObject* dst = NewObject(src.name, false, src.components.size(), src.transformComponent->childList.size());
     dst->SetLayer(src.layer());
     dst->isActiveSelf = src.isActiveSelf;
     remap[&src] = dst;
