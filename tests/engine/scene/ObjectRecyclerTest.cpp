@@ -100,6 +100,8 @@ TEST_F(ObjectRecyclerTest, AHandleToADestroyedObjectReadsAsDestroyedWhenItsMemor
 // clone of the same template, most often) before a later-kept one without, so its lists
 // are not grown again.
 TEST_F(ObjectRecyclerTest, AKeptObjectWithRoomForAClonesListsIsHandedOutFirst) {
+    // Objects other tests of the process left are taken first, so only these are kept.
+    while (ObjectRecycler::KeptCount(*GameObject::StaticClass()) > 0) Make("taken");
     GameObject* tmpl = Template();
     Make("first", &tmpl->transform());
     Make("second", &tmpl->transform());
