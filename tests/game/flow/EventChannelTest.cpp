@@ -1,4 +1,6 @@
 // Raising channels: order, arguments, re-entrancy, gone targets, template targets.
+#include <nlohmann/json.hpp>
+
 #include "game/flow/EventData.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/GameEventTrigger.h"
@@ -89,6 +91,26 @@ TEST_F(EventChannelTest, AListCopiedOverAnotherCallsOnlyTheCopiedEntries) {
     list = longer;
     list.Invoke(EventPayload{int32_t(2)});
     EXPECT_EQ(CallLog(), (Log{"B.TakePayload(2)", "B.TakeText(a text longer than a short string keeps in itself)", "A.Ping()", "B.Ping()"}));
+}
+
+// The report's list of raised channels makes way for new ones by dropping freed ones
+// (an earlier content load's): the live ones, raised before and after, are all still there.
+TEST_F(EventChannelTest, TheReportKeepsTheLiveChannelsWhileFreedOnesComeAndGoByTheThousand) {
+    Raise(&channel);
+    for (int i = 0; i < 1500; ++i) {
+        GameEvent gone;
+        gone.name = "gone";
+        Raise(&gone);
+    }
+    Raise(&other);
+    Raise(&other);
+    nlohmann::json section;
+    GameEvent::WriteReport(world(), [&](const std::string&, nlohmann::json v) { section = std::move(v); });
+    EXPECT_FALSE(section.contains("gone"));
+    ASSERT_TRUE(section.contains("tap"));
+    ASSERT_TRUE(section.contains("other"));
+    EXPECT_EQ(section["tap"]["raises"], 1);
+    EXPECT_EQ(section["other"]["raises"], 2);
 }
 
 TEST_F(EventChannelTest, ARaiseWithoutDataPassesTheOneSharedEmptyPayload) {
