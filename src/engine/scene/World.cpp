@@ -23,6 +23,9 @@ World::World() {
     for (HookList& list : hookLists) list.items.reserve(4096);
     destroyQueue.reserve(256);
     delayedDestroys.reserve(64);
+    // A tree's destruction walks in these; the first may come in play (a cleared path).
+    destroyTree.reserve(256);
+    destroyStack.reserve(256);
     live.push_back(this);
     current = this;
     RoutineScheduler::SetCurrent(&routines);
