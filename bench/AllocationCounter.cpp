@@ -178,6 +178,11 @@ void PrintAllocationStacks() {
     }
 }
 
+std::size_t AllocationStackMark() { return stacked.load(std::memory_order_relaxed); }
+void DropAllocationStacksSince(std::size_t mark) {
+    if (mark < stacked.load(std::memory_order_relaxed)) stacked.store(mark, std::memory_order_relaxed);
+}
+
 void HoldAllocationCount(bool hold) { held.store(hold, std::memory_order_relaxed); }
 
 std::vector<std::pair<std::string, std::size_t>> AllocationsByLibrary() {

@@ -28,4 +28,8 @@ std::vector<std::pair<std::string, std::size_t>> AllocationsByLibrary();
 // stack of its first 131,072 allocations; this prints the N most frequent stacks to
 // stderr (function names need the benchmark's symbols exported, which its build does).
 void PrintAllocationStacks();
+// The stacks kept so far, and dropping those kept since such a mark: a benchmark that
+// tells its frames apart only after each has run keeps the stacks of one kind of frame.
+std::size_t AllocationStackMark();
+void DropAllocationStacksSince(std::size_t mark);
 } // namespace sb::bench

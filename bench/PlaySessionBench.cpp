@@ -14,12 +14,22 @@
 //   allocations in the game's part of the frames after the first minute (operator new;
 //   Bullet's past the layer's pools; every malloc-family call of the process), the
 //   share of those frames that allocate at all, and allocs_from_<library>: the
-//   process's allocations per frame by the library that asked.
+//   process's allocations per frame by the library that asked;
+//   play_allocs_per_frame, allocating_play_frames, allocs_per_load, allocs_per_load_frame:
+//   the process's allocations of the same frames told apart. A load frame loads a scene
+//   or lays out a layout (the scene list's and the generators' counts tell), or follows
+//   one up to the first physics step, which enters the new objects; the rest are play
+//   frames. allocating_play_frames_first_minute: the same count over the first minute
+//   (its first frame, the start, left out), where what a session does for the first time
+//   shows. With SB_ALLOCATION_STACKS_OF=play (or load) the printed stacks are those
+//   frames' only.
 // Besides the costs it shows that the session played as recorded: hits, fever starts,
 // levels completed and the share of frames in a bonus level.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -31,6 +41,7 @@
 #include "engine/settings/SettingsStore.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/LevelManager.h"
+#include "game/generation/LevelGenerator.h"
 
 namespace {
 using namespace sb;
@@ -110,6 +121,14 @@ void BM_PlaySession(benchmark::State& state) {
         double frameTime = 0;
         size_t heap0 = 0, bullet0 = 0, followHeap0 = 0, followBullet0 = 0, process0 = 0;
         int64_t allocatingFrames = 0;
+        // Loads run so far: the scene list's and the generators' (a layout or a bonus round).
+        auto loadsSoFar = [&] { return game.engine.scenes.LoadCount() + LevelGenerator::layoutsGenerated; };
+        const char* stacksOf = std::getenv("SB_ALLOCATION_STACKS_OF");
+        const bool keepPlayStacks = stacksOf && std::strcmp(stacksOf, "play") == 0;
+        const bool keepLoadStacks = stacksOf && std::strcmp(stacksOf, "load") == 0;
+        bool awaitingStep = false; // a load ran and no physics step has entered its objects yet
+        int64_t playFrames = 0, allocatingPlayFrames = 0, playAllocs = 0;
+        int64_t loadFrames = 0, loads = 0, loadAllocs = 0, allocatingEarlyPlayFrames = 0;
         for (int f = 0; f < kSessionFrames; ++f) {
             if (f == kWarmUpFrames) {
                 heap0 = bench::HeapAllocations();
@@ -120,11 +139,34 @@ void BM_PlaySession(benchmark::State& state) {
                 bench::StartAllocationTrace();
             }
             const size_t frameProcess0 = bench::ProcessAllocations();
+            const size_t stackMark = bench::AllocationStackMark();
+            const int64_t loads0 = loadsSoFar(), steps0 = timed.steps;
             const double followBefore = timed.followTime;
             const auto t0 = Clock::now();
             game.engine.Frame(bench::kFrameTime);
             frameTime += Seconds(Clock::now() - t0) - (timed.followTime - followBefore);
-            if (f >= kWarmUpFrames && bench::ProcessAllocations() != frameProcess0) ++allocatingFrames;
+            const size_t frameAllocs = bench::ProcessAllocations() - frameProcess0;
+            const int64_t frameLoads = loadsSoFar() - loads0;
+            bool loadFrame = frameLoads > 0;
+            if (!loadFrame && awaitingStep) {
+                loadFrame = true;
+                awaitingStep = timed.steps == steps0;
+            }
+            if (frameLoads > 0) awaitingStep = true;
+            if (f > 0 && f < kWarmUpFrames && !loadFrame && frameAllocs) ++allocatingEarlyPlayFrames;
+            if (f >= kWarmUpFrames) {
+                if (frameAllocs) ++allocatingFrames;
+                if (loadFrame) {
+                    ++loadFrames;
+                    loads += frameLoads;
+                    loadAllocs += static_cast<int64_t>(frameAllocs);
+                } else {
+                    ++playFrames;
+                    allocatingPlayFrames += frameAllocs > 0;
+                    playAllocs += static_cast<int64_t>(frameAllocs);
+                }
+                if ((keepPlayStacks && loadFrame) || (keepLoadStacks && !loadFrame)) bench::DropAllocationStacksSince(stackMark);
+            }
             bonusFrames += SettingsStore::Current().GetInt("BonusLevel", 0) == 1 || LevelManager::activeBonusRound;
         }
         // Counted before the benchmark's own reading of the game below allocates.
@@ -155,6 +197,14 @@ void BM_PlaySession(benchmark::State& state) {
             static_cast<double>(bullet1 - bullet0 - (timed.followBullet - followBullet0)) / counted;
         state.counters["process_allocs_per_frame"] = static_cast<double>(process1 - process0) / counted;
         state.counters["allocating_frame_share"] = static_cast<double>(allocatingFrames) / counted;
+        state.counters["play_allocs_per_frame"] = playFrames ? static_cast<double>(playAllocs) / static_cast<double>(playFrames) : 0.0;
+        state.counters["allocating_play_frames"] = static_cast<double>(allocatingPlayFrames);
+        state.counters["allocating_play_frames_first_minute"] = static_cast<double>(allocatingEarlyPlayFrames);
+        state.counters["play_frames"] = static_cast<double>(playFrames);
+        state.counters["loads"] = static_cast<double>(loads);
+        state.counters["load_frames"] = static_cast<double>(loadFrames);
+        state.counters["allocs_per_load"] = loads ? static_cast<double>(loadAllocs) / static_cast<double>(loads) : 0.0;
+        state.counters["allocs_per_load_frame"] = loadFrames ? static_cast<double>(loadAllocs) / static_cast<double>(loadFrames) : 0.0;
         for (const auto& [library, count] : byLibrary)
             state.counters["allocs_from_" + library] = static_cast<double>(count) / counted;
         state.counters["hits"] = raises("dangerState");

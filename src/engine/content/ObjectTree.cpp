@@ -79,6 +79,8 @@ void CommitNode(const ObjectTree::Node& node, World& world, Transform* parent, b
         }
     } else {
         real = asTemplate && !parent ? world.CreateTemplate(src.name) : world.CreateGameObject(src.name, parent);
+        real->ReserveComponents(src.Components().size());
+        real->transform().ReserveChildren(node.children.size());
         CopyObjectState(src, *real);
         remap[&src] = real;
         remap[&src.transform()] = &real->transform();

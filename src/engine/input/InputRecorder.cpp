@@ -17,11 +17,17 @@ InputRecorder::~InputRecorder() {
 }
 
 bool InputRecorder::OpenInMemory(uint64_t s, std::string& /*error*/) {
-    memory.clear();
+    if (file) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    memory.clear(); // a recorder opened again keeps its room
     memory.reserve(kMemoryReserve);
     inMemory = true;
     seed = s;
+    origin = 0;
     down = false;
+    last = Vec2(0.0f);
     Header();
     return true;
 }

@@ -24,6 +24,7 @@ public:
     // the file cannot be written.
     bool Open(const std::string& path, uint64_t seed, std::string& error);
     // Records into memory instead (a run to share); Text() reads what is there so far.
+    // Opened again, it starts a new recording as a new recorder would, in the room it has.
     bool OpenInMemory(uint64_t seed, std::string& error);
     std::string Text();
     // Lines are stamped with the real clock less this (a run recorded from the middle of a session).

@@ -60,7 +60,10 @@ std::unique_ptr<btCollisionShape> WorldState::BuildShape(const ColliderShape& s,
         Log::Error("MeshCollider on \"" + owner.name + "\" has no points: it touches nothing");
         return nullptr;
     }
-    std::vector<float> coords;
+    // Kept from one hull to the next: a blade's hull is built again whenever its collider
+    // comes back on, in the middle of play.
+    static std::vector<float> coords;
+    coords.clear();
     coords.reserve(s.points->size() * 3);
     for (const Vec3& p : *s.points) {
         Vec3 q = p * s.scale;

@@ -361,6 +361,8 @@ void WorldState::ForEachColliderBelow(Transform& top, Fn&& fn) {
     }
 }
 
+constexpr size_t kChainRoom = 8;
+
 void WorldState::AddCollider(Collider& c, uint32_t serial) {
     if (c.record) return;
     ++registrations;
@@ -370,6 +372,9 @@ void WorldState::AddCollider(Collider& c, uint32_t serial) {
     r->trigger = c.isTrigger();
     r->queryStamp = 0;
     r->pairsDirty = false;
+    // Records are reused: room for a chain of a few links, made once per record, saves
+    // growing it when the collider's body goes in play (a sliced target's).
+    r->chain.reserve(kChainRoom);
     SetLayer(*r, c.gameObject().layer());
     r->applied = c.Shape().Scaled(c.transform().lossyScale());
     r->shape = BuildShape(r->applied, c.gameObject());
@@ -609,6 +614,8 @@ void WorldState::ConfigureBody(BodyRecord& b) {
     world->addRigidBody(&body, -1, -1);
 }
 
+constexpr size_t kBodyPartsRoom = 4;
+
 void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
     if (rb.record) return;
     BodyRecord* b = bodyPool.Take(this, serial);
@@ -618,6 +625,10 @@ void WorldState::AddBody(Rigidbody& rb, uint32_t serial) {
 
     b->children.clear();
     b->triggers.clear();
+    // Records are reused: room for a few parts and triggers, made once per record, saves
+    // growing the lists when a body comes in play (a blade dropped at a hit, with two).
+    b->children.reserve(kBodyPartsRoom);
+    b->triggers.reserve(kBodyPartsRoom);
     b->layerBits = b->maskUnion = 0;
     b->pairsDirty = false;
     b->partsMoved = false;

@@ -65,6 +65,7 @@ void AssignList(V& dst, const V& src) {
             if (spares.size() < kMostSpares) spares.push_back(std::move(dst.back()));
             dst.pop_back();
         }
+        if (dst.capacity() < src.size()) dst.reserve(src.size()); // grown once, not by doubling
         while (dst.size() < src.size() && !spares.empty()) {
             dst.push_back(std::move(spares.back()));
             spares.pop_back();

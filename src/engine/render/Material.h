@@ -13,6 +13,7 @@ struct ColorProperty {
     std::string name;
     Rgba value{1, 1, 1, 1};
     static const std::vector<FieldInfo>& Fields();
+    bool operator==(const ColorProperty&) const = default;
 };
 
 // The colour of that name in the list, or null.

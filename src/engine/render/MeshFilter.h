@@ -24,6 +24,10 @@ public:
     // A mesh of one's own; null goes back to the primitive of `shape`.
     void SetMesh(std::shared_ptr<const Mesh> custom) { customMesh = std::move(custom); }
 
+    // Its primitive is made as its fields are written (content loading, a clone), so that
+    // the first look at its mesh, which may come in play, finds it made.
+    void OnFieldsWritten() override { sharedMesh(); }
+
 private:
     std::shared_ptr<const Mesh> customMesh;
 };

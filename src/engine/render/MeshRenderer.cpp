@@ -7,6 +7,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectRecycler.h"
 #include "engine/scene/Transform.h"
 
 namespace sb {
@@ -24,17 +25,71 @@ void MeshRenderer::OnEnable() { Registry().Add(this); }
 void MeshRenderer::OnDisable() { Registry().Remove(this); }
 const std::vector<MeshRenderer*>& MeshRenderer::All() { return Registry().Items(); }
 
+namespace {
+// Copies of the renderers that went, without an identity, with the room of their lists
+// and names: a scene's reload copies its materials into them.
+constexpr size_t kMostKeptCopies = 256;
+std::vector<std::unique_ptr<Material>>& KeptCopies() {
+    // Never freed: renderers may go as late as the process's own end.
+    static auto* kept = [] {
+        auto* list = new std::vector<std::unique_ptr<Material>>();
+        list->reserve(kMostKeptCopies);
+        return list;
+    }();
+    return *kept;
+}
+
+std::unique_ptr<Material> TakeKeptCopy() {
+    auto& kept = KeptCopies();
+    if (kept.empty()) return ObjectRecycler::MakeWithoutIdentity<Material>();
+    auto copy = std::move(kept.back());
+    kept.pop_back();
+    return copy;
+}
+
+// `into` gets every field of `from` (the defaults without one) and the copy's name.
+void FillCopy(const Material* from, Material& into) {
+    if (from) {
+        from->CopyTo(into);
+        into.name.append(" (Instance)");
+    } else {
+        static const Material* defaults = ObjectRecycler::MakeWithoutIdentity<Material>().release();
+        defaults->CopyTo(into);
+        into.name = "Default (Instance)";
+    }
+}
+} // namespace
+
+MeshRenderer::~MeshRenderer() {
+    auto& kept = KeptCopies();
+    for (auto* list : {&instances, &prepared})
+        for (auto& copy : *list) {
+            if (!ObjectRecycler::Enabled() || kept.size() >= kMostKeptCopies) continue; // freed with the list
+            ObjectRecycler::Retire(*copy);
+            kept.push_back(std::move(copy));
+        }
+}
+
+void MeshRenderer::PrepareCopy(const Material* like) {
+    std::unique_ptr<Material> copy = ObjectRecycler::Enabled() ? TakeKeptCopy() : ObjectRecycler::MakeWithoutIdentity<Material>();
+    FillCopy(like, *copy);
+    prepared.push_back(std::move(copy));
+    instances.reserve(instances.size() + prepared.size());
+}
+
 Material* MeshRenderer::material() {
     Material* current = sharedMaterial.Get();
     for (const auto& own : instances)
         if (own.get() == current) return current;
-    auto copy = std::make_unique<Material>();
-    if (current) {
-        current->CopyTo(*copy);
-        copy->name = current->name + " (Instance)";
+    std::unique_ptr<Material> copy;
+    if (!prepared.empty()) {
+        copy = std::move(prepared.back());
+        prepared.pop_back();
     } else {
-        copy->name = "Default (Instance)";
+        copy = ObjectRecycler::Enabled() ? TakeKeptCopy() : ObjectRecycler::MakeWithoutIdentity<Material>();
     }
+    ObjectRecycler::Revive(*copy); // its identity now, as one made here takes
+    FillCopy(current, *copy);
     sharedMaterial = Ref<Material>(copy.get());
     instances.push_back(std::move(copy));
     return instances.back().get();

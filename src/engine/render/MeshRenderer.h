@@ -22,6 +22,14 @@ public:
     // again after another material was set), so changes touch this renderer
     // only. Copies live as long as the renderer.
     Material* material();
+    // Gets one copy ready now for a later call of material() (one that may come in the
+    // middle of play, as a spare blade's at a hit), shaped after `like`: the copy is filled
+    // from the material in use when it is handed out, so it cannot go stale, and it takes
+    // its identity then. Materials copied from another are kept for the renderers to come
+    // when a renderer goes, so a scene's reload makes its copies again from them.
+    void PrepareCopy(const Material* like);
+
+    ~MeshRenderer() override;
     // Uses that material from now on (no copy is made).
     void SetMaterial(Material* m) { sharedMaterial = Ref<Material>(m); }
 
@@ -48,6 +56,7 @@ private:
 
 private:
     std::vector<std::unique_ptr<Material>> instances;
+    std::vector<std::unique_ptr<Material>> prepared; // without an identity until handed out
 };
 
 } // namespace sb

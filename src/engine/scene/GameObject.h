@@ -68,6 +68,8 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Room for this many components, for an object known to get more in play.
+    void ReserveComponents(size_t count) { components.reserve(count); }
 
     // Changes whenever any object, component, activation, enabled flag or parent
     // changes: caches built from the tree compare it to tell they are stale.

@@ -123,10 +123,21 @@ void ObjectRecycler::GiveComponent(Component* c) {
     kept.push_back(c);
 }
 
-GameObject* ObjectRecycler::TakeObject() {
+GameObject* ObjectRecycler::TakeObject(size_t componentRoom, size_t childRoom, size_t nameRoom) {
     auto& kept = KeptObjects();
     if (!Enabled() || kept.empty()) return new GameObject();
-    GameObject* o = kept.back();
+    constexpr size_t kLooked = 32; // a bounded look: taking stays cheap with thousands kept
+    size_t pick = kept.size() - 1;
+    for (size_t n = 0; n < std::min(kept.size(), kLooked); ++n) {
+        const GameObject* k = kept[kept.size() - 1 - n];
+        if (k->components.capacity() >= componentRoom && k->transformComponent->childList.capacity() >= childRoom &&
+            k->name.capacity() >= nameRoom) {
+            pick = kept.size() - 1 - n;
+            break;
+        }
+    }
+    GameObject* o = kept[pick];
+    kept[pick] = kept.back();
     kept.pop_back();
     // In the order a new one takes them: the object's id, then its transform's.
     o->BeginLife();

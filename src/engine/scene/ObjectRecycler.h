@@ -1,12 +1,14 @@
 #pragma once
 #include <cstddef>
+#include <memory>
+
+#include "engine/scene/Object.h"
 
 namespace sb {
 
 class ClassInfo;
 class Component;
 class GameObject;
-class Object;
 
 // Destroyed scene objects and components, kept by class and handed out again with the
 // room their lists, texts and curves had, as engines recycle what a level makes by the
@@ -31,14 +33,30 @@ public:
     // world: kept for reuse, or freed.
     static void GiveComponent(Component* component);
 
-    // A scene object with its transform, recycled or new, as a new GameObject is.
-    static GameObject* TakeObject();
+    // A scene object with its transform, recycled or new, as a new GameObject is. Of the
+    // last few kept, the latest with room for that many components and children and that
+    // long a name is handed out first (a clone of the template it last was, most often).
+    static GameObject* TakeObject(size_t componentRoom = 0, size_t childRoom = 0, size_t nameRoom = 0);
     // Takes an object whose tree has been destroyed (hooks run, out of its parent's
     // children and the world's list); its components go back by class.
     static void GiveObject(GameObject* object);
 
     // How many of the class (GameObject's for scene objects) wait to be handed out.
     static size_t KeptCount(const ClassInfo& cls);
+
+    // For owners that keep objects of their own for later (a renderer's material copies):
+    // a T made now without an identity, which Revive gives it when it is handed out, so
+    // instance ids run as if it had been made then; Retire ends a life without freeing
+    // (handles to it read it as destroyed), for a later Revive.
+    template <class T>
+    static std::unique_ptr<T> MakeWithoutIdentity() {
+        Object::makingDefaults = true;
+        auto made = std::make_unique<T>();
+        Object::makingDefaults = false;
+        return made;
+    }
+    static void Revive(Object& o) { o.BeginLife(); }
+    static void Retire(Object& o) { o.EndLife(); }
 
     struct Bin; // one class's kept objects (ObjectRecycler.cpp)
 

@@ -8,7 +8,11 @@ namespace {
 SceneManager* current = nullptr;
 }
 
-SceneManager::SceneManager() { current = this; }
+SceneManager::SceneManager() {
+    current = this;
+    listeners.reserve(8);
+    added.reserve(4);
+}
 
 void SceneManager::MakeCurrent() { current = this; }
 SceneManager::~SceneManager() {
@@ -37,13 +41,20 @@ void SceneManager::LoadScene(int index) {
 }
 
 int SceneManager::AddLoadedListener(LoadedListener listener) {
-    listeners.push_back({nextListenerId, std::move(listener)});
+    (notifying ? added : listeners).push_back({nextListenerId, std::move(listener)});
     return nextListenerId++;
 }
 
 void SceneManager::RemoveLoadedListener(int id) {
-    for (auto& l : listeners)
-        if (l.id == id) l.fn = nullptr; // a listener may remove itself while notices go out
+    auto match = [id](const Listener& l) { return l.id == id; };
+    if (!notifying) {
+        std::erase_if(listeners, match);
+        return;
+    }
+    // A listener may remove itself while notices go out.
+    for (auto* list : {&listeners, &added})
+        for (Listener& l : *list)
+            if (match(l)) l.removed = true;
 }
 
 bool SceneManager::ProcessPendingLoad(World& world) {
@@ -58,6 +69,7 @@ bool SceneManager::LoadSceneNow(World& world, int index) {
         Log::Error("Scene index " + std::to_string(index) + " is not in the scene list");
         return false;
     }
+    ++loadCount;
     world.UnloadScene();
     world.BeginBuild(++nextHandle);
     bool ok = scenes[static_cast<size_t>(index)].build(world);
@@ -67,12 +79,23 @@ bool SceneManager::LoadSceneNow(World& world, int index) {
         Log::Error("Scene \"" + scenes[static_cast<size_t>(index)].name + "\" did not load");
         return false;
     }
-    for (size_t i = 0; i < listeners.size(); ++i)
-        if (listeners[i].fn) {
-            auto fn = listeners[i].fn; // the listener may unregister itself
-            fn(index);
+    // A listener that loads a scene itself hears that load's notices inside these; the
+    // outermost notices settle the lists, once no listener runs.
+    const bool outermost = !notifying;
+    notifying = true;
+    for (size_t i = 0;; ++i) {
+        if (i == listeners.size()) {
+            if (!outermost || added.empty()) break;
+            for (Listener& l : added) listeners.push_back(std::move(l)); // heard in this round too
+            added.clear();
         }
-    std::erase_if(listeners, [](const Listener& l) { return !l.fn; });
+        Listener& l = listeners[i];
+        if (!l.removed && l.fn) l.fn(index);
+    }
+    if (outermost) {
+        notifying = false;
+        std::erase_if(listeners, [](const Listener& l) { return l.removed; });
+    }
     return true;
 }
 

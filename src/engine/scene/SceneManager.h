@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ public:
     bool ProcessPendingLoad(World& world);
     // Loads at once (start-up and tests).
     bool LoadSceneNow(World& world, int index);
+    // Loads run so far (failed ones too): a benchmark tells the frames that load from the rest by it.
+    int64_t LoadCount() const { return loadCount; }
 
     SceneManager();
     ~SceneManager();
@@ -47,13 +50,20 @@ private:
     struct Listener {
         int id;
         LoadedListener fn;
+        bool removed = false;
     };
     std::vector<Entry> scenes;
+    // Called where they are, not copied for the call: while notices go out a listener
+    // added waits in `added` (the list must not move under the one running) and one
+    // removed is only marked; both lists settle after the notices.
     std::vector<Listener> listeners;
+    std::vector<Listener> added;
+    bool notifying = false;
     int activeIndex = -1;
     int pendingIndex = -1;
     int nextListenerId = 1;
     int nextHandle = 1;
+    int64_t loadCount = 0;
 };
 
 } // namespace sb

@@ -33,6 +33,8 @@ public:
     Transform* parent() const { return parentTransform; }
     const std::vector<Transform*>& children() const { return childList; }
     int childCount() const { return static_cast<int>(childList.size()); }
+    // Room for this many children, for a parent about to take a known number.
+    void ReserveChildren(size_t count) { childList.reserve(count); }
     Transform* GetChild(int index) const;
     Transform* Find(std::string_view childName) const; // direct child by name
     int GetSiblingIndex() const;

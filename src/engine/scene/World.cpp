@@ -23,6 +23,9 @@ World::World() {
     for (HookList& list : hookLists) list.items.reserve(4096);
     destroyQueue.reserve(256);
     delayedDestroys.reserve(64);
+    // A tree's destruction walks in these; the first may come in play (a cleared path).
+    destroyTree.reserve(256);
+    destroyStack.reserve(256);
     live.push_back(this);
     current = this;
     RoutineScheduler::SetCurrent(&routines);
@@ -51,9 +54,9 @@ void World::MakeCurrent() {
     RoutineScheduler::SetCurrent(&routines);
 }
 
-GameObject* World::NewObject(std::string_view name, bool asTemplate) {
+GameObject* World::NewObject(std::string_view name, bool asTemplate, size_t componentRoom, size_t childRoom) {
     // Assigned, so a recycled object's name keeps its room.
-    GameObject* raw = ObjectRecycler::TakeObject();
+    GameObject* raw = ObjectRecycler::TakeObject(componentRoom, childRoom, name.size());
     raw->name = name;
     raw->world = this;
     raw->isTemplate = asTemplate;
@@ -418,7 +421,7 @@ void World::Clear() {
 }
 
 GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap& remap) {
-    GameObject* dst = NewObject(src.name, false);
+    GameObject* dst = NewObject(src.name, false, src.components.size(), src.transformComponent->childList.size());
     dst->SetLayer(src.layer());
     dst->isActiveSelf = src.isActiveSelf;
     remap[&src] = dst;

@@ -120,7 +120,9 @@ private:
         uint64_t version = 0;
     };
 
-    GameObject* NewObject(std::string_view name, bool asTemplate);
+    // The rooms: how many components and children it is about to get (a clone's), so a
+    // recycled object with room enough is handed out first.
+    GameObject* NewObject(std::string_view name, bool asTemplate, size_t componentRoom = 0, size_t childRoom = 0);
     // Puts c into or out of each hook list to match its state now.
     void SyncHooks(Component& c);
     static bool EarlierTick(const Component* a, uint64_t order);

@@ -41,6 +41,17 @@ class EventCallback {
 public:
     std::vector<CallbackEntry> entries;
 
+    EventCallback() = default;
+    EventCallback(const EventCallback&) = default;
+    EventCallback(EventCallback&&) = default;
+    EventCallback& operator=(EventCallback&&) = default;
+    // A copy over another (a clone's or a scene build's over a recycled component's) keeps
+    // the entries' texts for the next list to grow rather than making each anew.
+    EventCallback& operator=(const EventCallback& other) {
+        if (this != &other) AssignList(entries, other.entries);
+        return *this;
+    }
+
     void Invoke(const EventPayload& data) const;
 };
 

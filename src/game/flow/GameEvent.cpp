@@ -15,17 +15,29 @@ void GameEvent::Bind(ClassBinder<GameEvent>& b) {
 }
 
 namespace {
-// Channels in the order of their first raise; a channel freed since is skipped.
+// Channels in the order of their first raise; a channel freed since is skipped. A channel's
+// first raise comes in play (a first fever): the list has its room from the start, and
+// when that is full the freed ones (an earlier content load's) make way before it grows.
 std::vector<Ref<GameEvent>>& RaisedChannels() {
-    static std::vector<Ref<GameEvent>> list;
+    static std::vector<Ref<GameEvent>> list = [] {
+        std::vector<Ref<GameEvent>> l;
+        l.reserve(512);
+        return l;
+    }();
     return list;
+}
+
+void NoteFirstRaise(GameEvent* channel) {
+    auto& list = RaisedChannels();
+    if (list.size() == list.capacity()) std::erase_if(list, [](const Ref<GameEvent>& r) { return !r; });
+    list.emplace_back(channel);
 }
 } // namespace
 
 void GameEvent::Invoke(const EventPayload& data) {
     if (raiseCount++ == 0) {
         firstRaiseTime = Time::unscaledTime;
-        RaisedChannels().emplace_back(this);
+        NoteFirstRaise(this);
     }
     if (!response) {
         // Most such channels are simply not wired in this scene, which is no

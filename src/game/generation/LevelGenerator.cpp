@@ -71,6 +71,8 @@ void LevelGenerator::Bind(ClassBinder<LevelGenerator>& b) {
 void LevelGenerator::Awake() {
     spawnPoints.reserve(kMaxSpawnPoints);
     placedTargets.reserve(static_cast<size_t>(keptTargetLayouts) * 2 + 2);
+    // The path query runs in play, frames after its layout: room for a crowded path.
+    pathHits.reserve(64);
 }
 
 void LevelGenerator::OnDestroy() {
@@ -94,6 +96,7 @@ bool LevelGenerator::AcceptCall() {
 
 void LevelGenerator::GenerateLevel() {
     if (!AcceptCall()) return;
+    ++layoutsGenerated;
     // Points left from an earlier layout lie behind the carrier.
     spawnPoints.clear();
     ClearObstacles();
@@ -106,6 +109,7 @@ void LevelGenerator::GenerateLevel() {
 
 void LevelGenerator::GenerateBonusRound() {
     if (!AcceptCall()) return;
+    ++layoutsGenerated;
     spawnPoints.clear();
     ClearObstacles();
     ClearBonusObjects();
@@ -200,6 +204,8 @@ void LevelGenerator::GenerateObstaclesAlongBulletPath() {
         Log::Error("LevelGenerator has no obstacleParent; no obstacles were placed");
         return;
     }
+    // At most one obstacle a point, beside the last layout's, which go at the frame's end.
+    if (obstacleParent) obstacleParent->ReserveChildren(static_cast<size_t>(obstacleParent->childCount()) + spawnPoints.size());
     for (const Ref<GeneratedObject>& kind : Obstacles) {
         if (spawnPoints.empty()) return;
         GeneratedObject* o = kind.Get();
@@ -270,6 +276,8 @@ void LevelGenerator::GenerateBonusTargets() {
         return;
     }
     const int bonusLayer = Layers::NameToLayer(bonusLayerName);
+    // A group a point at most, beside the last round's, which go at the frame's end.
+    if (bonusParent) bonusParent->ReserveChildren(static_cast<size_t>(bonusParent->childCount()) + spawnPoints.size());
     size_t i = 0;
     while (i < spawnPoints.size()) {
         const int n = Random::Range(3, 10);
@@ -278,6 +286,8 @@ void LevelGenerator::GenerateBonusTargets() {
         Transform& g = group->transform();
         g.SetPosition(p);
         MonoClassExtensions::SetParent(*group, bonusParent->gameObject());
+        g.ReserveChildren(static_cast<size_t>(g.childCount()) + static_cast<size_t>(n) + 1);
+        group->ReserveComponents(group->Components().size() + 1); // its volume
         // −7 … −3, then 3 … 7: never a sway narrower than 3.
         const int pick = Random::Range(0, 10);
         const float w = static_cast<float>(pick < 5 ? pick - 7 : pick - 2);
@@ -286,6 +296,7 @@ void LevelGenerator::GenerateBonusTargets() {
             if (!t) break;
             GameObject* clone = Instantiate(*t->targetObj);
             if (bonusLayer >= 0) clone->SetLayer(bonusLayer);
+            clone->ReserveComponents(clone->Components().size() + 2); // its target and its sway
             clone->AddComponent<BonusTarget>()->slicedEvent = bonusSlicedEvent;
             if (auto* box = clone->GetComponent<BoxCollider>()) box->SetTrigger(true);
             Transform& c = clone->transform();

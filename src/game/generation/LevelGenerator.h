@@ -56,6 +56,9 @@ public:
     Vec3 targetPosition{0.0f}; // world position of the current target
 
     static inline LevelGenerator* levelGeneratorInstance = nullptr;
+    // Layouts and bonus rounds laid out so far by any generator of the process (a benchmark
+    // tells the frames that lay one out from the rest by it).
+    static inline int64_t layoutsGenerated = 0;
 
     float targetDistance = 0; // carrier to the current target, written only here
     // A far target and a close spacing may ask for any number of points; a bonus round puts up

@@ -141,7 +141,12 @@ void Bullet::SpawnProjectiles() {
         } else {
             if (transparentProjectile) renderer->SetMaterial(transparentProjectile.Get());
             clone->transform().SetLocalScale(clone->transform().localScale() * (std::pow(nextProjectileScaleMulti, static_cast<float>(i))));
+            // A spare blade takes the lead at a hit, in the middle of play: it gets its own
+            // material copy then, made ready here.
+            renderer->PrepareCopy(standardProjectileMat ? standardProjectileMat.Get() : renderer->sharedMaterial.Get());
         }
+        // A blade dropped at a hit gets a body of its own.
+        clone->ReserveComponents(clone->Components().size() + 1);
     }
 }
 

@@ -17,13 +17,19 @@ std::unique_ptr<AnalyticsSDK>& Installed() {
     static std::unique_ptr<AnalyticsSDK> sdk;
     return sdk;
 }
-std::vector<ProgressionEvent>& Sent() {
-    static std::vector<ProgressionEvent> events;
-    return events;
-}
 // The report keeps a run's first events only: a session of thousands of levels would otherwise
 // grow this list for as long as it plays. The rest are counted.
 constexpr size_t kListedEvents = 1000;
+std::vector<ProgressionEvent>& Sent() {
+    // Its whole room at once, so that an event sent in play (a level started or finished)
+    // never grows the list in the middle of a frame.
+    static std::vector<ProgressionEvent> events = [] {
+        std::vector<ProgressionEvent> list;
+        list.reserve(kListedEvents);
+        return list;
+    }();
+    return events;
+}
 size_t& Unlisted() {
     static size_t count = 0;
     return count;

@@ -19,6 +19,10 @@ public:
     int initializeCalls = 0;
     std::vector<Event> events;
 
+    // Room for a long session's events, so that keeping one does not allocate in a frame of play
+    // (the benchmarks count the whole process's allocations).
+    MemoryAnalytics() { events.reserve(1024); }
+
     void Initialize() override { ++initializeCalls; }
     void NewProgressionEvent(GAProgressionStatus status, std::string_view progression) override {
         events.push_back({status, std::string(progression), std::nullopt});

@@ -189,7 +189,8 @@ void RunSession::ApplyResume() {
 }
 
 void RunSession::StartRecording() {
-    recorder = std::make_unique<InputRecorder>();
+    // Each scene build starts a recording: the last one's recorder starts afresh, in its room.
+    if (!recorder) recorder = std::make_unique<InputRecorder>();
     std::string error;
     recording = recorder->OpenInMemory(Random::Seed(), error);
     if (!recording) {

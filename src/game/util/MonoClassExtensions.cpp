@@ -40,7 +40,9 @@ std::vector<Transform*> ChildrenOf(const GameObject& parent) {
 } // namespace
 
 void MonoClassExtensions::DestroyChildren(GameObject& parent) {
-    for (Transform* child : ChildrenOf(parent)) Destroy(&child->gameObject());
+    // Destruction waits for the end of the frame: the list stays as it is while it is walked.
+    const Transform& t = parent.transform();
+    for (int i = 0; i < t.childCount(); ++i) Destroy(&t.GetChild(i)->gameObject());
 }
 
 void MonoClassExtensions::MoveChildren(GameObject& from, GameObject& to) {

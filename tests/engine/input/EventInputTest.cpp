@@ -6,24 +6,13 @@
 #include <vector>
 
 #include "engine/platform/Screen.h"
-#include "support/EngineFixture.h"
+#include "engine/input/helpers/ScriptedInputFixture.h"
 
 namespace sb {
 namespace {
 
-class EventInputTest : public test::EngineFixture {
+class EventInputTest : public test::ScriptedInputFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Screen::SetSize(540, 960);
-        engine->input = &input;
-    }
-    void Script(const char* text) {
-        InputScript s;
-        std::string error;
-        ASSERT_TRUE(InputScript::Parse(text, "test", s, error)) << error;
-        input.SetScript(std::move(s));
-    }
     // One letter a frame: D went down, H held, U went up, '.' nothing.
     std::string Frames(int count, float dt) {
         std::string out;
@@ -35,7 +24,6 @@ protected:
         }
         return out;
     }
-    EventInput input;
 };
 
 TEST_F(EventInputTest, ScriptLinesFallDueInTheFrameWhoseClockReachesThem) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "support/EngineFixture.h"
@@ -79,6 +81,64 @@ TEST_F(MeshRendererTest, MaterialGivesThisRendererItsOwnCopy) {
     EXPECT_TRUE(held);
     a->SetMaterial(own);
     EXPECT_EQ(a->material(), own);
+}
+
+// A copy made ready ahead (a spare blade's) is filled when it is handed out, from the
+// material in use then, whatever it was shaped after, and takes its identity then.
+TEST_F(MeshRendererTest, APreparedCopyHoldsTheMaterialAsItIsWhenHandedOut) {
+    Material standard;
+    standard.name = "Standard";
+    standard.SetColor("_TopColor", Rgba{1, 0, 0, 1});
+    MeshRenderer* r = MakeBox(Vec3(0));
+    r->PrepareCopy(&standard);
+    r->PrepareCopy(&shared);
+    standard.SetColor("_TopColor", Rgba{0, 1, 0, 0.5f});
+    standard.lit = false;
+    Material madeBefore;
+    r->SetMaterial(&standard);
+    Material* copy = r->material();
+    ASSERT_NE(copy, &standard);
+    EXPECT_EQ(copy->colors, standard.colors);
+    EXPECT_FALSE(copy->lit);
+    EXPECT_EQ(copy->name, "Standard (Instance)");
+    EXPECT_GT(copy->InstanceId(), madeBefore.InstanceId());
+    EXPECT_TRUE(Ref<Material>(copy));
+    EXPECT_EQ(r->sharedMaterial.Get(), copy);
+    EXPECT_EQ(r->material(), copy);
+}
+
+// A renderer's copies are kept for later renderers when it goes: what one had in its last
+// life (its values, its handles) must not reach the next.
+TEST_F(MeshRendererTest, ACopyOfARendererThatWentComesBackWithNothingOfItsLastLife) {
+    Material tinted;
+    tinted.name = "Tinted";
+    tinted.SetColor("_TopColor", Rgba{0, 0, 1, 0.5f});
+    tinted.transparent = true;
+    tinted.softEdge = true;
+    MeshRenderer* gone = MakeBox(Vec3(0));
+    gone->SetMaterial(&tinted);
+    Material* old = gone->material();
+    old->SetColor("_Glow", Rgba{1, 1, 0, 1});
+    gone->PrepareCopy(&tinted);
+    Ref<Material> held(old);
+    Destroy(&gone->gameObject());
+    Step();
+    EXPECT_FALSE(held);
+
+    shared.name = "Plain";
+    MeshRenderer* plain = MakeBox(Vec3(1));
+    MeshRenderer* bare = MakeBox(Vec3(2));
+    bare->SetMaterial(nullptr);
+    const Material defaults;
+    for (auto [r, from, name] : {std::tuple{plain, static_cast<const Material*>(&shared), "Plain (Instance)"}, std::tuple{bare, &defaults, "Default (Instance)"}}) {
+        Material* copy = r->material();
+        EXPECT_EQ(copy->name, name);
+        EXPECT_EQ(copy->colors, from->colors) << name;
+        EXPECT_EQ(copy->transparent, from->transparent) << name;
+        EXPECT_EQ(copy->softEdge, from->softEdge) << name;
+        EXPECT_TRUE(Ref<Material>(copy)) << name;
+    }
+    EXPECT_FALSE(held) << "a handle to the last life still reads it as gone";
 }
 
 TEST(Material, OpacityComesFromTheTopColourWhenThereIsOne) {

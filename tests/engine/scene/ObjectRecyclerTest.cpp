@@ -96,6 +96,35 @@ TEST_F(ObjectRecyclerTest, AHandleToADestroyedObjectReadsAsDestroyedWhenItsMemor
     EXPECT_EQ(&again->transform().gameObject(), again);
 }
 
+// A clone takes a kept object with room for its components and children (one that was a
+// clone of the same template, most often) before a later-kept one without, so its lists
+// are not grown again.
+TEST_F(ObjectRecyclerTest, AKeptObjectWithRoomForAClonesListsIsHandedOutFirst) {
+    // Objects other tests of the process left are taken first, so only these are kept.
+    while (ObjectRecycler::KeptCount(*GameObject::StaticClass()) > 0) Make("taken");
+    GameObject* tmpl = Template();
+    Make("first", &tmpl->transform());
+    Make("second", &tmpl->transform());
+    GameObject* roomy = world().Instantiate(*tmpl);
+    Step(1);
+    Destroy(roomy);
+    Step(1);
+    GameObject* bare = Make("bare");
+    Destroy(bare);
+    Step(1);
+
+    GameObject* clone = world().Instantiate(*tmpl);
+    GameObject* plain = Make("plain");
+    if (ObjectRecycler::Enabled()) {
+        EXPECT_EQ(clone, roomy);
+    }
+    ASSERT_EQ(clone->transform().childCount(), 2);
+    EXPECT_EQ(clone->transform().GetChild(0)->gameObject().name, "first");
+    EXPECT_EQ(clone->GetComponent<Ledger>()->entries, tmpl->GetComponent<Ledger>()->entries);
+    EXPECT_EQ(plain->Components().size(), 1u);
+    EXPECT_EQ(plain->transform().childCount(), 0);
+}
+
 // Everything an object held in its last life: pose, parent, children, layer,
 // activation, components, being a kept object.
 TEST_F(ObjectRecyclerTest, AMadeObjectIsNewWhateverTheRecycledOneHeld) {

@@ -1,4 +1,6 @@
 // Raising channels: order, arguments, re-entrancy, gone targets, template targets.
+#include <nlohmann/json.hpp>
+
 #include "game/flow/EventData.h"
 #include "game/flow/GameEvent.h"
 #include "game/flow/GameEventTrigger.h"
@@ -63,6 +65,52 @@ TEST_F(EventChannelTest, EntriesRunInListOrderWithWhatEachSays) {
     EXPECT_EQ(CallLog(), (Log{"B.Ping()", "A.TakePayload(4, 2, true)", "A.TakeInt(-3)", "B.TakeFloat(1.5)", "A.TakeBool(true)",
                               "B.TakeText(Level)", "A.TakeObject(B)"}));
     EXPECT_EQ(Recorder::lastPayload, &data); // the raised payload itself, not a copy
+}
+
+// A list copied over another (a clone over a recycled component) keeps the old entries'
+// storage: it must hold the copied entries only, each calling what it names now, not what
+// the entry in its place had looked up.
+TEST_F(EventChannelTest, AListCopiedOverAnotherCallsOnlyTheCopiedEntries) {
+    Recorder* a = MakeRecorder("A");
+    Recorder* b = MakeRecorder("B");
+    CallbackEntry takeText = Call(b, "TakeText");
+    takeText.argument = CallbackArgument::Constant;
+    takeText.constantKind = ArgKind::Text;
+    takeText.textValue = "a text longer than a short string keeps in itself";
+    EventCallback list = List({CallWithPayload(a, "TakePayload"), takeText, Call(b, "Ping")});
+    list.Invoke(EventPayload{int32_t(1)});
+    CallLog().clear();
+
+    const EventCallback shorter = List({Call(b, "Ping"), Call(a, "Ping")});
+    list = shorter;
+    list.Invoke(EventPayload::Empty());
+    EXPECT_EQ(CallLog(), (Log{"B.Ping()", "A.Ping()"}));
+    CallLog().clear();
+
+    const EventCallback longer = List({CallWithPayload(b, "TakePayload"), takeText, Call(a, "Ping"), Call(b, "Ping")});
+    list = longer;
+    list.Invoke(EventPayload{int32_t(2)});
+    EXPECT_EQ(CallLog(), (Log{"B.TakePayload(2)", "B.TakeText(a text longer than a short string keeps in itself)", "A.Ping()", "B.Ping()"}));
+}
+
+// The report's list of raised channels makes way for new ones by dropping freed ones
+// (an earlier content load's): the live ones, raised before and after, are all still there.
+TEST_F(EventChannelTest, TheReportKeepsTheLiveChannelsWhileFreedOnesComeAndGoByTheThousand) {
+    Raise(&channel);
+    for (int i = 0; i < 1500; ++i) {
+        GameEvent gone;
+        gone.name = "gone";
+        Raise(&gone);
+    }
+    Raise(&other);
+    Raise(&other);
+    nlohmann::json section;
+    GameEvent::WriteReport(world(), [&](const std::string&, nlohmann::json v) { section = std::move(v); });
+    EXPECT_FALSE(section.contains("gone"));
+    ASSERT_TRUE(section.contains("tap"));
+    ASSERT_TRUE(section.contains("other"));
+    EXPECT_EQ(section["tap"]["raises"], 1);
+    EXPECT_EQ(section["other"]["raises"], 2);
 }
 
 TEST_F(EventChannelTest, ARaiseWithoutDataPassesTheOneSharedEmptyPayload) {
@@ -251,6 +299,8 @@ TEST_P(PayloadReadTest, ReadsTheElementOrLogsOneLine) {
 const EventPayload kLevelLoaded{int32_t(7), int32_t(3), false}; // level, objectives, bonus
 const EventPayload kPauseToggled{true};
 const EventPayload kShake{int32_t(0), 0.5f, 2.0f};
+// Longer than the payload keeps in itself: the values past those are read the same.
+const EventPayload kLong{int32_t(1), int32_t(2), int32_t(3), true, 4.5f, int32_t(6)};
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PayloadReadTest,
@@ -261,7 +311,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PayloadRead{kPauseToggled, 'i', 0, std::nullopt, "Reader: payload element 0 holds a boolean, not an integer"},
                       PayloadRead{kShake, 'b', 2, std::nullopt, "Reader: payload element 2 holds a float, not a boolean"},
                       PayloadRead{kPauseToggled, 'f', 1, std::nullopt, "Reader: payload element 1 is missing (the payload has 1 element)"},
-                      PayloadRead{EventPayload{}, 'i', 0, std::nullopt, "Reader: payload element 0 is missing (the payload has 0 elements)"}),
+                      PayloadRead{EventPayload{}, 'i', 0, std::nullopt, "Reader: payload element 0 is missing (the payload has 0 elements)"},
+                      PayloadRead{kLong, 'b', 3, 1.0f, ""}, PayloadRead{kLong, 'f', 4, 4.5f, ""}, PayloadRead{kLong, 'i', 5, 6.0f, ""},
+                      PayloadRead{kLong, 'i', 4, std::nullopt, "Reader: payload element 4 holds a float, not an integer"},
+                      PayloadRead{kLong, 'i', 6, std::nullopt, "Reader: payload element 6 is missing (the payload has 6 elements)"}),
     ::sb::test::NamedByPrint());
 
 } // namespace

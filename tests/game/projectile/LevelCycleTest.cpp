@@ -239,6 +239,9 @@ TEST_P(ObstacleHits, CostALifeDropTheLeadBladeAndPushBackOnlyWithLivesToSpare) {
     const HitCase& c = GetParam();
     blade->transform().SetPosition({0, 0, -1000}); // out of the fever explosion's reach
     BuildPlaying(c.lives);
+    // Changed after the spare blades got their copies ready: the new lead's copy is of the
+    // material as it is at the hit.
+    standard->SetMainColor({0.2f, 0.4f, 0.6f, 1});
     bullet->onFeverMode = c.fever;
     GameObject* oldLead = Lead();
     Wall(kObstacle, 1);
@@ -263,7 +266,10 @@ TEST_P(ObstacleHits, CostALifeDropTheLeadBladeAndPushBackOnlyWithLivesToSpare) {
         EXPECT_EQ(oldLead->transform().parent(), nullptr);
         EXPECT_NE(oldLead->GetComponent<Rigidbody>(), nullptr);
         EXPECT_EQ(Lead()->transform().localScale(), oldLead->transform().localScale());
-        EXPECT_EQ(Lead()->GetComponent<MeshRenderer>()->material()->GetColor("_Color"), standard->GetColor("_Color"));
+        Material* copy = Lead()->GetComponent<MeshRenderer>()->material();
+        EXPECT_NE(copy, standard.get());
+        EXPECT_EQ(copy->GetColor("_Color"), standard->GetColor("_Color"));
+        EXPECT_EQ(copy->GetColor("_TopColor"), standard->GetColor("_TopColor"));
         EXPECT_EQ(generator->shuriken.Get(), &Lead()->transform());
     } else {
         EXPECT_EQ(Lead(), oldLead);
