@@ -153,6 +153,9 @@ class BackgroundMusicTest : public AudioTest {
 protected:
     void SetUp() override {
         AudioTest::SetUp();
+#ifdef __EMSCRIPTEN__
+        GTEST_SKIP() << "the page's build has no threads: its music renders at load (AudioTest.OnThePage...)";
+#endif
         audio().RenderMusicInBackground(true);
     }
     // Frames until the other threads have handed every track back (a bounded wait: the
@@ -165,6 +168,18 @@ protected:
         ASSERT_EQ(audio().TracksRendering(), 0u);
     }
 };
+
+#ifdef __EMSCRIPTEN__
+TEST_F(AudioTest, OnThePageMusicAskedForInTheBackgroundIsRenderedAtOnce) {
+    audio().RenderMusicInBackground(true);
+    MusicTrack title;
+    Pattern(title);
+    audio().Prepare(title);
+    EXPECT_EQ(audio().TracksRendering(), 0u);
+    audio().PlayMusic(&title);
+    EXPECT_EQ(device->StartCount(), 2u);
+}
+#endif
 
 TEST_F(BackgroundMusicTest, ATrackPlayedBeforeItsLoopsAreReadyStartsBothLayersTogetherWhenTheyAre) {
     MusicTrack title, same;
