@@ -22,7 +22,8 @@
 //   frames. allocating_play_frames_first_minute: the same count over the first minute
 //   (its first frame, the start, left out), where what a session does for the first time
 //   shows. With SB_ALLOCATION_STACKS_OF=play (or load) the printed stacks are those
-//   frames' only.
+//   frames' only; with first-minute, the first minute's play frames' (the counts per
+//   library then cover the whole session).
 // Besides the costs it shows that the session played as recorded: hits, fever starts,
 // levels completed and the share of frames in a bonus level.
 #include <benchmark/benchmark.h>
@@ -126,17 +127,20 @@ void BM_PlaySession(benchmark::State& state) {
         const char* stacksOf = std::getenv("SB_ALLOCATION_STACKS_OF");
         const bool keepPlayStacks = stacksOf && std::strcmp(stacksOf, "play") == 0;
         const bool keepLoadStacks = stacksOf && std::strcmp(stacksOf, "load") == 0;
+        // The first minute's play frames instead: traced from the second frame, the rest dropped.
+        const bool keepEarlyStacks = stacksOf && std::strcmp(stacksOf, "first-minute") == 0;
         bool awaitingStep = false; // a load ran and no physics step has entered its objects yet
         int64_t playFrames = 0, allocatingPlayFrames = 0, playAllocs = 0;
         int64_t loadFrames = 0, loads = 0, loadAllocs = 0, allocatingEarlyPlayFrames = 0;
         for (int f = 0; f < kSessionFrames; ++f) {
+            if (f == 1 && keepEarlyStacks) bench::StartAllocationTrace();
             if (f == kWarmUpFrames) {
                 heap0 = bench::HeapAllocations();
                 bullet0 = bench::BulletAllocations();
                 followHeap0 = timed.followHeap;
                 followBullet0 = timed.followBullet;
                 process0 = bench::ProcessAllocations();
-                bench::StartAllocationTrace();
+                if (!keepEarlyStacks) bench::StartAllocationTrace();
             }
             const size_t frameProcess0 = bench::ProcessAllocations();
             const size_t stackMark = bench::AllocationStackMark();
@@ -154,6 +158,7 @@ void BM_PlaySession(benchmark::State& state) {
             }
             if (frameLoads > 0) awaitingStep = true;
             if (f > 0 && f < kWarmUpFrames && !loadFrame && frameAllocs) ++allocatingEarlyPlayFrames;
+            if (keepEarlyStacks && (loadFrame || f >= kWarmUpFrames)) bench::DropAllocationStacksSince(stackMark);
             if (f >= kWarmUpFrames) {
                 if (frameAllocs) ++allocatingFrames;
                 if (loadFrame) {

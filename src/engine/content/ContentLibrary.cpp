@@ -14,6 +14,7 @@
 #include "engine/platform/RegularFile.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectRecycler.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 
@@ -779,6 +780,7 @@ void ContentLibrary::Impl::LoadShared(std::vector<ContentError>& errors) {
         if (world) {
             std::vector<GameObject*> built;
             f->read->tree.Commit(*world, true, remap, made, built);
+            for (const GameObject* root : built) ObjectRecycler::PrepareFor(*root);
             f->root = built.empty() ? nullptr : built.front();
         } else {
             f->root = f->read->roots.empty() ? nullptr : f->read->roots.front();
@@ -861,6 +863,7 @@ bool ContentLibrary::BuildScene(World& world, std::string_view path, std::vector
     impl->buildRoots.clear();
     read->tree.Commit(world, false, remap, made, impl->buildRoots);
     for (Component* c : made) RemapFields(*c->GetClass(), *c, remap);
+    for (const GameObject* root : impl->buildRoots) ObjectRecycler::PrepareFor(*root);
     return true;
 }
 

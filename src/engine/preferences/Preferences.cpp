@@ -16,14 +16,18 @@ namespace sb {
 namespace {
 // A few switches and records; anything near this size is not a preferences file.
 constexpr size_t kMaxFileBytes = 1u << 20;
+constexpr size_t kSpareKeys = 16, kSpareKeyRoom = 31;
 std::unique_ptr<Preferences>& CurrentSlot() {
     static std::unique_ptr<Preferences> current;
     return current;
 }
 } // namespace
 
+Preferences::Preferences() { spare.Reserve(kSpareKeys, kSpareKeyRoom); }
+
 Preferences::Preferences(std::string dir)
     : directory(dir.empty() ? "." : std::move(dir)), filePath((fs::path(directory) / kFileName).string()) {
+    spare.Reserve(kSpareKeys, kSpareKeyRoom);
     Load();
 }
 
@@ -116,12 +120,12 @@ std::string Preferences::Get(const PreferenceKey<std::string_view>& key) const {
 }
 
 void Preferences::Set(const PreferenceKey<bool>& key, bool value) {
-    values[key.name] = value;
+    spare.Set(values, key.name, value);
     Save();
 }
 
 void Preferences::Set(const PreferenceKey<int32_t>& key, int32_t value) {
-    values[key.name] = value;
+    spare.Set(values, key.name, value);
     Save();
 }
 

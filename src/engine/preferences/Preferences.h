@@ -15,6 +15,8 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/SpareNodes.h"
+
 namespace sb {
 
 // A key with its type and default: `constexpr PreferenceKey<bool> kSoundOn{"soundOn", true};`
@@ -27,7 +29,7 @@ struct PreferenceKey {
 class Preferences {
 public:
     // In memory only (tests, or no data folder).
-    Preferences() = default;
+    Preferences();
     // Reads <directory>/preferences.json; every change is written back.
     explicit Preferences(std::string directory);
 
@@ -64,7 +66,9 @@ private:
     const T* Find(const char* name) const;
 
     std::string directory, filePath;
-    std::map<std::string, Value, std::less<>> values;
+    using Values = std::map<std::string, Value, std::less<>>;
+    Values values;
+    SpareNodes<Values> spare; // a switch or record is often first set in play
 };
 
 } // namespace sb

@@ -44,6 +44,8 @@ std::vector<GameObject*>& KeptObjects() {
     return *kept;
 }
 
+constexpr size_t kListRoom = 16; // kept objects a list holds before it grows
+
 bool OfExactly(const ClassInfo* cls, const Object& o) {
     return cls && cls->assign && cls->create && cls->type && *cls->type == typeid(o);
 }
@@ -61,6 +63,7 @@ ObjectRecycler::Bin& ObjectRecycler::BinOf(const ClassInfo& cls) {
         bin->stash = cls.create();
         Object::makingDefaults = false;
         bin->kept.reserve(64);
+        bin->kept[nullptr].reserve(kListRoom);
     }
     return *bin;
 }
@@ -118,9 +121,29 @@ void ObjectRecycler::GiveComponent(Component* c) {
     Bin& bin = BinOf(*cls);
     const Object* source = c->fieldsSource; // the reset clears it
     Reset(*cls, bin, *c, true);
-    std::vector<Object*>& kept = bin.kept[source];
-    if (kept.capacity() == 0) kept.reserve(16);
-    kept.push_back(c);
+    // Lists are made as content loads (PrepareFor); one copied from anything else (a
+    // clone of a clone) waits with the defaults' and serves any taker: a destroy makes no list.
+    auto list = bin.kept.find(source);
+    if (list == bin.kept.end()) list = bin.kept.find(nullptr);
+    list->second.push_back(c);
+}
+
+void ObjectRecycler::PrepareFor(const GameObject& root) {
+    if (!Enabled()) return;
+    BinOf(*Transform::StaticClass());
+    for (const auto& c : root.components) {
+        const ClassInfo* cls = c->GetClass();
+        if (!OfExactly(cls, *c) || !c->Recyclable()) continue;
+        Bin& bin = BinOf(*cls);
+        // Where it goes back (what its fields were copied from: a template, or a scene's
+        // read copy, kept while the content is), and where its own clones go.
+        for (const Object* source : {c->fieldsSource, root.isTemplate ? static_cast<const Object*>(c.get()) : nullptr}) {
+            if (!source) continue;
+            std::vector<Object*>& kept = bin.kept[source];
+            if (kept.capacity() < kListRoom) kept.reserve(kListRoom);
+        }
+    }
+    for (const Transform* child : root.transformComponent->childList) PrepareFor(child->gameObject());
 }
 
 GameObject* ObjectRecycler::TakeObject(size_t componentRoom, size_t childRoom, size_t nameRoom) {

@@ -41,6 +41,11 @@ public:
     // children and the world's list); its components go back by class.
     static void GiveObject(GameObject* object);
 
+    // Makes ready, while content loads, what the first destroy of root's tree would make in
+    // play: the bins of its components' classes and the lists its components go back to
+    // (by what their fields were copied from), and, for a template, its clones' lists.
+    static void PrepareFor(const GameObject& root);
+
     // How many of the class (GameObject's for scene objects) wait to be handed out.
     static size_t KeptCount(const ClassInfo& cls);
 

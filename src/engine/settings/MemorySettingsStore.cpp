@@ -2,6 +2,8 @@
 
 namespace sb {
 
+MemorySettingsStore::MemorySettingsStore() { spare.Reserve(16, 31); }
+
 int MemorySettingsStore::GetInt(std::string_view key, int defaultValue) const {
     std::lock_guard lock(mutex);
     auto it = values.find(key);
@@ -10,7 +12,7 @@ int MemorySettingsStore::GetInt(std::string_view key, int defaultValue) const {
 
 void MemorySettingsStore::SetInt(std::string_view key, int value) {
     std::lock_guard lock(mutex);
-    values.insert_or_assign(std::string(key), value);
+    spare.Set(values, key, value);
 }
 
 bool MemorySettingsStore::HasKey(std::string_view key) const {
@@ -20,12 +22,12 @@ bool MemorySettingsStore::HasKey(std::string_view key) const {
 
 void MemorySettingsStore::DeleteKey(std::string_view key) {
     std::lock_guard lock(mutex);
-    if (auto it = values.find(key); it != values.end()) values.erase(it);
+    if (auto it = values.find(key); it != values.end()) spare.Erase(values, it);
 }
 
 void MemorySettingsStore::DeleteAll() {
     std::lock_guard lock(mutex);
-    values.clear();
+    spare.EraseAll(values);
 }
 
 std::vector<std::pair<std::string, int>> MemorySettingsStore::Entries() const {

@@ -208,6 +208,12 @@ int Canvas::BuildNode(GameObject& object, int parent) {
 bool Canvas::GatherInputs(Vec2 screen) {
     inputs.clear();
     inputStarts.clear();
+    // Room for the most values each node can put, for as many nodes as the tree has room
+    // for: a larger panel shown the first time in play then finds it there.
+    constexpr size_t kCanvasValues = 10, kMostNodeValues = 7 + 11 + 4 + 6 + 3 + 9;
+    const size_t room = kCanvasValues + std::max<size_t>(nodes.capacity(), 256) * kMostNodeValues;
+    if (inputs.capacity() < room) inputs.reserve(room);
+    if (inputStarts.capacity() < nodes.capacity()) inputStarts.reserve(std::max<size_t>(nodes.capacity(), 256));
     auto put = [this](std::initializer_list<float> values) { inputs.insert(inputs.end(), values); };
     const Screen::Insets safe = Screen::safeInsets();
     put({screen.x, screen.y, referenceResolutionValue.x, referenceResolutionValue.y, matchWidthOrHeightValue, landscapeMatchValue, safe.left,
