@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +62,33 @@ TEST_F(PreferencesTest, WhatOneProcessSetsTheNextReads) {
     EXPECT_EQ(p.Get(kBest), 1234);
     EXPECT_EQ(p.Get(kName), "blade");
     EXPECT_TRUE(log.errors.empty());
+}
+
+// Keys are first set in play (a hint done, a record): the file then holds those keys and
+// their values, however many and however long, and no key made ready for them.
+TEST_F(PreferencesTest, TheFileHoldsExactlyTheKeysSet) {
+    static const std::string longName(40, 'n');
+    const PreferenceKey<bool> longFlag{longName.c_str(), false};
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) names.push_back("record" + std::to_string(i));
+    {
+        Preferences p(dir.Path());
+        for (int i = 0; i < 20; ++i) p.Set(PreferenceKey<int32_t>{names[static_cast<size_t>(i)].c_str(), 0}, i * 10);
+        p.Set(longFlag, true);
+        p.Set(kFlag, false);
+        EXPECT_FALSE(p.Has("0"));
+        EXPECT_EQ(p.Get(PreferenceKey<int32_t>{"record19", 0}), 190);
+    }
+    const nlohmann::json saved = nlohmann::json::parse(Read(dir / "preferences.json"));
+    nlohmann::json expected = {{"flag", false}, {longName, true}};
+    for (int i = 0; i < 20; ++i) expected[names[static_cast<size_t>(i)]] = i * 10;
+    EXPECT_EQ(saved, expected);
+
+    Preferences inMemory;
+    inMemory.Set(kBest, 5);
+    EXPECT_EQ(inMemory.Get(kBest), 5);
+    EXPECT_FALSE(inMemory.Has("0"));
+    EXPECT_TRUE(inMemory.Get(kFlag));
 }
 
 TEST_F(PreferencesTest, ACorruptFileMeansTheDefaultsOneLineAndTheLevelDataUntouched) {

@@ -172,5 +172,29 @@ TEST_F(ObjectRecyclerTest, AMadeObjectIsNewWhateverTheRecycledOneHeld) {
     EXPECT_EQ(added->hooks, (std::vector<std::string>{"Awake", "OnEnable"}));
 }
 
+// A component copied from a live clone (no template's list was made for it) waits with the
+// class's others and serves any taker: each gets its own fields, never the copy's.
+TEST_F(ObjectRecyclerTest, AComponentCopiedFromAnythingButATemplateServesAnyTakerWithItsOwnFields) {
+    GameObject* tmpl = Template();
+    ObjectRecycler::PrepareFor(*tmpl);
+    GameObject* clone = world().Instantiate(*tmpl);
+    clone->GetComponent<Ledger>()->entries = {kLong + " of the clone"};
+    GameObject* cloneOfClone = world().Instantiate(*clone);
+    cloneOfClone->GetComponent<Ledger>()->entries.push_back("added in play");
+    Step(1);
+    Destroy(cloneOfClone);
+    Step(1);
+
+    auto* added = static_cast<Ledger*>(Make("added")->AddComponent(*Ledger::StaticClass()));
+    EXPECT_TRUE(added->entries.empty());
+    Destroy(&added->gameObject());
+    Destroy(clone);
+    Step(1);
+    for (const char* taker : {"first", "second", "third"}) {
+        SCOPED_TRACE(taker);
+        EXPECT_EQ(world().Instantiate(*tmpl)->GetComponent<Ledger>()->entries, tmpl->GetComponent<Ledger>()->entries);
+    }
+}
+
 } // namespace
 } // namespace sb::test

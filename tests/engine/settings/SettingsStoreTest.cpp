@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <functional>
@@ -84,6 +85,31 @@ TEST_P(SettingsStoreSemantics, EntriesAreSortedByKeyAndKeepExtremeValues) {
     store->SetInt("A", 1);
     store->SetInt("", 0);
     EXPECT_EQ(store->Entries(), (Entries{{"", 0}, {"A", 1}, {"a", INT_MIN}, {"ab", -1}, {"b", INT_MAX}}));
+}
+
+// More keys than a store keeps room for, some longer than that room, set after others went:
+// each key holds its own value only, and nothing gone comes back.
+TEST_P(SettingsStoreSemantics, KeysSetAfterDeletesHoldOnlyTheirOwnValues) {
+    const std::string longKey(40, 'k');
+    Entries expected;
+    for (int i = 0; i < 24; ++i) store->SetInt("Key" + std::to_string(i), i);
+    for (int i = 0; i < 24; i += 2) store->DeleteKey("Key" + std::to_string(i));
+    for (int i = 1; i < 24; i += 2) expected.emplace_back("Key" + std::to_string(i), i);
+    store->SetInt(longKey, -7);
+    store->SetInt("New", 99);
+    expected.emplace_back("New", 99);
+    expected.emplace_back(longKey, -7);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(store->Entries(), expected);
+    EXPECT_FALSE(store->HasKey("Key0"));
+    EXPECT_EQ(store->GetInt("Key2", -1), -1);
+
+    store->DeleteAll();
+    for (int i = 0; i < 20; ++i) store->SetInt("Again" + std::to_string(i), 100 + i);
+    EXPECT_EQ(store->Entries().size(), 20u);
+    EXPECT_EQ(store->GetInt("Again19"), 119);
+    EXPECT_FALSE(store->HasKey(longKey));
+    EXPECT_FALSE(store->HasKey("Key1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
