@@ -62,7 +62,13 @@ void Count(void* caller) {
 std::string FunctionAt(void* address) {
     Dl_info info{};
     if (!dladdr(address, &info)) return "?";
-    if (!info.dli_sname) return std::string(info.dli_fname ? std::strrchr(info.dli_fname, '/') + 1 : "?");
+    if (!info.dli_sname) {
+        // A local symbol (a coroutine's body, a lambda): its offset, for addr2line -f -C -e <file>.
+        char offset[32];
+        std::snprintf(offset, sizeof offset, "+0x%zx",
+                      static_cast<size_t>(static_cast<char*>(address) - static_cast<char*>(info.dli_fbase)));
+        return std::string(info.dli_fname ? std::strrchr(info.dli_fname, '/') + 1 : "?") + offset;
+    }
     int status = 0;
     char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : info.dli_sname;

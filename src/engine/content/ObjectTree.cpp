@@ -78,9 +78,11 @@ void CommitNode(const ObjectTree::Node& node, World& world, Transform* parent, b
             made.push_back(clone); // its references into the scene are mapped with the rest
         }
     } else {
-        real = asTemplate && !parent ? world.CreateTemplate(src.name) : world.CreateGameObject(src.name, parent);
-        real->ReserveComponents(src.Components().size());
-        real->transform().ReserveChildren(node.children.size());
+        const size_t componentRoom = src.Components().size(), childRoom = node.children.size();
+        real = asTemplate && !parent ? world.CreateTemplate(src.name, componentRoom, childRoom)
+                                     : world.CreateGameObject(src.name, parent, componentRoom, childRoom);
+        real->ReserveComponents(componentRoom);
+        real->transform().ReserveChildren(childRoom);
         CopyObjectState(src, *real);
         remap[&src] = real;
         remap[&src.transform()] = &real->transform();

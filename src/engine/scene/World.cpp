@@ -68,8 +68,8 @@ GameObject* World::NewObject(std::string_view name, bool asTemplate, size_t comp
     return raw;
 }
 
-GameObject* World::CreateGameObject(std::string_view name, Transform* parent) {
-    GameObject* o = NewObject(name, parent && parent->gameObject().isTemplate);
+GameObject* World::CreateGameObject(std::string_view name, Transform* parent, size_t componentRoom, size_t childRoom) {
+    GameObject* o = NewObject(name, parent && parent->gameObject().isTemplate, componentRoom, childRoom);
     if (parent) {
         o->transformComponent->parentTransform = parent;
         o->transformComponent->Restamp();
@@ -80,7 +80,9 @@ GameObject* World::CreateGameObject(std::string_view name, Transform* parent) {
     return o;
 }
 
-GameObject* World::CreateTemplate(std::string_view name) { return NewObject(name, true); }
+GameObject* World::CreateTemplate(std::string_view name, size_t componentRoom, size_t childRoom) {
+    return NewObject(name, true, componentRoom, childRoom);
+}
 
 GameObject* World::Find(std::string_view name) const {
     for (const auto& o : objects)
@@ -420,8 +422,11 @@ void World::Clear() {
     startsPending = false;
 }
 
-GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap& remap) {
-    GameObject* dst = NewObject(src.name, false, src.components.size(), src.transformComponent->childList.size());
+GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap& remap, size_t moreComponents,
+                             size_t moreChildren) {
+    const size_t componentRoom = src.components.size() + moreComponents;
+    const size_t childRoom = src.transformComponent->childList.size() + moreChildren;
+    GameObject* dst = NewObject(src.name, false, componentRoom, childRoom);
     dst->SetLayer(src.layer());
     dst->isActiveSelf = src.isActiveSelf;
     remap[&src] = dst;
@@ -436,8 +441,8 @@ GameObject* World::CloneTree(const GameObject& src, Transform* parent, RefRemap&
         parent->childList.push_back(&dt);
     }
     dst->isActiveInTree = dst->isActiveSelf && (!parent || parent->gameObject().isActiveInTree);
-    dst->components.reserve(src.components.size());
-    dt.childList.reserve(src.transformComponent->childList.size());
+    dst->components.reserve(componentRoom);
+    dt.childList.reserve(childRoom);
     for (auto& c : src.components) {
         if (c.get() == src.transformComponent) continue;
         const ClassInfo* cls = c->GetClass();
@@ -464,12 +469,18 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     return CloneWithHooks(original, parent, nullptr);
 }
 
-GameObject* World::CloneWithHooks(const GameObject& original, Transform* parent, const Pose* pose) {
+GameObject* World::InstantiateWithRoom(const GameObject& original, size_t moreComponents, size_t moreChildren,
+                                       Transform* parent) {
+    return CloneWithHooks(original, parent, nullptr, moreComponents, moreChildren);
+}
+
+GameObject* World::CloneWithHooks(const GameObject& original, Transform* parent, const Pose* pose, size_t moreComponents,
+                                  size_t moreChildren) {
     lastCloneMap.clear();
     bool wasBuilding = building;
     // The clone's hooks run below, after every reference is remapped.
     building = false;
-    GameObject* root = CloneTree(original, parent, lastCloneMap);
+    GameObject* root = CloneTree(original, parent, lastCloneMap, moreComponents, moreChildren);
     if (!original.isTemplate) root->name += "(Clone)"; // it holds original's name: kept room
     for (auto& [from, to] : lastCloneMap) {
         (void)from;

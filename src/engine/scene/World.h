@@ -29,15 +29,22 @@ public:
     // This world and its routines the process's current ones again (after another world came and went).
     void MakeCurrent();
 
-    // A new object in the current scene (kept objects go through DontDestroyOnLoad).
-    GameObject* CreateGameObject(std::string_view name, Transform* parent = nullptr);
+    // A new object in the current scene (kept objects go through DontDestroyOnLoad). The
+    // rooms: how many components and children it is about to get, so a recycled object
+    // with room enough for them is handed out first.
+    GameObject* CreateGameObject(std::string_view name, Transform* parent = nullptr, size_t componentRoom = 0,
+                                 size_t childRoom = 0);
     // A template root: never ticked or found, only cloned.
-    GameObject* CreateTemplate(std::string_view name);
+    GameObject* CreateTemplate(std::string_view name, size_t componentRoom = 0, size_t childRoom = 0);
 
     // Clones an object tree: components and their bound fields are copied, and
     // references that point inside the original point inside the clone. With a
     // parent the clone keeps its local pose under it.
     GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // The same, the clone's root with room for that many more components and children
+    // than the original has (what its caller adds), so a recycled object with it is taken.
+    GameObject* InstantiateWithRoom(const GameObject& original, size_t moreComponents, size_t moreChildren,
+                                    Transform* parent = nullptr);
     GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
     template <class T>
     T* Instantiate(const T& componentOfOriginal, Transform* parent = nullptr) {
@@ -134,14 +141,16 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& c);
     void Unregister(Component& c);
-    GameObject* CloneTree(const GameObject& src, Transform* parent, RefRemap& remap);
+    GameObject* CloneTree(const GameObject& src, Transform* parent, RefRemap& remap, size_t moreComponents = 0,
+                          size_t moreChildren = 0);
     // Clones original under parent, gives the clone's root the world pose when
     // one is passed, then runs the clone's hooks, so they see that pose.
     struct Pose {
         Vec3 position;
         Quat rotation;
     };
-    GameObject* CloneWithHooks(const GameObject& original, Transform* parent, const Pose* pose);
+    GameObject* CloneWithHooks(const GameObject& original, Transform* parent, const Pose* pose, size_t moreComponents = 0,
+                               size_t moreChildren = 0);
 
     RoutineScheduler routines;
     std::vector<std::unique_ptr<GameObject>> objects; // creation order; holes until compaction

@@ -278,25 +278,28 @@ void LevelGenerator::GenerateBonusTargets() {
     const int bonusLayer = Layers::NameToLayer(bonusLayerName);
     // A group a point at most, beside the last round's, which go at the frame's end.
     if (bonusParent) bonusParent->ReserveChildren(static_cast<size_t>(bonusParent->childCount()) + spawnPoints.size());
+    // Room for the most targets a group takes, and for the components added to each, asked
+    // for when cloned: a recycled object with it is handed out rather than one grown here.
+    constexpr int kMostTargets = 10;
     size_t i = 0;
     while (i < spawnPoints.size()) {
-        const int n = Random::Range(3, 10);
+        const int n = Random::Range(3, kMostTargets);
         const Vec3 p = spawnPoints[i];
-        GameObject* group = Instantiate(*bonusTargetGroup);
+        GameObject* group = World::Current().InstantiateWithRoom(*bonusTargetGroup, 1, kMostTargets + 1); // its volume
         Transform& g = group->transform();
         g.SetPosition(p);
         MonoClassExtensions::SetParent(*group, bonusParent->gameObject());
         g.ReserveChildren(static_cast<size_t>(g.childCount()) + static_cast<size_t>(n) + 1);
-        group->ReserveComponents(group->Components().size() + 1); // its volume
+        group->ReserveComponents(group->Components().size() + 1);
         // −7 … −3, then 3 … 7: never a sway narrower than 3.
         const int pick = Random::Range(0, 10);
         const float w = static_cast<float>(pick < 5 ? pick - 7 : pick - 2);
         for (int j = 0; j <= n; ++j) {
             GeneratedTarget* t = PickTarget();
             if (!t) break;
-            GameObject* clone = Instantiate(*t->targetObj);
+            GameObject* clone = World::Current().InstantiateWithRoom(*t->targetObj, 2, 0); // its target and its sway
             if (bonusLayer >= 0) clone->SetLayer(bonusLayer);
-            clone->ReserveComponents(clone->Components().size() + 2); // its target and its sway
+            clone->ReserveComponents(clone->Components().size() + 2);
             clone->AddComponent<BonusTarget>()->slicedEvent = bonusSlicedEvent;
             if (auto* box = clone->GetComponent<BoxCollider>()) box->SetTrigger(true);
             Transform& c = clone->transform();

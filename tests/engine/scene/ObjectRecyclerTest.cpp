@@ -196,5 +196,35 @@ TEST_F(ObjectRecyclerTest, AComponentCopiedFromAnythingButATemplateServesAnyTake
     }
 }
 
+// A caller that adds to a clone (a group's targets and volume) asks for the room when
+// cloning: a kept object with it is handed out, and the clone is the original's all the same.
+TEST_F(ObjectRecyclerTest, ACloneAskedWithRoomTakesAKeptObjectWithItAndIsTheOriginalsClone) {
+    while (ObjectRecycler::KeptCount(*GameObject::StaticClass()) > 0) Make("taken");
+    GameObject* tmpl = Template();
+    Make("only child", &tmpl->transform());
+    GameObject* roomy = Make("roomy");
+    for (const char* name : {"a", "b", "c", "d"}) Make(name, &roomy->transform());
+    roomy->AddComponent<Ledger>();
+    roomy->AddComponent<Ledger>();
+    Destroy(roomy);
+    Step(1);
+    // Kept later, with room for the original's lists alone.
+    GameObject* fits = Make("fits");
+    Make("child", &fits->transform());
+    fits->AddComponent<Ledger>();
+    Destroy(fits);
+    Step(1);
+
+    GameObject* clone = world().InstantiateWithRoom(*tmpl, 2, 3);
+    if (ObjectRecycler::Enabled()) {
+        EXPECT_EQ(clone, roomy);
+    }
+    EXPECT_EQ(clone->name, "ledger");
+    ASSERT_EQ(clone->transform().childCount(), 1);
+    EXPECT_EQ(clone->transform().GetChild(0)->gameObject().name, "only child");
+    ASSERT_EQ(clone->Components().size(), 2u);
+    EXPECT_EQ(clone->GetComponent<Ledger>()->entries, tmpl->GetComponent<Ledger>()->entries);
+}
+
 } // namespace
 } // namespace sb::test
