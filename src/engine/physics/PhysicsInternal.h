@@ -216,6 +216,16 @@ struct RecordPool {
         spare.reserve(n);
         active.reserve(n);
     }
+    // Records made ahead (with what `prepare` gives each), so a level that brings more
+    // than the world ever had takes them rather than the heap.
+    template <class Prepare>
+    void MakeSpare(size_t n, Prepare prepare) {
+        for (size_t i = 0; i < n; ++i) {
+            owned.push_back(std::make_unique<T>());
+            prepare(*owned.back());
+            spare.push_back(owned.back().get());
+        }
+    }
     T* Take(WorldState* world, uint32_t serial) {
         T* r;
         if (!spare.empty()) {

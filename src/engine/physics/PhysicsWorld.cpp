@@ -203,6 +203,10 @@ void BodyPose(const Transform& t, Vec3& position, Quat& rotation, Vec3& scale) {
         scale = scale * links[i]->localScale();
     }
 }
+
+constexpr size_t kChainRoom = 8;
+// Collider records a world starts with: more than a busy level's layout and bonus round.
+constexpr size_t kSpareColliders = 512;
 } // namespace
 
 void WorldPose(const Transform& t, Vec3 local, Vec3& position, Quat& rotation, Vec3& scale) {
@@ -231,6 +235,7 @@ WorldState::WorldState() {
     broadphase->getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
 
     colliderPool.Reserve(1024);
+    colliderPool.MakeSpare(kSpareColliders, [](ColliderRecord& r) { r.chain.reserve(kChainRoom); });
     bodyPool.Reserve(256);
     previousPairs.reserve(4096);
     currentPairs.reserve(4096);
@@ -360,8 +365,6 @@ void WorldState::ForEachColliderBelow(Transform& top, Fn&& fn) {
         for (Transform* child : x->children()) walk.push_back(child);
     }
 }
-
-constexpr size_t kChainRoom = 8;
 
 void WorldState::AddCollider(Collider& c, uint32_t serial) {
     if (c.record) return;
