@@ -76,10 +76,9 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-    Ref<GameManager> self(this);
-    loadedListener = SceneManager::Current().AddLoadedListener([self](int) {
-        if (GameManager* gm = self.Get()) gm->OnSceneLoaded();
-    });
+    // OnDisable, which a destroy runs too, takes the listener away, so it never outlives
+    // this; a plain pointer fits inside the function (a handle would be a heap copy a scene).
+    loadedListener = SceneManager::Current().AddLoadedListener([this](int) { OnSceneLoaded(); });
 }
 
 void GameManager::OnDisable() {

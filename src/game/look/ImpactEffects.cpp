@@ -72,11 +72,10 @@ void ImpactEffects::Start() {
     SetAlpha(hitVignette.Get(), 0);
     SetAlpha(sliceFlash.Get(), 0);
     if (ParticleSystem* trail = dartTrail.Get()) trail->emissionRate = 0;
-    Ref<ImpactEffects> self(this);
     hookOwner = this;
-    BonusTarget::onSliced = [self](BonusTarget& target) {
-        if (ImpactEffects* fx = self.Get()) fx->OnBonusSlice(target.transform().position());
-    };
+    // OnDestroy takes the hook away while this holds it, so it never outlives this; a plain
+    // pointer fits inside the function (a handle would be a heap copy a scene).
+    BonusTarget::onSliced = [this](BonusTarget& target) { OnBonusSlice(target.transform().position()); };
 }
 
 void ImpactEffects::OnDestroy() {

@@ -1,5 +1,7 @@
 #include "game/records/BestRecords.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -20,11 +22,16 @@ void BestRecords::Bind(ClassBinder<BestRecords>& b) {
         .Operation("RecordLevelEnd", &BestRecords::RecordLevelEnd);
 }
 
-std::string BestRecords::TitleLine(int32_t score, int32_t level) {
-    if (score <= 0 && level <= 0) return "";
-    std::string line = "Best: " + std::to_string(score);
-    if (level > 0) line += "  Level " + std::to_string(level);
-    return line;
+void BestRecords::WriteTitleLine(int32_t score, int32_t level, std::string& line) {
+    if (score <= 0 && level <= 0) {
+        line.clear();
+        return;
+    }
+    // Written into the text's own storage: a scene's build makes no new string for it.
+    char buffer[48];
+    int n = std::snprintf(buffer, sizeof buffer, "Best: %d", static_cast<int>(score));
+    if (level > 0) n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), "  Level %d", static_cast<int>(level));
+    line.assign(buffer, static_cast<size_t>(n));
 }
 
 void BestRecords::SetText(const Ref<Text>& text, const std::string& value) {
@@ -33,7 +40,7 @@ void BestRecords::SetText(const Ref<Text>& text, const std::string& value) {
 
 void BestRecords::Start() {
     const Preferences& p = Preferences::Current();
-    SetText(titleBest, TitleLine(p.Get(kBestScore), p.Get(kBestLevel)));
+    if (Text* t = titleBest.Get()) WriteTitleLine(p.Get(kBestScore), p.Get(kBestLevel), t->text);
     for (const Ref<GameObject>& banner : {completeNewBest, failedNewBest})
         if (GameObject* g = banner.Get()) g->SetActive(false);
 }

@@ -36,7 +36,7 @@ protected:
     void Start() override;
 
 private:
-    static std::string TitleLine(int32_t score, int32_t level);
+    static void WriteTitleLine(int32_t score, int32_t level, std::string& line);
     static void SetText(const Ref<Text>& text, const std::string& value);
 
     bool newBest = false;
